@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fixed names of the folders and files inside AppDir: one spelling each, the one they are created with.
+#pragma once
+
+namespace qo::names {
+
+// Folders
+inline constexpr char kCacheDir[] = "Cache";
+inline constexpr char kMediaDir[] = "Media";
+inline constexpr char kScriptsDir[] = "Scripts";
+inline constexpr char kBlobsDir[] = "blobs";
+inline constexpr char kDownloadsDir[] = "Downloads";
+inline constexpr char kAvDefsDir[] = "avdefs";
+
+// Settings, favourites and captions
+inline constexpr char kSettingsFile[] = "Qo.ini";
+inline constexpr char kFavouritesFile[] = "Qochat.cfg";
+inline constexpr char kFavouritesTemplate[] = "Kel.cfg";
+inline constexpr char kCaptionFile[] = "language.txt";
+inline constexpr char kSkinFile[] = "Qodefault.skn";
+
+// Built-in AV and readme
+inline constexpr char kDefaultAvProp[] = "defaultAV.prp";
+inline constexpr char kReadmeFile[] = "QoReadme.txt";
+
+// Logs
+inline constexpr char kAppStartUpLog[] = "QoAppStartUpLog.txt";
+inline constexpr char kStartUpLog[] = "QoStartUpLog.txt";
+inline constexpr char kShutDownLog[] = "QoShutDownLog.txt";
+
+// Tool-window files
+inline constexpr char kBuddiesFile[] = "QoBuddies.dat";
+inline constexpr char kFriendsFile[] = "friends.dat";
+inline constexpr char kProfileFile[] = "profile.dat";
+inline constexpr char kTtsAliasesFile[] = "TTSAliases.txt";
+inline constexpr char kMp3DirsFile[] = "MP3Dirs.txt";
+inline constexpr char kRadioListFile[] = "radiolist.txt";
+inline constexpr char kModUsersFile[] = "modusers.dat";
+inline constexpr char kWordsFile[] = "words.dat";
+
+} // namespace qo::names
