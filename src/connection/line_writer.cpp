@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One whole line per write, serialised across threads.
+#include "connection/line_writer.h"
+
+#include "connection/wire_line.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace qo::connection {
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+void LineWriter::attach(QIODevice *device)
+{
+    std::lock_guard lock(m_mutex);
+    m_device = device;
+    m_descriptor = -1;
+}
+
+void LineWriter::attachDescriptor(int descriptor)
+{
+    std::lock_guard lock(m_mutex);
+    m_device = nullptr;
+    m_descriptor = descriptor;
+}
+
+void LineWriter::detach()
+{
+    std::lock_guard lock(m_mutex);
+    m_device = nullptr;
+    m_descriptor = -1;
+}
+
+bool LineWriter::isAttached() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_descriptor >= 0 || (m_device && m_device->isOpen());
+}
+
+bool LineWriter::sendLine(QByteArrayView tag, QByteArrayView payload, QString *error)
+{
+    const std::optional<QByteArray> line = frameOutgoingLine(tag, payload, error);
+    if (!line)
+        return false;
+
+    std::lock_guard lock(m_mutex);
+    if (m_descriptor >= 0)
+        return writeToDescriptor(*line, error);
+    if (!m_device || !m_device->isOpen() || !m_device->isWritable())
+        return fail(error, QStringLiteral("not connected"));
+    const qint64 written = m_device->write(line->constData(), line->size());
+    if (written != line->size())
+        return fail(error, m_device->errorString());
+    return true;
+}
+
+// Called with m_mutex held. A stream socket may take a line in several pieces; the mutex keeps
+// another thread's line from landing between them.
+bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
+{
+    const char *data = line.data();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::send(m_descriptor, data, static_cast<size_t>(left), MSG_NOSIGNAL);
+        if (n >= 0) {
+            data += n;
+            left -= n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd waiter{m_descriptor, POLLOUT, 0};
+            ::poll(&waiter, 1, -1);
+        } else if (errno != EINTR) {
+            return fail(error, qt_error_string(errno));
+        }
+    }
+    return true;
+}
+
+} // namespace qo::connection

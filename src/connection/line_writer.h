@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes whole protocol lines to the connection, one line per write, from any thread.
+#pragma once
+
+#include "common/line_sender.h"
+
+#include <QPointer>
+#include <QIODevice>
+
+#include <mutex>
+
+namespace qo::connection {
+
+// Sends each line as one buffer (tag + payload + CR LF) under one mutex, so lines written from the
+// main, reader and script threads never interleave. It writes either to a QIODevice or to a socket
+// descriptor; it owns neither. A QIODevice must be one that may be written from the calling threads
+// (a QTcpSocket only from its own thread); a descriptor may be written from any thread.
+class LineWriter : public LineSender {
+public:
+    void attach(QIODevice *device);
+    void attachDescriptor(int descriptor);
+    void detach();
+    bool isAttached() const;
+
+    bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
+
+private:
+    bool writeToDescriptor(QByteArrayView line, QString *error);
+
+    mutable std::mutex m_mutex;
+    QPointer<QIODevice> m_device;
+    int m_descriptor = -1;
+};
+
+} // namespace qo::connection

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "connection/line_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace qo::connection;
+
+namespace {
+
+struct SocketPair {
+    int fds[2] = {-1, -1};
+    SocketPair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
+    ~SocketPair()
+    {
+        for (int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void closePeer()
+    {
+        ::close(fds[1]);
+        fds[1] = -1;
+    }
+};
+
+QByteArray readAll(int fd)
+{
+    QByteArray all;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return all;
+        all.append(chunk, n);
+    }
+}
+
+} // namespace
+
+TEST(LineWriter, RefusesWithoutAnOpenDevice)
+{
+    LineWriter writer;
+    QString error;
+    EXPECT_FALSE(writer.sendLine("[PING      ]", "", &error));
+    EXPECT_EQ(error, QStringLiteral("not connected"));
+
+    QBuffer closed;
+    writer.attach(&closed);
+    error.clear();
+    EXPECT_FALSE(writer.isAttached());
+    EXPECT_FALSE(writer.sendLine("[PING      ]", "", &error));
+    EXPECT_EQ(error, QStringLiteral("not connected"));
+
+    {
+        QBuffer gone;
+        gone.open(QIODevice::WriteOnly);
+        writer.attach(&gone);
+    }
+    EXPECT_FALSE(writer.sendLine("[PING      ]", "", &error)); // the device was destroyed
+    writer.detach();
+    EXPECT_FALSE(writer.isAttached());
+}
+
+TEST(LineWriter, WritesWholeFramedLinesToADevice)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    LineWriter writer;
+    writer.attach(&buffer);
+    EXPECT_TRUE(writer.sendLine("", "1.0000"));
+    EXPECT_TRUE(writer.sendLine("[PING      ]", ""));
+    EXPECT_TRUE(writer.sendLine("[ROOMSPEACH]", "hello"));
+    QString error;
+    EXPECT_FALSE(writer.sendLine("[ROOMSPEACH]", "one\ntwo", &error));
+    EXPECT_EQ(buffer.data(), QByteArray("1.0000\r\n[PING      ]\r\n[ROOMSPEACH]hello\r\n"));
+}
+
+TEST(LineWriter, LinesFromManyThreadsNeverInterleave)
+{
+    SocketPair pair;
+    LineWriter writer;
+    writer.attachDescriptor(pair.fds[0]);
+
+    constexpr int kThreads = 4;
+    constexpr int kLines = 50;
+    // Lines larger than the socket buffer go out in several pieces.
+    const QByteArray bodies[kThreads] = {QByteArray(300000, 'a'), QByteArray(7, 'b'),
+                                         QByteArray(70000, 'c'), QByteArray(1000, 'd')};
+    QByteArray received;
+    std::thread reader([&] { received = readAll(pair.fds[1]); });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i)
+                EXPECT_TRUE(writer.sendLine("[PROPCHUNK ]", bodies[t]));
+        });
+    }
+    for (auto &w : writers)
+        w.join();
+    ::shutdown(pair.fds[0], SHUT_WR);
+    reader.join();
+
+    const QList<QByteArray> lines = received.split('\n');
+    ASSERT_EQ(lines.size(), kThreads * kLines + 1);
+    EXPECT_TRUE(lines.last().isEmpty());
+    int counts[kThreads] = {};
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        ASSERT_TRUE(line.startsWith("[PROPCHUNK ]") && line.endsWith('\r')) << i;
+        const QByteArray body = line.sliced(12, line.size() - 13);
+        const int t = body.isEmpty() ? -1 : body[0] - 'a';
+        ASSERT_TRUE(t >= 0 && t < kThreads && body == bodies[t]) << "line " << i << " is mixed";
+        ++counts[t];
+    }
+    for (int c : counts)
+        EXPECT_EQ(c, kLines);
+}
+
+TEST(LineWriter, ReportsAClosedPeerWithoutDying)
+{
+    SocketPair pair;
+    pair.closePeer();
+    LineWriter writer;
+    writer.attachDescriptor(pair.fds[0]);
+    QString error;
+    EXPECT_FALSE(writer.sendLine("[BYE       ]", "", &error)); // EPIPE, and no SIGPIPE
+    EXPECT_FALSE(error.isEmpty());
+}
