@@ -11,6 +11,8 @@ inline constexpr char kScriptsDir[] = "Scripts";
 inline constexpr char kBlobsDir[] = "blobs";
 inline constexpr char kDownloadsDir[] = "Downloads";
 inline constexpr char kAvDefsDir[] = "avdefs";
+inline constexpr char kSoundsDir[] = "Sounds";
+inline constexpr char kPropsDir[] = "Props";
 
 // Settings, favourites and captions
 inline constexpr char kSettingsFile[] = "Qo.ini";
@@ -22,6 +24,14 @@ inline constexpr char kSkinFile[] = "Qodefault.skn";
 // Built-in AV and readme
 inline constexpr char kDefaultAvProp[] = "defaultAV.prp";
 inline constexpr char kReadmeFile[] = "QoReadme.txt";
+
+// Prop sets, AV macros and the password store
+inline constexpr char kDefaultPropSetFile[] = "Default Prop Set.vps";
+inline constexpr char kDefaultAvMacroFile[] = "Default Prop Set.mav";
+inline constexpr char kSecretsFile[] = "QoSecrets.dat";
+
+// Start-up switches
+inline constexpr char kForceXpFile[] = "forceXP.txt";
 
 // Logs
 inline constexpr char kAppStartUpLog[] = "QoAppStartUpLog.txt";

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prop set record operations.
+#include "avatars/prop_set_file.h"
+
+#include "common/atomic_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qo::avatars {
+
+namespace {
+constexpr char kDefaultPropName[] = "Default Qo Prop";
+
+QString fileError(const QString &path, const QFile &f)
+{
+    return QStringLiteral("%1: %2").arg(path, f.errorString());
+}
+} // namespace
+
+PropSetFile::PropSetFile(QString path) : m_path(std::move(path))
+{
+}
+
+int PropSetFile::count() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return 0;
+    return static_cast<int>(info.size() / kPropRecSize);
+}
+
+bool PropSetFile::checkIndex(int index, int limit, QString *error) const
+{
+    if (index >= 0 && index < limit)
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: no record %2 (the set holds %3)").arg(m_path).arg(index).arg(count());
+    return false;
+}
+
+std::optional<PropRec> PropSetFile::read(int index, QString *error) const
+{
+    if (!checkIndex(index, count(), error))
+        return std::nullopt;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(qint64(index) * kPropRecSize)) {
+        if (error)
+            *error = fileError(m_path, f);
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.read(kPropRecSize);
+    auto rec = PropRec::fromBytes(bytes);
+    if (!rec && error)
+        *error = QStringLiteral("%1: record %2 is short").arg(m_path).arg(index);
+    return rec;
+}
+
+std::optional<std::pair<int, PropRec>> PropSetFile::findById(QByteArrayView id, QString *error) const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = fileError(m_path, f);
+        return std::nullopt;
+    }
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        auto rec = PropRec::fromBytes(f.read(kPropRecSize));
+        if (!rec)
+            break;
+        if (rec->id() == id)
+            return std::make_pair(i, *rec);
+    }
+    return std::nullopt;
+}
+
+bool PropSetFile::append(const PropRec &rec, QString *error)
+{
+    const int n = count();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(n) * kPropRecSize) ||
+        f.write(rec.bytes()) != kPropRecSize) {
+        if (error)
+            *error = fileError(m_path, f);
+        return false;
+    }
+    // A partial tail shorter than a record was overwritten; nothing may follow the new record.
+    if (f.size() > qint64(n + 1) * kPropRecSize)
+        f.resize(qint64(n + 1) * kPropRecSize);
+    return true;
+}
+
+bool PropSetFile::rebuild(const std::function<bool(QByteArray &)> &edit, QString *error)
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = fileError(m_path, f);
+        return false;
+    }
+    QByteArray all = f.read(qint64(count()) * kPropRecSize);
+    f.close();
+    if (!edit(all))
+        return false;
+    return files::writeAtomically(m_path, all, files::Access::Normal, error);
+}
+
+bool PropSetFile::insert(int index, const PropRec &rec, QString *error)
+{
+    if (!checkIndex(index, count() + 1, error))
+        return false;
+    return rebuild(
+        [&](QByteArray &all) {
+            all.insert(qsizetype(index) * kPropRecSize, rec.bytes());
+            return true;
+        },
+        error);
+}
+
+bool PropSetFile::remove(int index, QString *error)
+{
+    const int n = count();
+    if (n < 2) {
+        if (error)
+            *error = QStringLiteral("%1: a set keeps at least one prop").arg(m_path);
+        return false;
+    }
+    if (!checkIndex(index, n, error))
+        return false;
+    return rebuild(
+        [&](QByteArray &all) {
+            all.remove(qsizetype(index) * kPropRecSize, kPropRecSize);
+            return true;
+        },
+        error);
+}
+
+bool PropSetFile::exchange(int index, QString *error)
+{
+    if (!checkIndex(index, count() - 1, error))
+        return false;
+    return rebuild(
+        [&](QByteArray &all) {
+            char *a = all.data() + qsizetype(index) * kPropRecSize;
+            std::swap_ranges(a, a + kPropRecSize, a + kPropRecSize);
+            return true;
+        },
+        error);
+}
+
+bool PropSetFile::copyTo(int index, PropSetFile &target, QString *error) const
+{
+    auto rec = read(index, error);
+    return rec && target.append(*rec, error);
+}
+
+bool PropSetFile::create(const PropRec &first, QString *error)
+{
+    return files::writeAtomically(m_path, first.bytes(), files::Access::Normal, error);
+}
+
+PropRec newSetBlankProp()
+{
+    PropRec rec;
+    const std::uint8_t anchors[7] = {75, 45, 35, 75, 75, 105, 95};
+    for (int a = 0; a < 7; ++a)
+        rec.setAnchor(static_cast<Anchor>(a), anchors[a]);
+    rec.setId(kBlankPropId);
+    rec.setReservedByte(255);
+    return rec;
+}
+
+PropRec defaultSetProp(const QImage &picture78)
+{
+    PropRec rec;
+    const QImage img = picture78.convertToFormat(QImage::Format_ARGB32);
+    const int side = std::min({78, img.width(), img.height()});
+    for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            const QRgb c = img.pixel(x, y);
+            PlanePixel p{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)),
+                         std::uint8_t(qAlpha(c))};
+            if (p.r == 0 && p.g == 0 && p.b == 0)
+                p.a = 0;
+            rec.setPixel(73 + x, 73 + y, p);
+        }
+    }
+    const std::uint8_t anchors[7] = {148, 168, 158, 108, 133, 173, 160};
+    for (int a = 0; a < 7; ++a)
+        rec.setAnchor(static_cast<Anchor>(a), anchors[a]);
+    rec.setId(kBlankPropId);
+    rec.setName(kDefaultPropName);
+    rec.setCreator(kDefaultSetCreator);
+    return rec;
+}
+
+} // namespace qo::avatars

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room user table: 24 slots of users present in the current room and the four operations that
+// change who is in it (add on an entry line, remove on a leave, reset on a definition start, name
+// a nameless slot). Main thread only, no locks.
+//
+// Invariant: the users occupy slots 0..lastUserIndex() without gaps; slots above hold stale data.
+// Records hold their props and blobs as shared, copy-on-write buffers, so copying or packing a
+// slot moves reference counts, not pictures.
+#pragma once
+
+#include "avatars/blob_record.h"
+#include "avatars/prop_record.h"
+#include "common/line_sender.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace qo::connection {
+
+inline constexpr int kMaxRoomUsers = 24;
+inline constexpr int kAvProps = 16;
+inline constexpr int kUserSprites = 32;
+inline constexpr int kUserBlobs = 8;
+inline constexpr int kBalloonSlots = 32;
+inline constexpr int kHiddenSprite = -100;
+inline constexpr int kNameLength = 32;      // string[32]: Name, UserID, Ident2, Ident3
+inline constexpr int kBalloonLength = 255;  // string[255]
+
+// TAVRec: up to 16 props; frames are 1-based.
+struct AvRec {
+    std::array<avatars::PropRec, kAvProps> props{}; // props[0] is prop 1
+    int currentFrame = 1;
+    int frameCount = 1; // 1..16; a naked user has 1
+
+    // Counts read from lines and files are kept in 1..16.
+    void setFrameCount(int n) { frameCount = std::clamp(n, 1, kAvProps); }
+    void setCurrentFrame(int n) { currentFrame = std::clamp(n, 1, kAvProps); }
+};
+
+// TRoomUserRec. Texts are Windows-1252 bytes, kept within their string[n] lengths by the setters.
+struct RoomUserRec {
+    QByteArray name, userId, ident2, ident3;
+    AvRec av;
+    int animFrame = 1;
+    int x = 0, y = 0, z = 0;
+    int animTick = 0, brbBlink = 0, byeBlink = 0, transferState = 0;
+    int balloonCount = 0, badge = 0, balloonTimer = 0;
+    double scale = 1.0;
+    std::uint32_t inRoomMs = 0, entryTime = 0; // milliseconds, qo::tickCount()
+    int spriteCount = 0;
+    std::array<int, kUserSprites> spriteBlob{}, spriteX{}, spriteY{}, spriteZ{};
+    std::array<avatars::BlobRec, kUserBlobs> blobs{};
+    std::uint8_t brb = 0, byeMode = 0, transferring = 0, flip = 0, upsideDown = 0, small = 0,
+                 staff = 0, shunned = 0, propGagged = 0, ignored = 0;
+    std::array<QByteArray, kBalloonSlots> balloons{};
+    std::array<std::uint8_t, kBalloonSlots> balloonKinds{};
+
+    void setName(QByteArrayView v) { name = v.first(std::min<qsizetype>(v.size(), kNameLength)).toByteArray(); }
+    void setBalloon(int i, QByteArrayView v);
+    void clearFlags();
+    void hideSprites();        // all 32 at -100 with picture 0, count 0
+    void clearBlobIds();       // the IDs of the 8 sprite pictures emptied
+    void clearPropPlanes();    // the four planes of all 16 props zeroed; other fields kept
+};
+
+enum class EntryTag { LoggedIn, UserInRoom, EnteredRoom };  // "[LOGGED IN ]", "[USERINROOM]", "[ENTERED RM]"
+enum class LeaveTag { LeftRoom, SignedOff };                // "[LEFT ROOM ]", "[SIGNED OFF]"
+
+enum class AddResult {
+    Added,
+    Dropped, // a duplicate "[LOGGED IN ]" or a full table: no later step acts on the line
+};
+
+struct Landing {
+    int x = -1, y = -1; // -1: a random coordinate
+    int z = 0;
+};
+
+// What the table needs of its neighbours. Every member may be left empty: a missing hook does
+// nothing, answers false, or (clock, random) uses the process clock and a PRNG.
+struct RoomUsersHooks {
+    LineSender *sender = nullptr;
+    std::function<std::uint32_t()> clock;
+    std::function<int(int bound)> random; // 0..bound-1
+    std::function<void()> sendAvChange;   // announces my AV
+    std::function<bool()> localAvChanged;
+    std::function<bool()> empowered;
+    std::function<Landing()> landing;     // the current room's landing point and layer
+    // Local lists; each answers false when its list is empty.
+    std::function<bool(const RoomUserRec &)> isIgnored, isPropGagged, isShunned;
+    // The blank prop Cache/0000000000000000.prp, when the file exists.
+    std::function<std::optional<avatars::PropRec>()> loadBlankProp;
+    // The AV steps of a "[LOGGED IN ]" (blank prop or defaultAV.prp, IDs, cache): the slot index.
+    std::function<void(int slot, bool mine)> loggedInAvSteps;
+    std::function<void()> requestRedraw;  // RedrawFlag := "True"
+    std::function<void()> frameReady;     // FrameReady := True
+    std::function<void(QByteArrayView)> debugLog;
+};
+
+class RoomUsers {
+public:
+    explicit RoomUsers(RoomUsersHooks hooks = {});
+
+    RoomUserRec &operator[](int slot) { return m_users[static_cast<std::size_t>(slot)]; }
+    const RoomUserRec &operator[](int slot) const { return m_users[static_cast<std::size_t>(slot)]; }
+    // The slot, or nothing when outside 0..23.
+    RoomUserRec *at(int slot);
+
+    int lastUserIndex() const { return m_lastUserIndex; }
+    void setLastUserIndex(int v); // clamped to -1..23
+    int count() const { return m_lastUserIndex + 1; }
+    int myUserIndex() const { return m_myUserIndex; }
+    void setMyUserIndex(int v) { m_myUserIndex = v; }
+    int mouseUserIndex = -1;
+
+    QByteArray myName;
+    int myRoomNumber = -1;
+    int myPosX = 0, myPosY = 0;
+    QByteArray lastLoggedInName;
+    AvRec blankAv;
+    AvRec savedAv;
+
+    RoomUsersHooks &hooks() { return m_hooks; }
+
+    // Entry line: payload is "<room number>,<identifiers>".
+    AddResult addRoomUser(EntryTag tag, QByteArrayView sender, QByteArrayView payload);
+    void removeRoomUser(LeaveTag tag, QByteArrayView sender);
+    void resetUserSlots();
+    void claimNamelessSlot(QByteArrayView sender);
+
+    // Highest slot 0..lastUserIndex whose name equals `name` exactly, or -1.
+    int findExact(QByteArrayView name) const;
+    // First slot 0..lastUserIndex whose name matches ignoring case, or -1.
+    int findNoCase(QByteArrayView name) const;
+
+    // The identifier rules of the entry payload, alone (for tests and the room list).
+    struct Identifiers {
+        QByteArray userId, ident2, ident3;
+        int roomNumber = -1;
+    };
+    Identifiers parseEntryPayload(QByteArrayView sender, QByteArrayView payload);
+
+private:
+    void send(const char *tag, QByteArrayView payload);
+    std::uint32_t now() const;
+    int randomBelow(int bound);
+    void initialiseNewcomer(RoomUserRec &u);
+    void placeAtLanding(RoomUserRec &u);
+    void greetNewcomer();
+    void redraw();
+
+    std::array<RoomUserRec, kMaxRoomUsers> m_users{};
+    int m_lastUserIndex = -1;
+    int m_myUserIndex = 0;
+    RoomUsersHooks m_hooks;
+    std::uint64_t m_prng = 0x9E3779B97F4A7C15ull;
+};
+
+} // namespace qo::connection
