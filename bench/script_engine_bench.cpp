@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The script engine against Lua 5.4 on four programs (a counting loop, recursion, string appends,
+// a quicksort), plus the compile of a generated 2,000-line script with 240 host declarations.
+// After the Google Benchmark figures it prints one table: both times and their ratio.
+#include "scripting/engine/engine.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace qo::script;
+
+struct Pair
+{
+    const char *name;
+    const char *pascal;
+    const char *lua;
+    const char *expect;
+};
+
+const Pair kPairs[] = {
+    {"loop", "var I, S: Integer; begin S := 0; for I := 1 to 10000000 do S := S + I mod 100; Print(IntToStr(S)); end.",
+     "local s = 0 for i = 1, 10000000 do s = s + i % 100 end return tostring(s)", "495000000"},
+    {"fib", "function Fib(N: Integer): Integer; begin if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2); end;"
+            " begin Print(IntToStr(Fib(27))); end.",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return tostring(fib(27))", "196418"},
+    {"append", "var I: Integer; S: String; begin for I := 0 to 99999 do S := S + Chr(65 + I mod 26); Print(IntToStr(Length(S))); end.",
+     "local t = {} for i = 0, 99999 do t[#t + 1] = string.char(65 + i % 26) end local s = table.concat(t) return tostring(#s)",
+     "100000"},
+    {"quicksort",
+     "var A: array of Integer; I, X: Integer; Ok: Boolean;\n"
+     "procedure Sort(L, R: Integer); var I, J, P, T: Integer; begin I := L; J := R; P := A[(L + R) div 2];\n"
+     "  repeat while A[I] < P do I := I + 1; while A[J] > P do J := J - 1;\n"
+     "    if I <= J then begin T := A[I]; A[I] := A[J]; A[J] := T; I := I + 1; J := J - 1; end; until I > J;\n"
+     "  if L < J then Sort(L, J); if I < R then Sort(I, R); end;\n"
+     "begin SetLength(A, 10000); X := 1; for I := 0 to 9999 do begin X := (X * 75 + 74) mod 65537; A[I] := X; end;\n"
+     "  Sort(0, 9999); Ok := True; for I := 1 to 9999 do if A[I - 1] > A[I] then Ok := False;\n"
+     "  if Ok then Print('sorted') else Print('unsorted'); end.",
+     "local a = {} local x = 1 for i = 0, 9999 do x = (x * 75 + 74) % 65537 a[i] = x end\n"
+     "local function sort(l, r) local i, j = l, r local p = a[(l + r) // 2]\n"
+     "  repeat while a[i] < p do i = i + 1 end while a[j] > p do j = j - 1 end\n"
+     "    if i <= j then a[i], a[j] = a[j], a[i] i = i + 1 j = j - 1 end until i > j\n"
+     "  if l < j then sort(l, j) end if i < r then sort(i, r) end end\n"
+     "sort(0, 9999) for i = 1, 9999 do if a[i - 1] > a[i] then return 'unsorted' end end return 'sorted'",
+     "sorted"},
+};
+
+std::shared_ptr<const Program> compilePascal(const std::string &src)
+{
+    Compiler c;
+    c.setUnitCallback([](Compiler &cc, const std::string &unit) {
+        if (unit != "SYSTEM") return false;
+        cc.addDeclaration("Procedure Print(S : String)");
+        return true;
+    });
+    if (!c.compile(src)) {
+        std::fprintf(stderr, "%s\n", c.messages().empty() ? "compile failed" : c.messages()[0].toString().c_str());
+        return nullptr;
+    }
+    return c.program();
+}
+
+std::string runPascal(const std::shared_ptr<const Program> &prog)
+{
+    std::string out;
+    Bindings b;
+    b.add("Print", [&](HostCall &c) { out = c.str(0); });
+    Run r(prog, b, {});
+    CancelToken cancel;
+    if (auto e = r.execute(cancel)) return "error: " + e->text();
+    return out;
+}
+
+std::string runLua(const char *src)
+{
+    lua_State *L = luaL_newstate();
+    luaL_openlibs(L);
+    std::string out;
+    if (luaL_dostring(L, src) == LUA_OK && lua_isstring(L, -1)) out = lua_tostring(L, -1);
+    else out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "lua error";
+    lua_close(L);
+    return out;
+}
+
+void BM_Pascal(benchmark::State &state, const Pair *p)
+{
+    auto prog = compilePascal(p->pascal);
+    for (auto _ : state) benchmark::DoNotOptimize(runPascal(prog));
+}
+
+void BM_Lua(benchmark::State &state, const Pair *p)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(runLua(p->lua));
+}
+
+std::string generatedScript()
+{
+    std::string src = "var G: Integer; S: String;\n";
+    for (int k = 0; k < 222; ++k) {
+        src += "procedure P" + std::to_string(k) + "(X: Integer; const T: String);\nvar I: Integer;\nbegin\n"
+               "  for I := 1 to X do begin\n    G := G + I * 2;\n    S := S + T;\n  end;\n"
+               "  if G > 100 then H" + std::to_string(k % 240) + "(G, 'x');\nend;\n";
+    }
+    src += "begin\n  G := 0;\nend.\n";
+    return src;
+}
+
+void BM_CompileLarge(benchmark::State &state)
+{
+    std::string src = generatedScript();
+    for (auto _ : state) {
+        Compiler c;
+        c.setUnitCallback([](Compiler &cc, const std::string &unit) {
+            if (unit != "SYSTEM") return false;
+            for (int k = 0; k < 240; ++k) cc.addDeclaration("Procedure H" + std::to_string(k) + "(X : Integer; S : String)");
+            return true;
+        });
+        if (!c.compile(src)) {
+            state.SkipWithError(c.messages().empty() ? "compile failed" : c.messages()[0].toString().c_str());
+            return;
+        }
+    }
+    state.counters["lines"] = double(std::count(src.begin(), src.end(), '\n'));
+}
+
+double seconds(const std::function<void()> &f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (const Pair &p : kPairs) {
+        benchmark::RegisterBenchmark((std::string("Pascal/") + p.name).c_str(), BM_Pascal, &p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Lua/") + p.name).c_str(), BM_Lua, &p)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("CompileGenerated2000Lines", BM_CompileLarge)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%-10s %12s %12s %8s  %s\n", "program", "engine ms", "lua ms", "ratio", "results");
+    for (const Pair &p : kPairs) {
+        auto prog = compilePascal(p.pascal);
+        if (!prog) return 1;
+        std::string a, b;
+        double best1 = 1e9, best2 = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            best1 = std::min(best1, seconds([&] { a = runPascal(prog); }));
+            best2 = std::min(best2, seconds([&] { b = runLua(p.lua); }));
+        }
+        std::printf("%-10s %12.2f %12.2f %8.2f  %s / %s%s\n", p.name, best1 * 1e3, best2 * 1e3, best1 / best2, a.c_str(),
+                    b.c_str(), a == p.expect && b == p.expect ? "" : "  MISMATCH");
+    }
+    return 0;
+}

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parser and checker of the dialect: recursive descent over the grammar quoted above each function,
+// resolving names and types as it goes and handing each routine body, as a typed tree, to the
+// emitter. Errors end the compile at once (the first error is the first message).
+#pragma once
+
+#include "scripting/engine/ast.h"
+#include "scripting/engine/engine.h"
+#include "scripting/engine/lexer.h"
+#include "scripting/engine/library.h"
+#include "scripting/engine/program.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qo::script {
+
+struct CompileError
+{
+    int line, col;
+    std::string text;
+};
+
+struct RoutineInfo
+{
+    Signature sig;
+    int proc = 0;
+    int level = 1;
+    bool defined = false;
+    int line = 0, col = 0;
+};
+
+enum class SymKind : uint8_t { Const, Type, Var, Routine, Native, Host };
+
+struct Symbol
+{
+    SymKind kind = SymKind::Var;
+    std::string name;
+    const Type *type = nullptr;
+    Constant cval;          // Const
+    int slot = 0;           // Var
+    int level = -1;         // Var: -1 global, else the routine level that owns the slot
+    bool byRef = false;     // Var: a var or const parameter held by address
+    bool readOnly = false;  // const parameter, for-loop variable, typed constant is writable
+    RoutineInfo *routine = nullptr;
+    int native = -1;
+    int host = -1;          // index into HostDecls
+};
+
+// Host routine declarations of one compiler (the unit callback fills them).
+struct HostDecl
+{
+    Signature sig;
+    int import = -1; // index in the program's import table once called
+};
+
+class Parser
+{
+public:
+    Parser(std::string_view src, Profile profile, std::vector<HostDecl> &hosts,
+           std::unordered_map<std::string, int> &hostIndex, std::deque<Type> &types,
+           std::deque<Signature> &sigs);
+    // Throws CompileError. usesUnit is asked for each unit named in a uses clause.
+    std::shared_ptr<Program> parseProgram(const std::function<bool(const std::string &)> &usesUnit);
+
+private:
+    struct Frame
+    {
+        RoutineInfo *routine = nullptr; // null for the main block
+        int level = 0;
+        int nslots = 0;
+        int nodes = 0;
+        Symbol *result = nullptr;
+        std::vector<std::pair<int, int>> inits; // slot, type init
+    };
+
+    // tokens
+    void next();
+    bool accept(Tok t);
+    void expect(Tok t);
+    [[noreturn]] void error(const std::string &text) const;
+    [[noreturn]] void errorAt(int line, int col, const std::string &text) const;
+    std::string identifier();
+    const Token &peek2();
+
+    // scopes
+    Symbol *declare(const std::string &name, SymKind kind, int line, int col);
+    Symbol *lookup(const std::string &upperName);
+    Symbol *librarySymbol(const std::string &upperName);
+    void openScope() { m_scopes.emplace_back(); }
+    void closeScope() { m_scopes.pop_back(); }
+
+    // declarations
+    void declarations(bool top);
+    void constSection();
+    void typeSection();
+    void varSection(bool global);
+    const Type *type();
+    const Type *arrayType();
+    const Type *recordType();
+    void routine(bool isFunction);
+    Signature heading(bool isFunction, std::string &name, int &line, int &col);
+    int allocSlot(int n = 1);
+    int typeInit(const Type *t);
+
+    // statements
+    NodeP compound();
+    NodeP statement();
+    NodeP statementList(Tok end1, Tok end2 = Tok::Eof);
+    NodeP assignmentOrCall();
+    NodeP ifStatement();
+    NodeP whileStatement();
+    NodeP repeatStatement();
+    NodeP forStatement();
+    NodeP caseStatement();
+    NodeP tryStatement();
+    NodeP raiseStatement();
+    void emitBody(NodeP body, int procIndex);
+
+    // expressions
+    NodeP expression();
+    NodeP simpleExpression();
+    NodeP term();
+    NodeP factor();
+    NodeP designator(Symbol *sym, int line, int col);
+    NodeP selectors(NodeP base);
+    NodeP call(const Signature &sig, CallKind kind, int index, int line, std::vector<NodeP> pre = {});
+    std::vector<NodeP> arguments(const Signature &sig, size_t firstParam, int line);
+    NodeP intrinsic(const std::string &up, int line, int col, bool &handled);
+    NodeP methodOrProperty(NodeP obj, const ClassInfo *cls, int line);
+    NodeP setConstructor(const Type *expected);
+    NodeP binary(int op, NodeP l, NodeP r, int line);
+    NodeP sign(NodeP t, bool neg);
+    NodeP coerce(NodeP e, const Type *to, const char *what = "Type mismatch");
+    NodeP constInt(int64_t v, const Type *t, int line);
+    NodeP constStr(std::string s, int line);
+    NodeP node(NK k, const Type *t);
+    bool isLValue(const Node &n) const;
+    NodeP constExpr(const Type *&t);
+    void enter() { if (++m_depth > kMaxNesting) error("Nesting too deep"); }
+    void leave() { --m_depth; }
+
+    static constexpr int kMaxNesting = 1000; // statements, expressions and types, nested
+
+    Lexer m_lex;
+    Token m_tok;
+    Token m_ahead;
+    bool m_hasAhead = false;
+    Profile m_profile;
+    std::vector<HostDecl> &m_hosts;
+    std::unordered_map<std::string, int> &m_hostIndex;
+    std::deque<Type> &m_types;
+    std::deque<Signature> &m_sigs;
+    std::deque<Symbol> m_symbols;
+    std::deque<RoutineInfo> m_routines;
+    std::vector<std::unordered_map<std::string, Symbol *>> m_scopes;
+    std::unordered_map<std::string, Symbol *> m_libCache;
+    std::vector<Frame> m_frames;
+    std::shared_ptr<Program> m_prog;
+    int m_depth = 0;
+    int m_callCol = 1; // column of the routine name being called, for argument errors
+    int m_loopDepth = 0;
+    int m_exceptDepth = 0;
+    std::vector<NodeP> m_pendingInits; // initialised variables of the frame being parsed
+};
+
+} // namespace qo::script

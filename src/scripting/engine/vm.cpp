@@ -1,0 +1,653 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// VM loop. pc, sp, base and the constants live in locals; calls and returns reload them. The
+// cancel flag (which also carries the step cap) is read once per back-edge and call, so every loop
+// and every recursion notices a stop. Slow paths throw ScriptError, caught once per run() round
+// and turned into a jump to the innermost handler.
+#include "scripting/engine/vm.h"
+
+#include "scripting/engine/library.h"
+#include "scripting/engine/opcodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace qo::script {
+
+void raise(ErrorCode code, std::string param) { throw ScriptError{code, std::move(param)}; }
+
+namespace {
+
+constexpr size_t kStackSlots = size_t(1) << 17;
+
+ArrObj *uniqueArr(Budget &b, Value *slot)
+{
+    if (!slot->r) raise(ErrorCode::InvalidOperation, "uninitialised aggregate");
+    ArrObj *a = arrOf(*slot);
+    if (a->m_refs > 1) {
+        auto *c = new ArrObj(&b, a->m_elems.size());
+        Ref keep(c);
+        for (size_t k = 0; k < a->m_elems.size(); ++k) {
+            c->m_elems[k].i = a->m_elems[k].i;
+            c->m_elems[k].r = a->m_elems[k].r;
+        }
+        slot->r = std::move(keep);
+        a = c;
+    }
+    return a;
+}
+
+StrObj *uniqueStr(Budget &b, Value *slot)
+{
+    StrObj *s = static_cast<StrObj *>(slot->r.get());
+    if (s->m_refs > 1) {
+        Value n = makeStr(b, s->m_s);
+        slot->r = std::move(n.r);
+        s = static_cast<StrObj *>(slot->r.get());
+    }
+    return s;
+}
+
+void appendTo(Budget &b, Value *slot, Value &piece)
+{
+    if (!piece.r) return;
+    if (!slot->r) { slot->r = std::move(piece.r); return; }
+    StrObj *s = static_cast<StrObj *>(slot->r.get());
+    std::string_view p = strOf(piece);
+    size_t need = checkedAdd(s->m_s.size(), p.size());
+    if (s->m_refs == 1) {
+        if (need > s->m_s.capacity()) {
+            size_t cap = std::max(need, s->m_s.capacity() * 2);
+            b.charge(cap - s->m_s.capacity());
+            s->m_charged += cap - s->m_s.capacity();
+            s->m_s.reserve(cap);
+            s->recharge(sizeof(StrObj) + s->m_s.capacity());
+        }
+        s->m_s.append(p);
+    } else {
+        b.charge(need);
+        std::string n;
+        n.reserve(need);
+        n.append(s->m_s).append(p);
+        b.credit(need);
+        slot->r = makeStr(b, std::move(n)).r;
+    }
+}
+
+int cmpStr(const Value &a, const Value &b) { return strOf(a).compare(strOf(b)); }
+
+} // namespace
+
+RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindings, RunOptions options,
+                   RunError &loadError)
+    : m_program(std::move(program)), m_options(std::move(options)), m_budget(m_options.memoryBudget)
+{
+    const Program &p = *m_program;
+    // A program compiled for the full profile may load into a room run only when it touches no
+    // file: the room profile has no file routines bound.
+    if (m_options.profile == Profile::Room && p.usesFiles) {
+        loadError = {ErrorCode::ProfileViolation, "file access", 0, 0};
+        return;
+    }
+    for (const Import &imp : p.imports) {
+        const HostRoutine *fn = bindings.find(imp.name);
+        if (!fn) {
+            loadError = {ErrorCode::UnknownRoutine, imp.name, 0, 0};
+            return;
+        }
+        m_hosts.push_back(fn);
+    }
+    try {
+        m_stackSlots = kStackSlots;
+        for (const Proc &pr : p.procs) m_stackSlots = std::max(m_stackSlots, size_t(pr.nslots + pr.maxStack) * 2 + 64);
+        m_budget.charge(checkedMul(m_stackSlots, sizeof(Value)));
+        m_stack.reset(new Value[m_stackSlots]);
+        m_budget.charge(checkedMul(p.constants.size() + size_t(p.nglobals), sizeof(Value)));
+        m_constants.resize(p.constants.size());
+        for (size_t k = 0; k < p.constants.size(); ++k) {
+            const Constant &c = p.constants[k];
+            if (c.kind == Constant::Kind::Int) m_constants[k].i = c.i;
+            else if (c.kind == Constant::Kind::Real) m_constants[k].d = c.d;
+            else m_constants[k] = makeStr(m_budget, c.s);
+        }
+        m_globals.resize(size_t(p.nglobals));
+        for (auto [slot, init] : p.globalInits) m_globals[size_t(slot)] = makeDefault(init);
+    } catch (const ScriptError &e) {
+        loadError = {e.code, e.param, 0, 0};
+        return;
+    }
+    m_frames.reserve(size_t(std::clamp(m_options.maxCallDepth, 1, 4096)) + 1);
+    m_ok = true;
+}
+
+RunState::~RunState()
+{
+    // Release in a fixed order so objects die while the budget still exists.
+    m_pending.clear();
+    m_handled.clear();
+    if (m_stack) clearRange(m_stack.get(), m_stack.get() + m_stackSlots);
+    m_globals.clear();
+    m_constants.clear();
+}
+
+Value RunState::makeDefault(int init)
+{
+    Value v;
+    if (init < 0) return v;
+    const TypeInit &ti = m_program->inits[size_t(init)];
+    auto *a = new ArrObj(&m_budget, size_t(ti.count));
+    v.r = Ref(a);
+    for (size_t k = 0; k < size_t(ti.count); ++k) {
+        int e = ti.record ? ti.fieldInits[k] : ti.elemInit;
+        if (e >= 0) a->m_elems[k] = makeDefault(e);
+    }
+    return v;
+}
+
+void RunState::clearRange(Value *from, Value *to)
+{
+    for (Value *v = from; v < to; ++v) {
+        v->r.reset();
+        v->i = 0;
+    }
+}
+
+Value *RunState::frameBase(int depth)
+{
+    int idx = int(m_frames.size()) - 1;
+    for (int k = 0; k < depth; ++k) idx = m_frames[size_t(idx)].link;
+    return m_frames[size_t(idx)].base;
+}
+
+void RunState::unwindTo(size_t frame, Value *&sp)
+{
+    while (m_frames.size() - 1 > frame) {
+        clearRange(m_frames.back().base, sp);
+        sp = m_frames.back().base;
+        m_frames.pop_back();
+    }
+}
+
+std::optional<RunError> RunState::execute(CancelToken &cancel)
+{
+    if (!m_ok) return RunError{ErrorCode::InvalidOperation, "not loaded", 0, 0};
+    m_cancel = &cancel;
+    m_steps = m_options.stepCap ? m_options.stepCap : UINT64_MAX;
+    try {
+        run();
+    } catch (const RunError &e) {
+        m_cancel = nullptr;
+        return e;
+    }
+    m_cancel = nullptr;
+    return std::nullopt;
+}
+
+void RunState::callHost(size_t import, Value *args, Value &result)
+{
+    const Import &imp = m_program->imports[import];
+    HostCall call;
+    call.m_run = this;
+    call.m_decl = &imp;
+    call.m_args = args;
+    call.m_result = &result;
+    call.m_argc = imp.params.size();
+    try {
+        (*m_hosts[import])(call);
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const HostError &e) {
+        raise(ErrorCode::HostError, e.what());
+    } catch (const std::bad_alloc &) {
+        raise(ErrorCode::OutOfMemory);
+    } catch (const std::exception &e) {
+        raise(ErrorCode::HostError, e.what());
+    }
+    if (m_cancel && m_cancel->cancelled()) raise(ErrorCode::Cancelled);
+}
+
+void RunState::run()
+{
+    const Program &P = *m_program;
+    const Library &lib = library();
+    Value *const stackEnd = m_stack.get() + m_stackSlots;
+    const Value *K = m_constants.data();
+    Value *G = m_globals.data();
+    const std::atomic<bool> &trap = m_cancel->flag();
+
+    const Proc *proc = &P.procs[0];
+    Value *base = m_stack.get();
+    Value *sp = base + proc->nslots;
+    const uint32_t *code = proc->code.data();
+    const uint32_t *pc = code;
+    m_frames.push_back(Frame{proc, 0, nullptr, base, -1});
+
+    auto checkTrap = [&]() {
+        if (trap.load(std::memory_order_relaxed)) raise(ErrorCode::Cancelled);
+        if (--m_steps == 0) raise(ErrorCode::Cancelled, "step limit");
+    };
+
+    // Jumps to the innermost handler, or ends the run when there is none or the error passes
+    // every handler (budget, depth, cancel).
+    auto toHandler = [&](RunError info) {
+        bool uncatchable = info.code == ErrorCode::OutOfMemory || info.code == ErrorCode::StackOverflow ||
+                           info.code == ErrorCode::Cancelled;
+        if (uncatchable || m_handlers.empty()) {
+            unwindTo(0, sp);
+            clearRange(m_frames[0].base, sp);
+            m_frames.clear();
+            m_handlers.clear();
+            m_pending.clear();
+            m_handled.clear();
+            throw info;
+        }
+        Handler h = m_handlers.back();
+        m_handlers.pop_back();
+        unwindTo(h.frame, sp);
+        clearRange(h.sp, sp);
+        sp = h.sp;
+        const Frame &f = m_frames.back();
+        proc = f.proc;
+        base = f.base;
+        code = proc->code.data();
+        pc = code + h.target;
+        if (h.finally) m_pending.push_back(Pending{true, std::move(info)});
+        else m_handled.push_back(std::move(info));
+    };
+
+    for (;;) {
+        try {
+            for (;;) {
+                uint32_t w = *pc++;
+                switch (opOf(w)) {
+                case Op::Nop: break;
+                case Op::PushI: sp->i = argSA(w); ++sp; break;
+                case Op::PushK: *sp++ = K[argA(w)]; break;
+                case Op::PushNil: sp->i = 0; ++sp; break;
+                case Op::Pop: --sp; sp->r.reset(); sp->i = 0; break;
+                case Op::Dup: *sp = sp[-1]; ++sp; break;
+                case Op::LdL: *sp++ = base[argA(w)]; break;
+                case Op::StL: --sp; base[argA(w)] = std::move(*sp); sp->i = 0; break;
+                case Op::LdG: *sp++ = G[argA(w)]; break;
+                case Op::StG: --sp; G[argA(w)] = std::move(*sp); sp->i = 0; break;
+                case Op::LdLN: sp->i = base[argA(w)].i; ++sp; break;
+                case Op::StLN: --sp; base[argA(w)].i = sp->i; sp->i = 0; break;
+                case Op::LdGN: sp->i = G[argA(w)].i; ++sp; break;
+                case Op::StGN: --sp; G[argA(w)].i = sp->i; sp->i = 0; break;
+                case Op::LdV: *sp++ = *base[argA(w)].addr; break;
+                case Op::StV: --sp; *base[argA(w)].addr = std::move(*sp); sp->i = 0; break;
+                case Op::LdU: *sp++ = frameBase(int(argB(w)))[argC(w)]; break;
+                case Op::StU: --sp; frameBase(int(argB(w)))[argC(w)] = std::move(*sp); sp->i = 0; break;
+                case Op::LdUV: *sp++ = *frameBase(int(argB(w)))[argC(w)].addr; break;
+                case Op::StUV: --sp; *frameBase(int(argB(w)))[argC(w)].addr = std::move(*sp); sp->i = 0; break;
+                case Op::AdrL: sp->addr = &base[argA(w)]; ++sp; break;
+                case Op::AdrG: sp->addr = &G[argA(w)]; ++sp; break;
+                case Op::AdrV: *sp++ = base[argA(w)]; break;
+                case Op::AdrU: sp->addr = &frameBase(int(argB(w)))[argC(w)]; ++sp; break;
+                case Op::AdrUV: *sp++ = frameBase(int(argB(w)))[argC(w)]; break;
+                case Op::LdI: {
+                    Value v = *sp[-1].addr;
+                    sp[-1] = std::move(v);
+                    break;
+                }
+                case Op::StI: {
+                    --sp;
+                    *sp[-1].addr = std::move(*sp);
+                    sp->i = 0;
+                    --sp;
+                    sp->r.reset();
+                    sp->i = 0;
+                    break;
+                }
+                case Op::Idx: {
+                    const ArrayInfo &ai = P.arrays[argA(w)];
+                    int64_t i = sp[-1].i - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(sp[-1].i));
+                    --sp;
+                    sp->i = 0;
+                    Value e = arrOf(sp[-1])->m_elems[size_t(i)];
+                    sp[-1] = std::move(e);
+                    break;
+                }
+                case Op::IdxA: {
+                    const ArrayInfo &ai = P.arrays[argA(w)];
+                    int64_t i = sp[-1].i - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(sp[-1].i));
+                    --sp;
+                    sp->i = 0;
+                    ArrObj *a = uniqueArr(m_budget, sp[-1].addr);
+                    sp[-1].addr = &a->m_elems[size_t(i)];
+                    sp[-1].r = Ref(a);
+                    break;
+                }
+                case Op::DIdx: case Op::DIdxA: {
+                    int64_t i = sp[-1].i;
+                    ArrObj *a = arrOf(sp[-2]);
+                    if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    --sp;
+                    sp->i = 0;
+                    if (opOf(w) == Op::DIdx) {
+                        Value e = a->m_elems[size_t(i)];
+                        sp[-1] = std::move(e);
+                    } else {
+                        sp[-1].addr = &a->m_elems[size_t(i)];
+                    }
+                    break;
+                }
+                case Op::SIdx: {
+                    int64_t i = sp[-1].i;
+                    std::string_view s = strOf(sp[-2]);
+                    if (i < 1 || uint64_t(i) > s.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    int64_t c = static_cast<unsigned char>(s[size_t(i - 1)]);
+                    --sp;
+                    sp->i = 0;
+                    sp[-1].r.reset();
+                    sp[-1].i = c;
+                    break;
+                }
+                case Op::SSet: {
+                    int64_t c = sp[-1].i, i = sp[-2].i;
+                    Value *slot = sp[-3].addr;
+                    std::string_view s = strOf(*slot);
+                    if (i < 1 || uint64_t(i) > s.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    StrObj *so = uniqueStr(m_budget, slot);
+                    so->m_s[size_t(i - 1)] = char(c);
+                    sp -= 3;
+                    clearRange(sp, sp + 3);
+                    break;
+                }
+                case Op::Fld: {
+                    Value e = arrOf(sp[-1])->m_elems[argA(w)];
+                    sp[-1] = std::move(e);
+                    break;
+                }
+                case Op::FldA: {
+                    ArrObj *a = uniqueArr(m_budget, sp[-1].addr);
+                    sp[-1].addr = &a->m_elems[argA(w)];
+                    sp[-1].r = Ref(a);
+                    break;
+                }
+                case Op::AddI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) + uint32_t(sp->i)); break;
+                case Op::SubI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) - uint32_t(sp->i)); break;
+                case Op::MulI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) * uint32_t(sp->i)); break;
+                case Op::AddL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) + uint64_t(sp->i)); break;
+                case Op::SubL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) - uint64_t(sp->i)); break;
+                case Op::MulL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) * uint64_t(sp->i)); break;
+                case Op::DivL: case Op::ModL: {
+                    --sp;
+                    int64_t b = sp->i, a = sp[-1].i;
+                    if (b == 0) raise(ErrorCode::DivisionByZero);
+                    if (b == -1) sp[-1].i = opOf(w) == Op::DivL ? int64_t(0 - uint64_t(a)) : 0;
+                    else sp[-1].i = opOf(w) == Op::DivL ? a / b : a % b;
+                    break;
+                }
+                case Op::NegL: sp[-1].i = int64_t(0 - uint64_t(sp[-1].i)); break;
+                case Op::AddR: --sp; sp[-1].d += sp->d; break;
+                case Op::SubR: --sp; sp[-1].d -= sp->d; break;
+                case Op::MulR: --sp; sp[-1].d *= sp->d; break;
+                case Op::DivR:
+                    --sp;
+                    if (sp->d == 0) raise(ErrorCode::DivisionByZero);
+                    sp[-1].d /= sp->d;
+                    break;
+                case Op::NegR: sp[-1].d = -sp[-1].d; break;
+                case Op::WrapI: sp[-1].i = int32_t(uint32_t(sp[-1].i)); break;
+                case Op::WrapU: sp[-1].i = int64_t(uint32_t(sp[-1].i)); break;
+                case Op::WrapB: sp[-1].i = int64_t(uint8_t(sp[-1].i)); break;
+                case Op::WrapW: sp[-1].i = int64_t(uint16_t(sp[-1].i)); break;
+                case Op::WrapSI: sp[-1].i = int8_t(uint8_t(sp[-1].i)); break;
+                case Op::WrapSmI: sp[-1].i = int16_t(uint16_t(sp[-1].i)); break;
+                case Op::BAnd: --sp; sp[-1].i &= sp->i; break;
+                case Op::BOr: --sp; sp[-1].i |= sp->i; break;
+                case Op::BXor: --sp; sp[-1].i ^= sp->i; break;
+                case Op::BNot: sp[-1].i = ~sp[-1].i; break;
+                case Op::Shl: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) << sp->i); break;
+                case Op::Shr: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) >> sp->i); break;
+                case Op::LNot: sp[-1].i = !sp[-1].i; break;
+#define QO_CMP(OPC, EXPR) case Op::OPC: --sp; sp[-1].i = (EXPR); break;
+                QO_CMP(EqI, sp[-1].i == sp->i) QO_CMP(NeI, sp[-1].i != sp->i) QO_CMP(LtI, sp[-1].i < sp->i)
+                QO_CMP(LeI, sp[-1].i <= sp->i) QO_CMP(GtI, sp[-1].i > sp->i) QO_CMP(GeI, sp[-1].i >= sp->i)
+                QO_CMP(EqR, sp[-1].d == sp->d) QO_CMP(NeR, sp[-1].d != sp->d) QO_CMP(LtR, sp[-1].d < sp->d)
+                QO_CMP(LeR, sp[-1].d <= sp->d) QO_CMP(GtR, sp[-1].d > sp->d) QO_CMP(GeR, sp[-1].d >= sp->d)
+#undef QO_CMP
+#define QO_SCMP(OPC, REL) case Op::OPC: { int c = cmpStr(sp[-2], *(sp - 1)); --sp; sp->r.reset(); sp->i = 0; sp[-1].r.reset(); sp[-1].i = (c REL 0); break; }
+                QO_SCMP(EqS, ==) QO_SCMP(NeS, !=) QO_SCMP(LtS, <) QO_SCMP(LeS, <=) QO_SCMP(GtS, >) QO_SCMP(GeS, >=)
+#undef QO_SCMP
+                case Op::EqP: case Op::NeP: {
+                    bool eq = sp[-2].r.get() == sp[-1].r.get();
+                    --sp;
+                    sp->r.reset();
+                    sp->i = 0;
+                    sp[-1].r.reset();
+                    sp[-1].i = opOf(w) == Op::EqP ? eq : !eq;
+                    break;
+                }
+                case Op::I2R: sp[-1].d = double(sp[-1].i); break;
+                case Op::C2S: {
+                    char c = char(sp[-1].i);
+                    sp[-1] = makeStr(m_budget, std::string(1, c));
+                    break;
+                }
+                case Op::Concat: {
+                    --sp;
+                    appendTo(m_budget, &sp[-1], *sp);
+                    sp->r.reset();
+                    sp->i = 0;
+                    break;
+                }
+                case Op::AppendL: --sp; appendTo(m_budget, &base[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
+                case Op::AppendG: --sp; appendTo(m_budget, &G[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
+                case Op::SetNew: sp->r = Ref(new SetObj(&m_budget)); ++sp; break;
+                case Op::SetAdd: --sp; setOf(sp[-1])->add(sp->i); sp->i = 0; break;
+                case Op::SetRange: {
+                    int64_t lo = std::max<int64_t>(sp[-2].i, 0), hi = std::min<int64_t>(sp[-1].i, 255);
+                    SetObj *s = setOf(sp[-3]);
+                    for (int64_t v = lo; v <= hi; ++v) s->add(v);
+                    sp -= 2;
+                    clearRange(sp, sp + 2);
+                    break;
+                }
+                case Op::In: {
+                    SetObj *s = setOf(sp[-1]);
+                    bool in = s && s->has(sp[-2].i);
+                    --sp;
+                    sp->r.reset();
+                    sp[-1].i = in;
+                    break;
+                }
+                case Op::SetUnion: case Op::SetDiff: case Op::SetInter: {
+                    auto *n = new SetObj(&m_budget);
+                    Ref keep(n);
+                    SetObj *a = setOf(sp[-2]), *b = setOf(sp[-1]);
+                    for (int k = 0; k < 4; ++k) {
+                        uint64_t x = a ? a->m_bits[k] : 0, y = b ? b->m_bits[k] : 0;
+                        n->m_bits[k] = opOf(w) == Op::SetUnion ? (x | y) : opOf(w) == Op::SetDiff ? (x & ~y) : (x & y);
+                    }
+                    --sp;
+                    sp->r.reset();
+                    sp[-1].r = std::move(keep);
+                    break;
+                }
+                case Op::SetEq: case Op::SetNe: case Op::SetLe: case Op::SetGe: {
+                    SetObj *a = setOf(sp[-2]), *b = setOf(sp[-1]);
+                    bool eq = true, le = true, ge = true;
+                    for (int k = 0; k < 4; ++k) {
+                        uint64_t x = a ? a->m_bits[k] : 0, y = b ? b->m_bits[k] : 0;
+                        eq = eq && x == y;
+                        le = le && (x & ~y) == 0;
+                        ge = ge && (y & ~x) == 0;
+                    }
+                    Op o = opOf(w);
+                    --sp;
+                    sp->r.reset();
+                    sp[-1].r.reset();
+                    sp[-1].i = o == Op::SetEq ? eq : o == Op::SetNe ? !eq : o == Op::SetLe ? le : ge;
+                    break;
+                }
+                case Op::Jmp: {
+                    const uint32_t *t = code + argA(w);
+                    if (t < pc) checkTrap();
+                    pc = t;
+                    break;
+                }
+                case Op::JF: case Op::JT: {
+                    --sp;
+                    bool c = sp->i != 0;
+                    sp->i = 0;
+                    if (c == (opOf(w) == Op::JT)) {
+                        const uint32_t *t = code + argA(w);
+                        if (t < pc) checkTrap();
+                        pc = t;
+                    }
+                    break;
+                }
+                case Op::ForUp: case Op::ForDown: {
+                    Value *ctr = &base[argA(w)];
+                    uint32_t target = *pc++;
+                    if (ctr->i == ctr[1].i) break;
+                    ctr->i += opOf(w) == Op::ForUp ? 1 : -1;
+                    checkTrap();
+                    pc = code + target;
+                    break;
+                }
+                case Op::Call: {
+                    checkTrap();
+                    int idx = int(argA(w));
+                    const Proc *callee = &P.procs[size_t(idx)];
+                    if (m_frames.size() > size_t(m_options.maxCallDepth)) raise(ErrorCode::StackOverflow);
+                    Value *nb = sp - callee->nparams;
+                    if (nb + callee->nslots + callee->maxStack >= stackEnd) raise(ErrorCode::StackOverflow);
+                    int link = -1;
+                    if (callee->level >= 2) {
+                        link = int(m_frames.size()) - 1;
+                        for (int k = proc->level; k >= callee->level; --k) link = m_frames[size_t(link)].link;
+                    }
+                    m_frames.push_back(Frame{callee, idx, pc, nb, link});
+                    proc = callee;
+                    base = nb;
+                    sp = nb + callee->nslots;
+                    code = callee->code.data();
+                    pc = code;
+                    break;
+                }
+                case Op::Ret: {
+                    Frame f = m_frames.back();
+                    m_frames.pop_back();
+                    Value *end = sp;
+                    if (proc->isFunction) {
+                        Value r = std::move(base[proc->nparams]);
+                        clearRange(base, end);
+                        base[0] = std::move(r);
+                        sp = base + 1;
+                    } else {
+                        clearRange(base, end);
+                        sp = base;
+                    }
+                    const Frame &caller = m_frames.back();
+                    proc = caller.proc;
+                    base = caller.base;
+                    code = proc->code.data();
+                    pc = f.retPc;
+                    break;
+                }
+                case Op::CallB: {
+                    const Native &nat = lib.native(int(argA(w)));
+                    size_t n = nat.sig.params.size();
+                    Value *args = sp - n;
+                    Value result;
+                    nat.fn(*this, args, result);
+                    clearRange(args, sp);
+                    sp = args;
+                    if (nat.sig.result) *sp++ = std::move(result);
+                    break;
+                }
+                case Op::CallH: {
+                    size_t imp = argA(w);
+                    size_t n = P.imports[imp].params.size();
+                    Value *args = sp - n;
+                    Value result;
+                    callHost(imp, args, result);
+                    clearRange(args, sp);
+                    sp = args;
+                    if (P.imports[imp].hasResult) *sp++ = std::move(result);
+                    break;
+                }
+                case Op::Init: {
+                    uint32_t init = *pc++;
+                    base[argA(w)] = makeDefault(int(init));
+                    break;
+                }
+                case Op::InitG: {
+                    uint32_t init = *pc++;
+                    G[argA(w)] = makeDefault(int(init));
+                    break;
+                }
+                case Op::Try: case Op::TryF:
+                    m_handlers.push_back(Handler{opOf(w) == Op::TryF, argA(w), m_frames.size() - 1, sp});
+                    break;
+                case Op::PopH:
+                    if (m_handlers.back().finally) m_pending.push_back(Pending{});
+                    m_handlers.pop_back();
+                    break;
+                case Op::EndFin: {
+                    Pending p = std::move(m_pending.back());
+                    m_pending.pop_back();
+                    if (p.error) throw p.info;
+                    break;
+                }
+                case Op::EndExc:
+                    m_handled.pop_back();
+                    break;
+                case Op::Raise: {
+                    --sp;
+                    Ref obj = std::move(sp->r);
+                    sp->i = 0;
+                    if (!obj) raise(ErrorCode::NilObject);
+                    raise(ErrorCode::Exception, exceptionMessage(obj.get()));
+                }
+                case Op::ReRaise:
+                    if (m_handled.empty()) raise(ErrorCode::InvalidOperation, "raise outside an except block");
+                    throw RunError(m_handled.back());
+                case Op::ArrConst: {
+                    uint32_t a = argA(w);
+                    bool tagged = a & 1;
+                    size_t count = a / 2;
+                    size_t slots = tagged ? count * 2 : count;
+                    auto *arr = new ArrObj(&m_budget, slots);
+                    Ref keep(arr);
+                    Value *first = sp - slots;
+                    for (size_t k = 0; k < slots; ++k) arr->m_elems[k] = std::move(first[k]);
+                    clearRange(first, sp);
+                    sp = first;
+                    sp->r = std::move(keep);
+                    ++sp;
+                    break;
+                }
+                case Op::Halt:
+                    clearRange(base, sp);
+                    m_frames.clear();
+                    return;
+                case Op::Count_:
+                    raise(ErrorCode::InvalidOperation, "bad instruction");
+                }
+            }
+        } catch (ScriptError &e) {
+            RunError info{e.code, std::move(e.param), m_frames.back().procIndex,
+                          m_frames.back().proc->lines[size_t(pc - code - 1)]};
+            toHandler(std::move(info));
+        } catch (RunError &e) {
+            // a re-raised error keeps the position where it was first raised
+            toHandler(std::move(e));
+        } catch (const std::bad_alloc &) {
+            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+        } catch (const std::length_error &) {
+            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+        }
+    }
+}
+
+} // namespace qo::script
