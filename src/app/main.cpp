@@ -1,21 +1,193 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Process entry of the client.
-#include <QApplication>
-#include <QMainWindow>
-
+// Process entry: the application start-up log, the single-instance hand-off, the start mode (client,
+// setup, uninstall launcher) and the client's windows.
 #include "common/app_dir.h"
+#include "common/file_names.h"
+#include "common/text_codec.h"
+#include "platform/machine_id.h"
+#include "platform/single_instance.h"
+#include "platform/system_info.h"
+#include "shell/start_mode.h"
+#include "shell/startup_logs.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/form1.h"
+#include "shell/ui/tool_form_shells.h"
+#include "tools/ui/connection_wiring.h"
+#include "tools/ui/setup_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace qo;
+
+QStringList parametersOf(int argc, char **argv)
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+// "removeqo": copy the program to AppDir/"setupqo", start that with "remove", end.
+int runUninstallLauncher(shell::AppStartupLog &log)
+{
+    const QString target = QDir::current().filePath(QString::fromLatin1(shell::kSetupCopyName));
+    QFile::remove(target);
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), target) ||
+        !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        log.append("Error copying the program to " + text::toWire(target));
+        return 1;
+    }
+    QThread::msleep(500);
+    QProcess::startDetached(target, {QString::fromLatin1(shell::kRemoveParameter)}, QDir::currentPath());
+    QThread::msleep(500);
+    return 0;
+}
+
+int runSetup(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters)
+{
+    std::unique_ptr<QWidget> window;
+    switch (shell::setupActionFor(parameters)) {
+    case shell::SetupAction::Install:
+        try {
+            window = std::make_unique<shell::ui::InstallForm>();
+        } catch (const std::exception &e) {
+            log.append(QByteArray("Error Creating Install Form ") + e.what());
+            return 1;
+        }
+        break;
+    case shell::SetupAction::Remove:
+        window = std::make_unique<shell::ui::RemoveQoForm>();
+        break;
+    case shell::SetupAction::None:
+        return 0; // no window: the message loop would never return
+    }
+    window->show();
+    return app.exec();
+}
+
+// SIGTERM and SIGINT close the main window as the user would, so the settings are saved.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void closeOnSignals(QWidget *mainWindow)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, mainWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+        mainWindow->close();
+    });
+    struct sigaction sa{};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters, std::uint64_t availPhys)
+{
+    app.setApplicationDisplayName(QStringLiteral("Qo (Velmora, Ostrevin)"));
+    tools::ui::ConnectionWiring wiring; // the connection core: tick, links, connect and staff windows
+    shell::ui::ClientServices services;
+    services.sender = wiring.sender();
+    services.dispatcher = wiring.dispatcher();
+    services.hardwareId = [] { return platform::serialHex(platform::machineSerial()); };
+    shell::ui::ClientWindows windows(
+        log,
+        [](shell::SettingsStore &store, shell::StartupLog &startupLog) {
+            return new tools::ui::SetupForm(store, startupLog, platform::serialHex(platform::machineSerial()));
+        },
+        services, parameters, QCoreApplication::applicationFilePath(), availPhys);
+    switch (windows.createWindows()) {
+    case shell::ui::ClientWindows::Start::Running:
+        wiring.attach(windows);
+        break;
+    case shell::ui::ClientWindows::Start::Refused:
+    case shell::ui::ClientWindows::Start::Failed:
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("QO_BENCH_FIRST_PAINT")) {
+        // Start-up measurement: the first paint of the main window ends the run.
+        QObject::connect(windows.form1(), &shell::ui::Form1::firstPaint, windows.form1(), [] {
+            std::printf("first paint\n");
+            std::fflush(stdout);
+            ::_exit(0);
+        });
+    }
+    closeOnSignals(windows.form1());
+    windows.showMainWindow();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     QString error;
     if (!qo::paths::enterAppDir(&error)) {
-        qCritical("%s", qPrintable(error));
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Qo"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    const QString appDir = QDir::currentPath();
+    qo::shell::AppStartupLog log(QString::fromLatin1(qo::names::kAppStartUpLog));
+    if (!log.begin()) {
+        std::fprintf(stderr, "Cannot write %s in %s\n", qo::names::kAppStartUpLog, qPrintable(appDir));
+        return 1;
+    }
+
+    const QStringList parameters = parametersOf(argc, argv);
+    const qo::shell::StartMode mode = qo::shell::startModeFor(QString::fromLocal8Bit(argv[0]));
+    std::uint64_t availPhys = 0;
+    if (mode == qo::shell::StartMode::Client) {
+        const qo::platform::MemoryStatus memory = qo::platform::readMemoryStatus();
+        if (memory.valid)
+            availPhys = memory.availPhys;
+        else
+            log.append("Error Reading Windows Memory /proc/meminfo is not readable");
+    }
+
+    // Hand-off before any application object: the running client takes the link; this start ends.
+    if (qo::shell::mayHandOff(parameters)) {
+        using qo::platform::HandOff;
+        const HandOff sent = qo::platform::sendToRunningInstance(qo::platform::instanceSocketPath(appDir),
+                                                                 qo::text::toWire(parameters.front()));
+        if (sent == HandOff::TooLong) {
+            std::fprintf(stderr, "The link is longer than %d bytes and was not handed on.\n",
+                         qo::platform::kHandOffMaxText);
+            return 1;
+        }
+        if (sent != HandOff::NoInstance)
+            return 0;
+    }
+
+    QApplication app(argc, argv);
+    switch (mode) {
+    case qo::shell::StartMode::UninstallLauncher:
+        return runUninstallLauncher(log);
+    case qo::shell::StartMode::Setup:
+        return runSetup(app, log, parameters);
+    case qo::shell::StartMode::Client:
+        break;
+    }
+    return runClient(app, log, parameters, availPhys);
 }

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room view's worst dirty frame: 24 users x 16 distinct tile props (384 boxes), 64 spot
+// pictures of 256 x 256 with alpha, 30 labels, names, a two-line balloon per user and a notice.
+// Timed against a plain QPainter drawing of the same pictures, texts and polygons from pre-built
+// premultiplied images; prints both medians, their ratio and the resident memory the full room
+// adds. Pinned to one core. Prints figures, asserts nothing.
+#include "connection/room_reset.h"
+#include "room/balloon_layout.h"
+#include "room/balloon_renderer.h"
+#include "room/frame_composer.h"
+#include "room/room_text.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace qo;
+using namespace qo::connection;
+
+// An opaque shape with a soft edge, tinted per prop.
+avatars::PropRec softProp(int seed, int grid)
+{
+    avatars::PropRec p;
+    p.setId("BENCH" + QByteArray::number(seed));
+    p.setGridPos(static_cast<std::uint8_t>(grid));
+    const double cx = 80 + (seed * 37) % 64, cy = 80 + (seed * 53) % 64;
+    for (int x = 0; x < 224; ++x)
+        for (int y = 0; y < 224; ++y) {
+            const double d = std::hypot(x - cx, y - cy);
+            const int a = d < 50 ? 255 : d < 60 ? static_cast<int>(25.5 * (60 - d)) : 0;
+            if (a)
+                p.setPixel(x, y, {static_cast<std::uint8_t>(seed * 7), static_cast<std::uint8_t>(x), 90,
+                                  static_cast<std::uint8_t>(a)});
+        }
+    p.setAnchor(avatars::Anchor::TalkX, 150);
+    p.setAnchor(avatars::Anchor::TalkY, 60);
+    p.setAnchor(avatars::Anchor::NameY, 170);
+    return p;
+}
+
+QImage spotPicture(int k)
+{
+    QImage img(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            img.setPixel(x, y, qRgba(k * 4, x, y, (x + y + k) & 255));
+    return img;
+}
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct BenchRoom {
+    RoomUsers users;
+    RoomRec room;
+    RoomLocalState local;
+    room::FrameComposer frame{users, room, local};
+    room::FrameSettings settings;
+
+    BenchRoom()
+    {
+        prepareBlankAv(users.blankAv);
+        QImage bg(1014, 694, QImage::Format_RGB32);
+        bg.fill(qRgb(40, 80, 120));
+        frame.setRoomImage(bg);
+        for (int s = 1; s <= 64; ++s) {
+            room.setSpotRect(s, {std::int16_t((s % 8) * 110), std::int16_t((s / 8) * 70), 256, 256});
+            room.setSpotByte(s, SpotByte::State, 1);
+            room.setSpotByte(s, SpotByte::Kind, 20);
+            room.setStateByte(s, 1, StateByte::Image, static_cast<std::uint8_t>(s));
+            frame.setSpotImage(s, spotPicture(s));
+        }
+        for (int l = 1; l <= 30; ++l) {
+            room.setLabelText(l, "Label number " + QByteArray::number(l));
+            room.setLabelByte(l, LabelByte::Visible, 1);
+            room.setLabelByte(l, LabelByte::Size, 12);
+            room.setLabelByte(l, LabelByte::A, 255);
+            room.setLabelByte(l, LabelByte::R, 255);
+            room.setLabelX(l, static_cast<std::int16_t>((l % 6) * 160));
+            room.setLabelY(l, static_cast<std::int16_t>((l / 6) * 120 + 30));
+        }
+    }
+
+    // 24 users; `distinct` props each, or all sharing one set of 16.
+    void fill(bool distinct)
+    {
+        std::vector<avatars::PropRec> shared;
+        for (int k = 0; k < 16; ++k)
+            shared.push_back(softProp(k, 1 + k % 9));
+        users.setLastUserIndex(23);
+        for (int i = 0; i < 24; ++i) {
+            RoomUserRec &u = users[i];
+            u.setName("User" + QByteArray::number(i));
+            for (int k = 0; k < 16; ++k)
+                u.av.props[static_cast<std::size_t>(k)] = distinct ? softProp(i * 16 + k, 1 + k % 9) : shared[k];
+            u.av.frameCount = 16;
+            u.x = 224 + (i % 6) * 100;
+            u.y = 224 + (i / 6) * 40;
+            u.z = 0;
+        }
+    }
+
+    void queueTexts()
+    {
+        for (int i = 0; i <= users.lastUserIndex(); ++i) {
+            users[i].balloonCount = 1;
+            users[i].balloonTimer = 0;
+            users[i].setBalloon(0, "A balloon of two lines for the benchmark frame");
+        }
+        local.notices.clear();
+        local.notices.push("A notice for the benchmark");
+    }
+
+    void dirtyFrame()
+    {
+        queueTexts();
+        frame.requestRedraw();
+        frame.setFrameReady(true);
+        frame.runFrame(settings);
+    }
+};
+
+// The same drawing with plain QPainter calls from pre-built premultiplied images.
+struct Reference {
+    QImage target{1014, 694, QImage::Format_RGB32};
+    QImage bg;
+    std::vector<QImage> spots, boxes;
+    std::vector<QPoint> spotAt, boxAt;
+    std::vector<std::pair<QPoint, QString>> labels, names;
+    std::vector<room::BalloonLayout> balloons;
+
+    explicit Reference(BenchRoom &r)
+    {
+        bg = QImage(1014, 694, QImage::Format_RGB32);
+        bg.fill(qRgb(40, 80, 120));
+        for (int s = 1; s <= 64; ++s) {
+            spots.push_back(spotPicture(s).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            spotAt.emplace_back(r.room.spotRect(s).x, r.room.spotRect(s).y);
+        }
+        for (int i = 0; i < 24; ++i)
+            for (int k = 0; k < 16; ++k) {
+                boxes.push_back(room::buildPropBox(r.users[i].av.props[static_cast<std::size_t>(k)], {}));
+                boxAt.emplace_back(r.users[i].x, r.users[i].y);
+            }
+        for (int l = 1; l <= 30; ++l)
+            labels.emplace_back(QPoint(r.room.labelX(l), r.room.labelY(l)), QString::fromLatin1(r.room.labelText(l)));
+        room::FontMeasure m(room::RoomFonts::font(13));
+        room::BalloonRenderer renderer;
+        for (int i = 0; i < 24; ++i) {
+            names.emplace_back(QPoint(r.users[i].x + 100, r.users[i].y + 170), QString::fromLatin1(r.users[i].name));
+            balloons.push_back(*renderer.talkLayout(r.users, false, {}, i, "A balloon of two lines for the benchmark frame",
+                                                    0, QSize(1014, 694)));
+        }
+        balloons.push_back(room::layoutNotice("A notice for the benchmark", room::kNormalBalloons, m, QSize(1014, 694)));
+    }
+
+    void draw()
+    {
+        QPainter p(&target);
+        p.drawImage(0, 0, bg);
+        for (std::size_t k = 0; k < spots.size(); ++k)
+            p.drawImage(spotAt[k], spots[k]);
+        p.setFont(room::RoomFonts::font(12));
+        for (const auto &[at, text] : labels) {
+            room::drawTextAt(p, at.x() + 1, at.y() + 1, text, Qt::black);
+            room::drawTextAt(p, at.x(), at.y(), text, Qt::white);
+        }
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            p.drawImage(boxAt[k], boxes[k]);
+        p.setFont(room::RoomFonts::font(10));
+        for (const auto &[at, text] : names) {
+            p.fillRect(QRect(at.x() - 2, at.y() + 2, 40, 14), QColor(100, 100, 128));
+            room::drawTextAt(p, at.x() + 1, at.y() + 1, text, Qt::black);
+            room::drawTextAt(p, at.x(), at.y(), text, Qt::white);
+        }
+        p.end();
+        QImage shown = target.copy();
+        QPainter q(&shown);
+        for (const room::BalloonLayout &b : balloons)
+            room::BalloonRenderer::paint(q, b, room::RoomFonts::font(13));
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+};
+
+BenchRoom *g_room = nullptr;
+Reference *g_reference = nullptr;
+
+void BM_DirtyFrame(benchmark::State &state)
+{
+    for (auto _ : state)
+        g_room->dirtyFrame();
+}
+BENCHMARK(BM_DirtyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PlainQPainterReference(benchmark::State &state)
+{
+    for (auto _ : state)
+        g_reference->draw();
+}
+BENCHMARK(BM_PlainQPainterReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+template <typename F>
+double medianMs(F &&f, int runs)
+{
+    std::vector<double> t;
+    for (int k = 0; k < runs; ++k) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    room::RoomFonts::ensureLoaded();
+
+    // Memory: the room without users after a warm-up frame, then the full room.
+    {
+        BenchRoom shared;
+        shared.dirtyFrame();
+        const long before = residentBytes();
+        shared.fill(false);
+        shared.dirtyFrame();
+        std::printf("resident growth, 24 users in the same 16 props: %.1f MB (limit %.1f MB plus records)\n",
+                    (residentBytes() - before) / 1e6, 2.2 * 16 * 200802 / 1e6);
+    }
+    auto roomPtr = std::make_unique<BenchRoom>();
+    roomPtr->dirtyFrame();
+    const long before = residentBytes();
+    roomPtr->fill(true);
+    roomPtr->dirtyFrame();
+    std::printf("resident growth, 24 users x 16 distinct props: %.1f MB (limit %.1f MB)\n",
+                (residentBytes() - before) / 1e6, 2.2 * 384 * 200802 / 1e6);
+    Reference reference(*roomPtr);
+    g_room = roomPtr.get();
+    g_reference = &reference;
+
+    const double frame = medianMs([] { g_room->dirtyFrame(); }, 40);
+    const double plain = medianMs([] { g_reference->draw(); }, 40);
+    std::printf("dirty frame median %.2f ms (target < 8), plain QPainter reference %.2f ms, ratio %.2f (target < 1.25)\n",
+                frame, plain, frame / plain);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Handlers of the list tags: server rules and news into the chat log; the room, user, sounds, MIDI,
+// tour, staff, server-log and media lists into the tool windows' grids; the moderated users into
+// modusers.dat. A begin line empties its target, each add line fills row RowCount - 1 and grows the
+// grid by one, the end line drops the spare row again (never below the grid's fixed rows).
+#pragma once
+
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "connection/line_dispatcher.h"
+#include "connection/list_sink.h"
+#include "connection/mod_user_record.h"
+#include "connection/room_record.h"
+#include "connection/room_users.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qo::connection {
+
+struct ListHooks {
+    ChatLog *chat = nullptr;
+    LineSender *sender = nullptr;
+    ListSink *sink = nullptr;
+    RoomUsers *users = nullptr;
+    RoomRec *room = nullptr; // CurrentRoom
+    ScriptHost *scripts = nullptr;
+    std::function<void()> stopRoomMedia; // media player, MIDI, movie out of view; MoviePlaying := False
+    std::function<void()> resetRoomView;
+    std::function<void(const QByteArray &)> setLastRoomName;
+    QString modUsersPath; // empty: AppDir's modusers.dat
+};
+
+class ListTags {
+public:
+    ListTags(SessionState &session, ListHooks hooks);
+
+    void install(LineDispatcher &dispatcher);
+
+    // "[LIST ROOMS]" / "[LIST USERS]"; a failed send logs its error line.
+    bool sendListRooms();
+    bool sendListUsers();
+
+    // Drops a moderated-users list still being received (a lost connection; the next sign-on).
+    void dropPartialLists();
+
+    bool tourActive() const { return m_tourActive; }
+    int tourIndex() const { return m_tourIndex; }
+
+    // The handlers by family.
+    void chatList(LineContext &ctx, const char *text, bool payload);
+    void clearRooms(LineContext &ctx);
+    void addRoom(LineContext &ctx);
+    void endRooms(LineContext &ctx);
+    void clearUsers(LineContext &ctx);
+    void addUser(LineContext &ctx);
+    void endUsers(LineContext &ctx);
+    void begSounds(LineContext &ctx, bool midis);
+    void addSound(LineContext &ctx, bool midis);
+    void endSounds(LineContext &ctx, bool midis);
+    void begTours(LineContext &ctx);
+    void addTour(LineContext &ctx);
+    void endTours(LineContext &ctx);
+    void beginTour(LineContext &ctx);
+    void addTourRoom(LineContext &ctx);
+    void endTourRooms(LineContext &ctx);
+    void beginStaff(LineContext &ctx);
+    void addStaff(LineContext &ctx);
+    void endStaff(LineContext &ctx);
+    void beginModUsers(LineContext &ctx);
+    void addModUser(LineContext &ctx);
+    void endModUsers(LineContext &ctx);
+    void beginLog(LineContext &ctx);
+    void addLog(LineContext &ctx);
+    void endLog(LineContext &ctx);
+    void beginFiles(LineContext &ctx, const char *grid);
+    void addFile(LineContext &ctx, const char *grid, const char *label, bool skipProps);
+    void endFiles(LineContext &ctx, const char *grid);
+
+    // The fields of one "[ADD STAFF ]" payload, trimmed: characters 1-16, 17-52, 54-58, 60 on.
+    struct StaffEntry {
+        QByteArray password, name, level, notes;
+    };
+    static StaffEntry parseStaffLine(QByteArrayView payload);
+
+private:
+    void chat(QByteArrayView text);
+    bool send(QByteArrayView tag, QByteArrayView payload);
+    // RowCount - 1 at an end line, kept at or above the grid's fixed rows.
+    void dropSpareRow(QByteArrayView grid, int fixedRows);
+    QString modUsersPath() const;
+
+    SessionState &m_session;
+    ListHooks m_hooks;
+    bool m_tourActive = false;
+    int m_tourIndex = 0;
+    std::optional<QList<ModUserRec>> m_modUsers; // between the begin and end lines
+};
+
+} // namespace qo::connection

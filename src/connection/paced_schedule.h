@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A paced schedule: the lines an upload sends, the waits between them and the gauge and label
+// updates beside them, built up front by a headless function and carried out by one of two
+// runners. The protocol's pacing is part of the wire: a server line that asks for an upload is not
+// followed by the next line until the whole schedule ran.
+//
+// runOnMainThread() steps through the schedule with timers and keeps the line's hand-off token
+// until the last step, so the reader waits without the window freezing. runBlocking() is for the
+// reader thread itself: it sleeps, sends directly (the writer serialises whole lines) and hands
+// every display step to the main thread.
+//
+// A send that fails ends the schedule there, unless the step was marked as ignoring failures
+// (the announce lines the protocol sends "errors ignored").
+#pragma once
+
+#include "common/line_sender.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qo::connection {
+
+// The main window's ProgressBar1 and TransferStatusDisplay. Main thread only.
+class TransferDisplay {
+public:
+    virtual ~TransferDisplay() = default;
+    // Progress per mille of the maximum (1000 unless a download set another); hidden or shown.
+    virtual void setGauge(int progress, bool visible) = 0;
+    virtual void setGaugeMaximum(int maximum) = 0;
+    virtual void setStatus(const QByteArray &text) = 0;
+};
+
+struct PacedStep {
+    enum class Kind { Send, Wait, Gauge, Label, Call };
+    Kind kind = Kind::Send;
+    QByteArray tag;     // Send
+    QByteArray payload; // Send; the text of Label
+    bool ignoreFailure = false;
+    int value = 0;      // Wait: ms; Gauge: progress
+    bool visible = false;
+    std::function<void()> call; // Call: runs on the main thread
+};
+
+class PacedSchedule {
+public:
+    void send(QByteArray tag, QByteArray payload, bool ignoreFailure = false);
+    void wait(int ms);
+    void gauge(int progress, bool visible);
+    void label(QByteArray text);
+    void call(std::function<void()> fn);
+    void append(PacedSchedule other);
+
+    const std::vector<PacedStep> &steps() const { return m_steps; }
+    bool empty() const { return m_steps.empty(); }
+    // The sum of all waits, ms.
+    std::int64_t totalWaitMs() const;
+
+private:
+    std::vector<PacedStep> m_steps;
+};
+
+struct PacedRun {
+    LineSender *sender = nullptr;
+    TransferDisplay *display = nullptr;
+    // Failure report: the tag of the line that could not be written and the error.
+    std::function<void(const QByteArray &tag, const QString &error)> failed;
+    // Stop early when this says so (a new connection took over, the client shuts down).
+    std::function<bool()> cancelled;
+};
+
+// Main thread. `after` is the ordered timer (QTimer::singleShot by default). `token` is held until
+// the last step ran or the run stopped; `done` runs then with true when every step ran.
+void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run,
+                     std::function<void(int ms, std::function<void()>)> after, std::shared_ptr<void> token,
+                     std::function<void(bool ok)> done = {});
+
+// Reader thread. `sleep` waits (std::this_thread::sleep_for by default); `toMain` runs a display
+// or Call step on the main thread and returns when it ran (the connection's hand-off). Returns
+// true when every step ran.
+bool runBlocking(const PacedSchedule &schedule, PacedRun run, std::function<void(int ms)> sleep,
+                 std::function<void(std::function<void()>)> toMain);
+
+} // namespace qo::connection

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Room resets and look-ups beside the user table (see room_reset.h).
+#include "connection/room_reset.h"
+
+#include "common/text_codec.h"
+
+#include <algorithm>
+
+namespace qo::connection {
+
+namespace {
+
+void call(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}
+
+QByteArray cut(QByteArrayView v, qsizetype n)
+{
+    return v.first(std::min(v.size(), n)).toByteArray();
+}
+
+// Upper case as the client compares names: ASCII and the Windows-1252 letters.
+QString upperName(QByteArrayView name)
+{
+    return text::fromWire(name).toUpper();
+}
+
+// The user-table part shared by both resets.
+void blankSlots(RoomUsers &users)
+{
+    for (int i = 0; i < kMaxRoomUsers; ++i) {
+        RoomUserRec &u = users[i];
+        u.av = users.blankAv;
+        u.name.clear();
+        u.userId.clear();
+        u.ident2.clear();
+        u.ident3.clear();
+        u.x = 0;
+        u.y = 0;
+        u.z = 63;
+        u.brbBlink = u.byeBlink = u.transferState = 0;
+        u.balloonCount = u.badge = u.balloonTimer = 0;
+        u.brb = u.byeMode = u.transferring = u.flip = u.upsideDown = u.small = 0;
+        u.staff = u.shunned = u.propGagged = u.ignored = 0;
+        for (auto &b : u.balloons)
+            b.clear();
+        u.balloonKinds.fill(0);
+    }
+}
+
+} // namespace
+
+bool IdentityList::add(QByteArrayView userId, QByteArrayView ident2, QByteArrayView ident3)
+{
+    if (count >= kListEntries)
+        return false;
+    ++count;
+    userIds[count] = cut(userId, kNameLength);
+    ident2s[count] = cut(ident2, kNameLength);
+    ident3s[count] = cut(ident3, kNameLength);
+    return true;
+}
+
+bool IdentityList::matches(const RoomUserRec &user) const
+{
+    const int n = std::min(count, kListEntries);
+    // An empty list field names nobody: a user listed without a second identifier must not
+    // take every other user without one along.
+    const auto same = [](const QByteArray &entry, const QByteArray &field) {
+        return !entry.isEmpty() && entry == field;
+    };
+    for (int k = 1; k <= n; ++k) {
+        if (same(userIds[k], user.userId) || same(ident2s[k], user.ident2) || same(ident3s[k], user.ident3))
+            return true;
+    }
+    return false;
+}
+
+bool NoticeQueue::push(QByteArrayView text)
+{
+    if (count >= kNoticeSlots)
+        return false;
+    texts[++count] = cut(text, kNoticeLength);
+    return true;
+}
+
+void NoticeQueue::shift()
+{
+    if (count > 1) {
+        for (int k = 1; k < kNoticeSlots; ++k)
+            texts[k] = texts[k + 1];
+        texts[kNoticeSlots].clear();
+    }
+}
+
+void NoticeQueue::clear()
+{
+    for (auto &t : texts)
+        t.clear();
+    count = 0;
+    timer = 0;
+}
+
+bool WhisperList::contains(QByteArrayView name) const
+{
+    const int n = std::clamp(count, 0, kWhisperSlots);
+    for (int k = 1; k <= n; ++k) {
+        if (names[k] == name)
+            return true;
+    }
+    return false;
+}
+
+void WhisperList::clear()
+{
+    for (auto &n : names)
+        n.clear();
+    count = 0;
+}
+
+void prepareBlankAv(AvRec &blank)
+{
+    avatars::PropRec prop; // zero planes, one shared buffer
+    prop.setId(avatars::kBlankPropId);
+    blank.props.fill(prop);
+    blank.currentFrame = 1;
+    blank.frameCount = 1;
+    avatars::PropRec &first = blank.props[0];
+    first.setAnchor(avatars::Anchor::TalkX, 66);
+    first.setAnchor(avatars::Anchor::TalkY, 52);
+    first.setAnchor(avatars::Anchor::ThinkX, 66);
+    first.setAnchor(avatars::Anchor::ThinkY, 20);
+    first.setAnchor(avatars::Anchor::StickyX, 60);
+    first.setAnchor(avatars::Anchor::StickyY, 75);
+    first.setAnchor(avatars::Anchor::NameY, 80);
+}
+
+void clearAllSprites(RoomUsers &users)
+{
+    for (int i = 0; i < kMaxRoomUsers; ++i) {
+        RoomUserRec &u = users[i];
+        u.spriteX.fill(kHiddenSprite);
+        u.spriteY.fill(kHiddenSprite);
+        u.spriteZ.fill(kHiddenSprite);
+        for (auto &b : u.blobs) {
+            const QByteArray id = b.id();
+            avatars::BlobRec zero; // planes 0, shared until an ID is set
+            if (!id.isEmpty())
+                zero.setId(id);
+            b = zero;
+        }
+        u.spriteCount = 0;
+    }
+}
+
+void clearRoomUsers(RoomUsers &users, RoomLocalState &local, const RoomResetHooks &hooks)
+{
+    call(hooks.requestRedraw);
+    prepareBlankAv(users.blankAv);
+    local.notices.clear();
+    blankSlots(users);
+    clearAllSprites(users);
+    local.whispers.clear();
+    users.lastLoggedInName.clear();
+    call(hooks.requestRedraw);
+}
+
+void resetUserRecords(RoomUsers &users, const RoomResetHooks &hooks)
+{
+    prepareBlankAv(users.blankAv);
+    call(hooks.clearAvWorkImage);
+    blankSlots(users);
+    for (int i = 0; i < kMaxRoomUsers; ++i) {
+        RoomUserRec &u = users[i];
+        u.scale = 1.0;
+        u.clearBlobIds();
+        u.spriteBlob.fill(0);
+        u.spriteX.fill(kHiddenSprite);
+        u.spriteY.fill(kHiddenSprite);
+        u.spriteZ.fill(kHiddenSprite);
+        u.spriteCount = 0;
+    }
+    call(hooks.requestRedraw);
+}
+
+void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, const RoomResetHooks &hooks)
+{
+    call(hooks.hidePropsPanel);
+    resetUserRecords(users, hooks);
+    local.sprites.count = 0;
+    call(hooks.clearViewImages);
+    clearRoomRecord(room);
+    call(hooks.stopRoomMedia);
+    local.roomLocked = false;
+    local.escapePressed = false;
+    clearAllSprites(users);
+    avatars::BlobRec empty;
+    empty.setId(avatars::kEmptyBlobId);
+    local.sprites.blobs.fill(empty);
+    for (int k = 1; k <= kRoomSpriteSlots; ++k)
+        local.sprites.entries[k] = RoomSprite{0, -100, -100, 0, 0};
+    local.sprites.count = 0;
+}
+
+void clearRoomRecord(RoomRec &room)
+{
+    room = RoomRec();
+    for (int i = 1; i <= kRoomTableSize; ++i) {
+        for (LabelByte f : {LabelByte::R, LabelByte::G, LabelByte::B, LabelByte::A, LabelByte::Z})
+            room.setLabelByte(i, f, 255);
+        room.setLabelByte(i, LabelByte::Size, 10);
+    }
+}
+
+int findUserByName(const RoomUsers &users, QByteArrayView name)
+{
+    const QString wanted = upperName(name);
+    int found = -1;
+    for (int i = 0; i <= users.lastUserIndex() && i < kMaxRoomUsers; ++i) {
+        if (upperName(users[i].name) == wanted)
+            found = i;
+    }
+    return found;
+}
+
+namespace {
+
+bool listed(const RoomUsers &users, int slot, const IdentityList &list)
+{
+    if (slot < 0 || slot >= kMaxRoomUsers || list.count <= 0)
+        return false;
+    return list.matches(users[slot]);
+}
+
+} // namespace
+
+bool isIgnored(const RoomUsers &users, int slot, const RoomLocalState &local)
+{
+    return listed(users, slot, local.ignoreList);
+}
+
+bool isShunned(const RoomUsers &users, int slot, const RoomLocalState &local)
+{
+    return listed(users, slot, local.shunList);
+}
+
+bool isPropGagged(const RoomUsers &users, int slot, const RoomLocalState &local)
+{
+    return listed(users, slot, local.propGagList);
+}
+
+QByteArray todayStamp(const QDate &date)
+{
+    return date.toString(QStringLiteral("ddMMyy")).toLatin1();
+}
+
+QByteArray todayStamp()
+{
+    return todayStamp(QDate::currentDate());
+}
+
+QByteArray padNumber3(int n)
+{
+    QByteArray s = QByteArray::number(n);
+    for (int i = 0; i < 2 && s.size() < 3; ++i)
+        s.prepend('0');
+    return s;
+}
+
+} // namespace qo::connection

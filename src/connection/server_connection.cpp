@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Connect call, sign-on handshake, reader loop and disconnect clean-up.
+#include "connection/server_connection.h"
+
+#include "common/app_dir.h"
+#include "connection/cipher_defaults.h"
+#include "connection/sign_on_defaults.h"
+#include "connection/sign_on_ident.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+#include <chrono>
+#include <utility>
+
+namespace qo::connection {
+
+namespace {
+
+constexpr int kReaderPassMs = 20;
+constexpr char kGracefulClose[] = "Connection Closed Gracefully.";
+
+QByteArray toBytes(std::string_view v)
+{
+    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+} // namespace
+
+ConnectionSettings::ConnectionSettings()
+    : connectTimeoutMs(kDefaultConnectTimeoutMs),
+      challengeTimeoutMs(kDefaultChallengeTimeoutMs),
+      settleMs(kSignOnSettleMs),
+      replyPassphrase(toBytes(kDefaultSignOnReplyPassphrase)),
+      answerPassphrase(toBytes(kDefaultSignOnAnswerPassphrase))
+{
+}
+
+struct ServerConnection::Attempt {
+    std::atomic<bool> abort{false};
+    std::shared_ptr<LineSocket> socket = std::make_shared<LineSocket>();
+    SignOnData data;
+    std::function<void(bool, const QString &)> done;
+    std::uint32_t generation = 0;
+};
+
+struct ServerConnection::HandOff {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    void finish()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        cv.notify_all();
+    }
+};
+
+ServerConnection::ServerConnection(SessionState &session, Hooks hooks, ConnectionSettings settings)
+    : m_session(session), m_hooks(std::move(hooks)), m_settings(std::move(settings)),
+      m_context(std::make_unique<QObject>())
+{
+}
+
+ServerConnection::~ServerConnection()
+{
+    shutdown();
+    if (m_attempt)
+        m_attempt->abort = true;
+    if (m_connector.joinable())
+        m_connector.join();
+    if (m_reader.joinable())
+        m_reader.join();
+    // Drops calls still queued for the main thread, which would reach a dead object.
+    m_context.reset();
+}
+
+void ServerConnection::chat(QByteArrayView text)
+{
+    if (m_hooks.chat)
+        m_hooks.chat->addChatLine(text);
+}
+
+std::shared_ptr<LineSocket> ServerConnection::socket() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_socket;
+}
+
+void ServerConnection::postToMain(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(m_context.get(), std::move(fn), Qt::QueuedConnection);
+}
+
+bool ServerConnection::isOpen() const
+{
+    auto s = socket();
+    return s && !s->isShutDown();
+}
+
+bool ServerConnection::sendLine(QByteArrayView tag, QByteArrayView payload, QString *error)
+{
+    auto s = socket();
+    if (!s || s->isShutDown()) {
+        if (error)
+            *error = QStringLiteral("Not Connected");
+        return false;
+    }
+    return s->writer().sendLine(tag, payload, error);
+}
+
+void ServerConnection::startReader()
+{
+    if (m_reader.joinable() || m_stop.load())
+        return;
+    m_reader = std::thread([this] { readerLoop(); });
+}
+
+void ServerConnection::connectToServer(SignOnData data, std::function<void(bool, const QString &)> done)
+{
+    // A new request aborts the running handshake; the old thread ends within one wait slice.
+    if (m_attempt) {
+        m_attempt->abort = true;
+        m_attempt->socket->shutdown();
+    }
+    if (m_connector.joinable())
+        m_connector.join();
+    auto attempt = std::make_shared<Attempt>();
+    attempt->data = std::move(data);
+    attempt->done = std::move(done);
+    attempt->generation = ++m_session.connectGeneration;
+    m_attempt = attempt;
+    {
+        std::lock_guard lock(m_mutex);
+        m_socket = attempt->socket;
+    }
+    m_connector = std::thread([this, attempt] { runAttempt(attempt); });
+}
+
+void ServerConnection::runAttempt(std::shared_ptr<Attempt> attempt)
+{
+    QString error;
+    bool ok = false;
+    LineSocket &s = *attempt->socket;
+    do {
+        if (!s.open(attempt->data.host, attempt->data.port, m_settings.connectTimeoutMs, attempt->abort, &error))
+            break;
+        // A.1: the version line.
+        if (!s.writer().sendLine({}, toBytes(kSignOnVersionLine), &error))
+            break;
+        // A.2: the challenge, within its time-out.
+        QByteArray reply;
+        const auto r = s.readLine(&reply, m_settings.challengeTimeoutMs, attempt->abort, &error);
+        if (r == LineSocket::Read::Timeout) {
+            error = attempt->abort ? QStringLiteral("Connect aborted")
+                                   : QStringLiteral("Timed out waiting for the server's sign-on reply.");
+            break;
+        }
+        if (r == LineSocket::Read::Closed) {
+            error = QString::fromLatin1(kGracefulClose);
+            break;
+        }
+        if (r == LineSocket::Read::Error)
+            break;
+        // A.3-6: decrypt, build and send the answer.
+        StringCipher replyCipher(m_settings.tables);
+        replyCipher.generateKey(m_settings.replyPassphrase);
+        const std::optional<QByteArray> challenge = replyCipher.decryptString(reply, &error);
+        if (!challenge)
+            break;
+        StringCipher answerCipher(m_settings.tables);
+        answerCipher.generateKey(m_settings.answerPassphrase);
+        const QByteArray plain = signOnPlain(*challenge, attempt->data.ident, attempt->data.userName,
+                                             attempt->data.password);
+        if (!s.writer().sendLine({}, answerCipher.encryptString(plain), &error))
+            break;
+        // A.7: the settle time, off the main thread.
+        for (int waited = 0; waited < m_settings.settleMs && !attempt->abort; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (attempt->abort) {
+            error = QStringLiteral("Connect aborted");
+            break;
+        }
+        ok = true;
+    } while (false);
+    if (!ok)
+        s.shutdown();
+
+    postToMain([this, attempt, ok, error] {
+        if (m_attempt != attempt)
+            return; // a newer connect replaced it
+        m_attempt.reset();
+        if (ok) {
+            m_session.connected = true;
+            m_linkUp = true;
+        }
+        else {
+            std::lock_guard lock(m_mutex);
+            if (m_socket == attempt->socket)
+                m_socket.reset();
+        }
+        if (attempt->done)
+            attempt->done(ok, error);
+    });
+}
+
+void ServerConnection::disconnect()
+{
+    std::shared_ptr<LineSocket> s;
+    {
+        std::lock_guard lock(m_mutex);
+        s = std::exchange(m_socket, nullptr);
+    }
+    if (m_attempt) {
+        m_attempt->abort = true;
+        m_attempt.reset();
+    }
+    if (s)
+        s->shutdown();
+    // The clean-up runs once per signed-on connection, also when the peer closed it first.
+    if (std::exchange(m_linkUp, false))
+        onDisconnected();
+}
+
+void ServerConnection::onDisconnected()
+{
+    // E.1-3
+    if (m_hooks.clearRoomUsers)
+        m_hooks.clearRoomUsers();
+    if (!m_session.shuttingDown) {
+        chat("You have been disconnected from the server.");
+        // A loss on a connection opened by an attempt above 3 starts no countdown.
+        if (!m_session.disconnectExpected && m_session.reconnectAttempts <= 3)
+            m_session.reconnectCountdown = 30;
+    }
+    m_session.sessionUp = false;
+    // E.4-7: the settle time is a timer; no tick pings meanwhile.
+    m_session.linkClosing = true;
+    const std::uint32_t generation = m_session.connectGeneration;
+    QTimer::singleShot(m_settings.settleMs, m_context.get(), [this, generation] {
+        m_session.linkClosing = false;
+        if (generation != m_session.connectGeneration)
+            return; // a new connection started meanwhile and owns the flags
+        m_session.postConnectPending = false;
+        m_session.connected = false;
+        if (m_hooks.clearRoomView)
+            m_hooks.clearRoomView();
+        m_session.pingCountdown = 100;
+    });
+}
+
+bool ServerConnection::handOff(std::function<void(std::shared_ptr<void>)> work)
+{
+    auto h = std::make_shared<HandOff>();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return false;
+        m_pending = h;
+    }
+    std::shared_ptr<void> token(nullptr, [h](void *) { h->finish(); });
+    postToMain([work = std::move(work), token = std::move(token)]() mutable { work(std::move(token)); });
+    std::unique_lock lock(h->mutex);
+    h->cv.wait(lock, [&] { return h->done || m_stop.load(); });
+    {
+        std::lock_guard guard(m_mutex);
+        if (m_pending == h)
+            m_pending.reset();
+    }
+    return !m_stop.load();
+}
+
+void ServerConnection::readerLoop()
+{
+    while (!m_stop.load()) {
+        std::shared_ptr<LineSocket> s = socket();
+        if (!s || s->isShutDown() || !m_session.sessionUp.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReaderPassMs));
+            continue;
+        }
+        // Every line already received is handed over at once; the pass waits its 20 ms only when
+        // none is waiting.
+        QByteArray line;
+        QString error;
+        const auto r = s->readLine(&line, kReaderPassMs, m_stop, &error);
+        if (r == LineSocket::Read::Timeout)
+            continue;
+        if (r == LineSocket::Read::Line) {
+            if (line.isEmpty())
+                continue;
+            handOff([this, line](std::shared_ptr<void> token) {
+                if (m_hooks.processLine)
+                    m_hooks.processLine(line, std::move(token));
+            });
+            followPropRequest(line);
+            continue;
+        }
+        // Read error or end of stream (the graceful close). The socket is read no more either way.
+        const QString text = r == LineSocket::Read::Closed ? QString::fromLatin1(kGracefulClose) : error;
+        handOff([this, s, text](std::shared_ptr<void>) {
+            const bool expected = m_session.disconnectExpected.load();
+            if (!text.contains(QLatin1String("Connection Closed Gracefully")) && !expected)
+                chat(QByteArray("Main Read Routine Error: ") + text.toLocal8Bit());
+            if (!expected) {
+                m_session.sessionUp = false;
+                if (socket() == s)
+                    disconnect();
+            }
+        });
+        s->shutdown();
+    }
+}
+
+void ServerConnection::followPropRequest(const QByteArray &line)
+{
+    const IncomingLine decoded = decodeIncomingLine(line);
+    if (!(decoded.tag == QByteArrayView("[SNDTHEPROP]")) || decoded.payload.isEmpty())
+        return;
+    if (decoded.payload == QByteArrayView(m_lastPropRequest))
+        return;
+    const QByteArray id = decoded.payload.toByteArray();
+    m_lastPropRequest = id;
+    // The identifier names a cache file: refuse names that could leave the folder.
+    const bool safe = paths::isSafeName(QString::fromLatin1(id));
+    handOff([this, id, safe](std::shared_ptr<void>) {
+        if (!safe)
+            chat("Prop request refused: the prop ID is not a valid file name.");
+        else if (m_hooks.props)
+            m_hooks.props->writeRequestedProp(id);
+    });
+    if (safe && m_hooks.props && !m_stop.load())
+        m_hooks.props->uploadProp(id);
+}
+
+void ServerConnection::shutdown()
+{
+    m_stop = true;
+    std::shared_ptr<LineSocket> s;
+    std::shared_ptr<HandOff> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        s = m_socket;
+        pending = m_pending;
+    }
+    if (s)
+        s->shutdown();
+    if (pending)
+        pending->finish();
+}
+
+} // namespace qo::connection

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The server connection: the connect call with its sign-on handshake, the reader thread that hands
+// every line to the dispatcher on the main thread, and the disconnect clean-up.
+//
+// Threads: the handshake runs on a connector thread, so a slow or silent server never blocks the
+// window; the reader thread lives from startReader() to the end. Both hand their results to the
+// main thread through this object's context. The reader waits for each line's handling to end
+// (handler timers included, through the line's hand-off token); there is no queue. The main
+// thread never waits on the reader: shutdown() releases a pending hand-off and returns.
+#pragma once
+
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "connection/line_socket.h"
+#include "connection/prop_uploader.h"
+#include "connection/session_state.h"
+#include "connection/string_cipher.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace qo::connection {
+
+// Settings of the connect call; the defaults are those of sign_on_defaults.h and cipher_defaults.h.
+struct ConnectionSettings {
+    int connectTimeoutMs;
+    int challengeTimeoutMs;
+    int settleMs;
+    QByteArray replyPassphrase;  // Babylon5: decrypts the challenge
+    QByteArray answerPassphrase; // Babylon4: encrypts the answer
+    CipherTables tables;
+    ConnectionSettings();
+};
+
+// What one sign-on sends; never logged.
+struct SignOnData {
+    QByteArray host;
+    int port = 0;
+    QByteArray userName;
+    QByteArray password;
+    QByteArray ident; // SignOnIdent, 44 characters
+};
+
+class ServerConnection : public LineSender {
+public:
+    struct Hooks {
+        ChatLog *chat = nullptr;
+        // ProcessServerLine, on the main thread; the reader waits until `token` is released.
+        std::function<void(QByteArrayView line, std::shared_ptr<void> token)> processLine;
+        // The clean-up of a disconnect besides the flags: ClearRoomUsers first, then (after the
+        // settle time) the room view cleared to black. Main thread.
+        std::function<void()> clearRoomUsers;
+        std::function<void()> clearRoomView;
+        PropUploader *props = nullptr;
+    };
+
+    ServerConnection(SessionState &session, Hooks hooks, ConnectionSettings settings = {});
+    ~ServerConnection() override;
+
+    // Starts the reader thread (once; later calls do nothing).
+    void startReader();
+
+    // The connect call: opens the connection and signs on, off the main thread. `done` runs on the
+    // main thread with the outcome (not when a newer connect aborted this one). A running attempt
+    // is aborted first.
+    void connectToServer(SignOnData data, std::function<void(bool ok, const QString &error)> done);
+    bool connecting() const { return m_attempt != nullptr; }
+
+    bool isOpen() const;
+    // Closes the connection; when one was open, the disconnect clean-up follows. Main thread.
+    void disconnect();
+
+    bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
+
+    // Stops the reader, closes the connection and releases a pending hand-off. Never waits.
+    void shutdown();
+
+    QObject *context() const { return m_context.get(); }
+
+private:
+    struct Attempt;
+    struct HandOff;
+
+    void readerLoop();
+    bool handOff(std::function<void(std::shared_ptr<void>)> work);
+    void postToMain(std::function<void()> fn);
+    void runAttempt(std::shared_ptr<Attempt> attempt);
+    void onDisconnected();
+    void followPropRequest(const QByteArray &line);
+    std::shared_ptr<LineSocket> socket() const;
+    void chat(QByteArrayView text);
+
+    SessionState &m_session;
+    Hooks m_hooks;
+    ConnectionSettings m_settings;
+    std::unique_ptr<QObject> m_context;
+
+    mutable std::mutex m_mutex;           // guards m_socket, m_pending
+    std::shared_ptr<LineSocket> m_socket; // the open (or opening) connection
+    std::shared_ptr<HandOff> m_pending;
+
+    std::shared_ptr<Attempt> m_attempt;   // main thread
+    bool m_linkUp = false;                // main thread: a signed-on connection awaits its clean-up
+    std::thread m_connector;
+    std::thread m_reader;
+    std::atomic<bool> m_stop{false};
+    QByteArray m_lastPropRequest;         // reader thread
+};
+
+} // namespace qo::connection

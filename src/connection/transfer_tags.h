@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Handlers of the transfer tags: uploads the server asks for (props, prop records, blobs, profile
+// prop pictures, media), prop downloads pulled part by part, prop headers, sprites in one line,
+// file streams into Downloads/ and the profile exchange. Main thread, inside the dispatcher; the
+// prop picture upload after "[SNDTHEPROP]" runs on the reader thread (prop_upload.h).
+//
+// Pacing: an upload is built as a paced schedule and carried out with timers while the line's
+// hand-off token is held, so no further server line is handled until it ended and the window
+// never freezes. Received files are decoded strictly, checked by size and written through a
+// temporary name; names from lines pass the one file-name validator, and a refused name drops the
+// transfer with a chat-log line. Upload paths come only from this client's own requests.
+//
+// The handlers live in three files over one set of hooks: upload_tags.cpp, download_tags.cpp,
+// profile_tags.cpp.
+#pragma once
+
+#include "avatars/prop_record.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "connection/file_streams.h"
+#include "connection/line_dispatcher.h"
+#include "connection/list_sink.h"
+#include "connection/paced_schedule.h"
+#include "connection/pull_downloads.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qo::connection {
+
+// The settings window's controls the transfers read, by control name: "PropChunkDelay",
+// "PropChunkDLDelay" (edits), "DialUpSpeed", "DeletePropPngs", "SetupEnableProfileCheckBox".
+class TransferSettings {
+public:
+    virtual ~TransferSettings() = default;
+    virtual QByteArray text(QByteArrayView name) const = 0;
+    virtual bool checked(QByteArrayView name) const = 0;
+};
+
+// The fields of my profile ("profile.dat") that "[MY PROFILE]" sends.
+struct MyProfile {
+    QByteArray propId, name, email, url;
+    std::array<QByteArray, 5> about;
+    QByteArray colour;
+    bool flag = false; // this client stores 0, so sends "N"
+    int number = 0;
+};
+
+struct TransferHooks {
+    ChatLog *chat = nullptr;
+    LineSender *sender = nullptr;
+    RoomUsers *users = nullptr;
+    RoomLocalState *local = nullptr; // room sprites, ignore and shun lists
+    RoomRec *room = nullptr;         // CurrentRoom
+    TransferDisplay *display = nullptr;
+    const TransferSettings *settings = nullptr;
+    ListSink *windows = nullptr;     // the profile window's controls by object name
+
+    std::function<void(int ms, std::function<void()>)> after; // ordered timers; QTimer by default
+    std::function<void()> sendAvChange;                       // TForm1.SendAVChange
+    std::function<void()> requestRedraw;                      // RedrawFlag := "True"
+    std::function<std::optional<MyProfile>()> myProfile;
+    // HttpGet: fetches `url` on `port` into `dest`; its completion calls completePropPicture.
+    std::function<void(const QByteArray &url, int port, const QString &dest)> httpGet;
+    std::function<void(const QString &prpPath)> loadPropPreview; // into ProfilePropImage
+    std::function<void(const QByteArray &colour)> setProfileTextColor;
+    // Room AV i (1..32) into the room AV strip's 56 x 56 cell: x = (i-1)*56, y 0 for i <= 16,
+    // x = (i-17)*56, y 56 above; pixels of alpha 0 painted (96, 96, 116).
+    std::function<void(int av, const avatars::PropRec &)> showRoomAvProp;
+
+    QString cacheFolder;     // empty: AppDir's "Cache"
+    QString downloadsFolder; // empty: AppDir's "Downloads"
+};
+
+class TransferTags {
+public:
+    TransferTags(SessionState &session, TransferHooks hooks);
+    ~TransferTags();
+
+    void install(LineDispatcher &dispatcher);
+    TransferHooks &hooks() { return m_hooks; }
+
+    // RequestMediaUpload: sends "[SEND MEDIA]" + path and records the path; the server's answer
+    // uploads only a recorded path (an exact match, used once).
+    bool requestMediaUpload(const QString &path);
+
+    // At start and at every sign-on: pull entries, stream buffers and sprite requests dropped.
+    void clearTransfers();
+    PendingDownloads &pendingDownloads() { return m_pending; }
+    const QByteArray &profilePropId() const { return m_profilePropId; }
+
+    // The end of a prop picture's arrival (Cache/[PROP]<id>.png): planes from the picture, the
+    // prop cached again and put into every slot and room AV that shows it.
+    void completePropPicture(const QByteArray &id);
+
+    // PropToPng: the prop's planes as a PNG with alpha, written whole; up to three attempts.
+    bool propToPng(const avatars::PropRec &prop, const QString &path);
+
+    // The prop picture upload's schedule ("[PRPULSTART]" ... header, 300 ms, SendAVChange), built
+    // on the main thread; nothing (and a chat-log line) when the prop or its picture is missing.
+    std::optional<PacedSchedule> propPictureUpload(const QByteArray &id);
+    // Writes Cache/<id>.prp from my worn props when missing, and Cache/<id>.png from the record when
+    // missing; true when a picture was made (the protocol waits 200 ms then).
+    bool prepareRequestedProp(const QByteArray &id);
+
+    // upload_tags.cpp
+    void sndTheProp(LineContext &ctx);
+    void sendProp(LineContext &ctx);
+    void sendBlob(LineContext &ctx, bool roomBlob);
+    void sendProfileProp(LineContext &ctx);
+    void sendMedia(LineContext &ctx);
+    void propUploading(LineContext &ctx);
+
+    // download_tags.cpp
+    void pullPart(LineContext &ctx, int step); // 0 start, 1 chunk, 2 final
+    void propHeader(LineContext &ctx);
+    void loadBlob(LineContext &ctx, bool roomBlob);
+    void blobStart(LineContext &ctx, bool roomBlob);
+    void fileStart(LineContext &ctx);
+    void fileChunk(LineContext &ctx, bool gauge);
+    void fileFinal(LineContext &ctx, bool gauge);
+
+    // profile_tags.cpp
+    void userProfile(LineContext &ctx);
+    void profilePropPart(LineContext &ctx, int step); // 0 start, 1 bit, 2 last
+    void sendProfile(LineContext &ctx);
+    void noProfile(LineContext &ctx);
+
+private:
+    struct BlobRequest {
+        QByteArray user; // the name that held the index when asked
+        int index = -1;
+        QByteArray file;
+    };
+
+    void chat(QByteArrayView text);
+    void redraw();
+    void after(int ms, std::function<void()> fn);
+    bool send(QByteArrayView tag, QByteArrayView payload);
+    QString cacheFolder() const;
+    QString downloadsFolder() const;
+    std::optional<QString> cacheFile(QByteArrayView name, QByteArrayView ext = {});
+    QByteArray settingText(const char *name) const;
+    bool checked(const char *name) const;
+    int chunkDelay() const;
+    bool dialUp() const;
+    RoomUserRec *me();
+    // Writes the worn prop (or my blob) with this ID (no case) to the cache when the file is missing.
+    void ensureWornProp(const QByteArray &id);
+    void ensureOwnBlob(const QByteArray &id);
+    // Runs an upload holding the line's token; stops at the first failed write with a chat line.
+    void runUpload(LineContext &ctx, PacedSchedule schedule);
+    // Writes a received, strictly decoded file whose size is one of `sizes` (empty: any).
+    bool writeReceived(const QString &path, const QByteArray &name, QByteArrayView text,
+                       std::initializer_list<qsizetype> sizes, const char *what);
+    bool isIgnoredOrShunned(const LineContext &ctx) const;
+    QByteArray mediaBase() const;
+
+    SessionState &m_session;
+    TransferHooks m_hooks;
+    PendingDownloads m_pending;
+    FileStreams m_streams;
+    std::vector<BlobRequest> m_blobRequests;
+    QList<QString> m_mediaRequests;
+    QByteArray m_profilePropId;
+    qsizetype m_gaugeMaximum = 1000;
+};
+
+} // namespace qo::connection

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speech queue and the desktop voice (see speech_queue.h).
+#include "platform/speech_queue.h"
+
+#include <QTextToSpeech>
+
+namespace qo::platform {
+
+SpeechQueue::SpeechQueue(SpeechEngine &engine) : m_engine(engine)
+{
+    m_engine.setIdleCallback([this] {
+        m_speaking = false;
+        next();
+    });
+}
+
+void SpeechQueue::enqueue(const QString &text)
+{
+    if (text.trimmed().isEmpty() || !m_engine.available())
+        return;
+    m_pending.append(text);
+    if (!m_speaking)
+        next();
+}
+
+void SpeechQueue::clear()
+{
+    m_pending.clear();
+}
+
+void SpeechQueue::next()
+{
+    if (m_speaking || m_pending.isEmpty())
+        return;
+    m_speaking = true;
+    m_engine.say(m_pending.takeFirst());
+}
+
+namespace {
+
+class DesktopSpeechEngine final : public SpeechEngine {
+public:
+    DesktopSpeechEngine()
+    {
+        QObject::connect(&m_tts, &QTextToSpeech::stateChanged, [this](QTextToSpeech::State s) {
+            if (m_started && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error)) {
+                m_started = false;
+                idle();
+            }
+        });
+    }
+    void say(const QString &text) override
+    {
+        m_started = true;
+        m_tts.say(text);
+        if (m_tts.state() == QTextToSpeech::Error) {
+            m_started = false;
+            idle();
+        }
+    }
+    bool available() const override { return m_tts.state() != QTextToSpeech::Error; }
+
+private:
+    QTextToSpeech m_tts;
+    bool m_started = false;
+};
+
+} // namespace
+
+std::unique_ptr<SpeechEngine> makeDesktopSpeechEngine()
+{
+    return std::make_unique<DesktopSpeechEngine>();
+}
+
+} // namespace qo::platform

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text-to-speech with our own first-in, first-out queue: the engine speaks one text at a time and
+// says when it is idle; the queue hands it the next. Callers return at once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace qo::platform {
+
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+    // Starts speaking; the engine calls the idle callback when it has finished or failed.
+    virtual void say(const QString &text) = 0;
+    virtual bool available() const = 0;
+    void setIdleCallback(std::function<void()> f) { m_idle = std::move(f); }
+
+protected:
+    void idle()
+    {
+        if (m_idle)
+            m_idle();
+    }
+
+private:
+    std::function<void()> m_idle;
+};
+
+class SpeechQueue {
+public:
+    explicit SpeechQueue(SpeechEngine &engine);
+    void enqueue(const QString &text); // empty texts are dropped
+    void clear();
+    qsizetype pending() const { return m_pending.size(); }
+    bool speaking() const { return m_speaking; }
+
+private:
+    void next();
+
+    SpeechEngine &m_engine;
+    QStringList m_pending;
+    bool m_speaking = false;
+};
+
+// The desktop's default voice (Qt TextToSpeech over speech-dispatcher).
+std::unique_ptr<SpeechEngine> makeDesktopSpeechEngine();
+
+} // namespace qo::platform

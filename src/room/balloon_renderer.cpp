@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The talk balloon and notice renderers (see balloon_renderer.h).
+#include "room/balloon_renderer.h"
+
+#include "connection/room_reset.h"
+
+#include <QPainter>
+
+namespace qo::room {
+
+using avatars::Anchor;
+
+namespace {
+
+int anchorX(int v, const connection::RoomUserRec &u, bool half)
+{
+    if (u.flip)
+        v = 223 - v;
+    if (half)
+        v = v / 2 + 56;
+    return std::min(v, 224);
+}
+
+// A stored Y above 224 is first written back as 224 into the worn prop.
+int anchorY(avatars::PropRec &prop, Anchor a, bool half)
+{
+    int v = prop.anchor(a);
+    if (v > 224) {
+        prop.setAnchor(a, 224);
+        v = 224;
+    }
+    return half ? v / 2 + 56 : v;
+}
+
+} // namespace
+
+BalloonAnchors userAnchors(connection::RoomUserRec &u, bool smallAvs)
+{
+    const bool half = u.small || smallAvs;
+    avatars::PropRec &prop = u.av.props[0];
+    BalloonAnchors a;
+    const int tx = anchorX(prop.anchor(Anchor::TalkX), u, half);
+    const int hx = anchorX(prop.anchor(Anchor::ThinkX), u, half);
+    const int sx = anchorX(prop.anchor(Anchor::StickyX), u, half);
+    const int ty = anchorY(prop, Anchor::TalkY, half);
+    const int hy = anchorY(prop, Anchor::ThinkY, half);
+    const int sy = anchorY(prop, Anchor::StickyY, half);
+    a.talk = QPoint(u.x + tx, u.y + ty);
+    a.think = QPoint(u.x + hx, u.y + hy);
+    a.sticky = QPoint(u.x + sx, u.y + sy);
+    a.talkSideX = u.x + tx;
+    return a;
+}
+
+BalloonRenderer::BalloonRenderer(Hooks hooks) : m_hooks(std::move(hooks)) {}
+BalloonRenderer::~BalloonRenderer() = default;
+
+const TextMeasure &BalloonRenderer::measureFor(const BalloonSettings &s)
+{
+    if (m_measure)
+        return *m_measure;
+    auto &slot = s.largeBalloons ? m_large : m_normal;
+    if (!slot)
+        slot = std::make_unique<FontMeasure>(RoomFonts::font(sizes(s).fontPt));
+    return *slot;
+}
+
+void BalloonRenderer::setSizes(const BalloonSettings &s)
+{
+    if (m_hooks.setChatInputPointSize)
+        m_hooks.setChatInputPointSize(sizes(s).inputPt);
+}
+
+void BalloonRenderer::redraw()
+{
+    if (m_hooks.requestRedraw)
+        m_hooks.requestRedraw();
+}
+
+std::optional<BalloonLayout> BalloonRenderer::talkLayout(connection::RoomUsers &users, bool smallAvs,
+                                                         const BalloonSettings &s, int index, QByteArrayView text,
+                                                         std::uint8_t kind, QSize picture)
+{
+    if (index < 0 || index >= connection::kMaxRoomUsers)
+        return std::nullopt;
+    ParsedTalk parsed = parseTalk(text, picture);
+    int at = index;
+    if (parsed.hasRedirect) {
+        const int found = connection::findUserByName(users, parsed.redirect);
+        if (found >= 0 && found != index) {
+            // Anyone may put a balloon at another user's AV; it then says who really spoke.
+            at = found;
+            parsed.body = users[index].name + ": " + parsed.body;
+        }
+    }
+    const BalloonAnchors anchors = userAnchors(users[at], smallAvs);
+    return layoutTalk(parsed, anchors, kind == 1, sizes(s), measureFor(s), picture);
+}
+
+void BalloonRenderer::drawTalkBalloon(QImage &picture, connection::RoomUsers &users, bool smallAvs,
+                                      const BalloonSettings &s, int index, QByteArrayView text, std::uint8_t kind)
+{
+    setSizes(s);
+    if (s.displayTalkBalloons) {
+        if (const auto layout = talkLayout(users, smallAvs, s, index, text, kind, picture.size())) {
+            QPainter p(&picture);
+            paint(p, *layout, RoomFonts::font(sizes(s).fontPt));
+        }
+    }
+    redraw();
+}
+
+void BalloonRenderer::drawSimpleBalloon(QImage &picture, const BalloonSettings &s, QByteArrayView text)
+{
+    setSizes(s);
+    const BalloonLayout layout = layoutNotice(text, sizes(s), measureFor(s), picture.size());
+    {
+        QPainter p(&picture);
+        paint(p, layout, RoomFonts::font(sizes(s).fontPt));
+    }
+    redraw();
+}
+
+void BalloonRenderer::paint(QPainter &p, const BalloonLayout &layout, const QFont &font)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::white);
+    p.drawPolygon(layout.shape);
+    for (const QPolygon &b : layout.bubbles)
+        p.drawPolygon(b);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(font);
+    for (qsizetype k = 0; k < layout.lines.size(); ++k) {
+        const QPoint at = layout.textAt[static_cast<std::size_t>(k)];
+        const QString &line = layout.lines[k];
+        if (layout.outlined) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        drawTextAt(p, at.x() + dx, at.y() + dy, line, Qt::black);
+        }
+        drawTextAt(p, at.x(), at.y(), line, layout.textColour);
+    }
+}
+
+} // namespace qo::room

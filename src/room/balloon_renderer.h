@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// DrawTalkBalloon and DrawSimpleBalloon: a user's balloon beside the AV and a notice in the top-left
+// corner, drawn straight onto the room view picture with the geometry of balloon_layout.h.
+#pragma once
+
+#include "connection/room_users.h"
+#include "room/balloon_layout.h"
+
+#include <QImage>
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace qo::room {
+
+struct BalloonSettings {
+    bool displayTalkBalloons = true; // DisplayTalkBallons
+    bool largeBalloons = false;      // LargeBalloons
+};
+
+class BalloonRenderer {
+public:
+    struct Hooks {
+        std::function<void()> requestRedraw;              // RedrawFlag := "True"
+        std::function<void(int pt)> setChatInputPointSize; // TForm1.Edit1's font size
+    };
+
+    explicit BalloonRenderer(Hooks hooks = {});
+    ~BalloonRenderer();
+
+    // Tests inject a measure; without one the room font of the current size measures.
+    void setMeasure(const TextMeasure *measure) { m_measure = measure; }
+
+    // The layout of user `index`'s balloon, with the name redirect resolved (and the speaker's
+    // name put before a redirected text); writes a talk, think or sticky Y above 224 back into the
+    // worn prop as 224. Nothing when `index` is no user.
+    std::optional<BalloonLayout> talkLayout(connection::RoomUsers &users, bool smallAvs, const BalloonSettings &s,
+                                            int index, QByteArrayView text, std::uint8_t kind, QSize picture);
+
+    void drawTalkBalloon(QImage &picture, connection::RoomUsers &users, bool smallAvs, const BalloonSettings &s,
+                         int index, QByteArrayView text, std::uint8_t kind);
+    void drawSimpleBalloon(QImage &picture, const BalloonSettings &s, QByteArrayView text);
+
+    // Fill white, outline black, bubbles, then the lines (a shout's in black at the eight
+    // neighbouring offsets first), all without anti-aliasing.
+    static void paint(QPainter &p, const BalloonLayout &layout, const QFont &font);
+
+    static const BalloonSizes &sizes(const BalloonSettings &s)
+    {
+        return s.largeBalloons ? kLargeBalloons : kNormalBalloons;
+    }
+
+private:
+    const TextMeasure &measureFor(const BalloonSettings &s);
+    void setSizes(const BalloonSettings &s);
+    void redraw();
+
+    Hooks m_hooks;
+    const TextMeasure *m_measure = nullptr;
+    std::unique_ptr<FontMeasure> m_normal, m_large;
+};
+
+// The anchors of a user's worn prop 1 in room coordinates (the flip, half-size and 224 rules).
+BalloonAnchors userAnchors(connection::RoomUserRec &user, bool smallAvs);
+
+} // namespace qo::room

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame of the room view: gate, spot animation, composition of the 1014 x 694 room picture
+// over 256 layers, AV animation, the picture update, notices and balloons.
+//
+// Composition order, for z = 0..255: spots 1..64 (picture, then bevel or card), room sprites,
+// labels, every user's sprites, then every user's AV (tiles in prop order, then the animation
+// frame); then the overlay, names and editing outlines. Layers are bucketed once per composition
+// in index order.
+//
+// Pictures: the view pictures (work and main) are opaque RGB32; boxes, sprites, spot pictures and
+// the overlay are premultiplied ARGB32 drawn SourceOver (within 1 per channel of the straight
+// blend, exact at alpha 0 and 255). Dimming, bevels and outlines are exact spans.
+#pragma once
+
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "room/balloon_renderer.h"
+#include "room/card_table.h"
+#include "room/prop_box_cache.h"
+#include "room/spot_animation.h"
+
+#include <QImage>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace qo::room {
+
+inline constexpr int kViewWidth = 1014;
+inline constexpr int kViewHeight = 694;
+
+struct FrameSettings {
+    int frameDivisor = 1;  // "ANIM MULTIPLIER", 1..5
+    int talkInterval = 50; // "TALK INTERVAL", balloon time in percent, 10..150
+    bool allowAnimation = true;
+    bool showNames = true;
+    bool showUsersSendingAvs = true;
+    bool showWhispers = true;
+    bool showUsersByeByeing = true;
+    bool suppressAnimation = false; // "Room Anims Off"
+    BalloonSettings balloons;
+};
+
+// What the frame asks of keyboard, room editor, settings window and main window; a missing hook
+// answers false or does nothing.
+struct FrameHooks {
+    std::function<bool()> ctrlDown;          // CtrlDown
+    std::function<bool()> roomEditMode;
+    std::function<bool()> roomEditorShowing;
+    std::function<int()> editorSpotNumber;   // SRSpotNumber
+    std::function<void(bool x, bool y)> editorSpotClampedToZero; // RmSpotXEdit / RmSpotYEdit show "0"
+    std::function<void(int x, int y, int z)> showMyPosition;     // XYStatus, Zstatus
+    std::function<bool()> upgradeAnnounced;  // UpgradeBlink
+    std::function<void(bool visible)> setUpgradeButtonVisible;
+    std::function<void(QByteArrayView line)> log; // the fixed failure texts
+    std::function<void()> repaint;           // MainImage changed
+    std::function<std::uint32_t()> clock;    // milliseconds; qo::tickCount() without it
+    std::function<void(int pt)> setChatInputPointSize;
+    std::function<int()> roomCount;
+};
+
+class FrameComposer {
+public:
+    FrameComposer(connection::RoomUsers &users, connection::RoomRec &room, connection::RoomLocalState &local,
+                  FrameHooks hooks = {});
+
+    // The frame, steps 1-12; true when it updated the picture (the tick's frame hook).
+    bool runFrame(const FrameSettings &settings);
+    // Step 6 alone: recompose WorkImage (also clears RedrawFlag).
+    void compose(const FrameSettings &settings);
+    // Steps 8-10: MainImage from WorkImage, the notice and the balloons.
+    bool updatePicture(const FrameSettings &settings);
+    // The start-up picture: welcome screen into WorkImage, copied to MainImage.
+    void showWelcomeScreen();
+
+    void requestRedraw() { m_redraw = true; }
+    bool redrawFlag() const { return m_redraw; }
+    bool frameReady() const { return m_frameReady; }
+    void setFrameReady(bool v) { m_frameReady = v; }
+    bool helpScreenShown() const { return m_helpScreenShown; }
+    void setHelpScreenShown(bool v) { m_helpScreenShown = v; m_redraw = true; }
+    void setRoomBackColor(QRgb c) { m_roomBackColor = c; }
+
+    const QImage &mainImage() const { return m_main; }
+    const QImage &workImage() const { return m_work; }
+    // Room loading's pictures; any format, converted once.
+    void setRoomImage(const QImage &img);
+    void setSpotImage(int p, const QImage &img); // 1..64
+    void setAlphaFilter(const QImage &img);      // view-sized overlay; a null image removes it
+    void setToolBand(const QImage &img) { m_toolBand = img; }
+    // ResetRoomView's images: main, background and AV work picture black, spot pictures transparent.
+    void clearViewImages();
+
+    BalloonRenderer &balloons() { return m_balloons; }
+    SpotAnimator &animator() { return m_animator; }
+    PropBoxCache &cache() { return m_cache; }
+    CardTable &cards() { return m_cards; }
+    FrameHooks &hooks() { return m_hooks; }
+
+    // The tell-tale pictures (non-black pixels are copied).
+    QImage microProp, whisperImage, waving1, waving2;
+
+private:
+    void gateAndAnimate(const FrameSettings &s, bool *proceed);
+    void bucket();
+    void drawSpot(QPainter &p, int spot);
+    void drawLabel(QPainter &p, int label);
+    void drawUserAv(QPainter &p, int i, const FrameSettings &s, bool smallAvs);
+    void drawBox(QPainter &p, connection::RoomUserRec &u, const avatars::PropRec &prop, int grid, bool telltales,
+                 bool empty, bool smallAvs, const FrameSettings &s);
+    void drawNames(QPainter &p, const FrameSettings &s);
+    void drawEditingOutlines();
+    void stepAvAnimation(const FrameSettings &s);
+    void showNotice(const FrameSettings &s);
+    void showBalloons(const FrameSettings &s);
+    bool shunned(int i) const;
+    bool ignored(int i) const;
+    bool gagged(int i) const;
+    bool hook(const std::function<bool()> &f) const { return f && f(); }
+    void fail(const char *what, const std::exception &e);
+    std::uint32_t now() const;
+
+    connection::RoomUsers &m_users;
+    connection::RoomRec &m_room;
+    connection::RoomLocalState &m_local;
+    FrameHooks m_hooks;
+
+    QImage m_main, m_work, m_roomImage, m_alphaFilter, m_toolBand, m_emptyBox, m_cardPremul;
+    std::array<QImage, connection::kRoomTableSize + 1> m_spotImages;
+    PropBoxCache m_cache;
+    BalloonRenderer m_balloons;
+    SpotAnimator m_animator;
+    CardTable m_cards;
+
+    // One list per layer of what draws there, rebuilt per composition.
+    std::array<std::vector<int>, 256> m_spotLayers, m_roomSpriteLayers, m_labelLayers, m_userLayers;
+    std::array<std::vector<std::pair<int, int>>, 256> m_userSpriteLayers;
+
+    int m_frameDivCounter = 0;
+    int m_upgradeBlinkCounter = 0;
+    bool m_frameReady = true;
+    bool m_mainImageDirty = false;
+    bool m_redraw = true;
+    bool m_helpScreenShown = false;
+    QRgb m_roomBackColor = 0xFF000000u;
+};
+
+} // namespace qo::room

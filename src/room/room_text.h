@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text in the room picture: every face the room view names ("Arial", "MS Sans Serif") is Liberation
+// Sans, metric-compatible, so name plates and the 132-pixel balloon wrap keep their widths. Text is
+// drawn without anti-aliasing and placed by its top-left corner (baseline = y + ascent). A point
+// size becomes the pixel size round(pt * 4 / 3) whatever the screen's DPI (10 -> 13, 13 -> 17).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <QStringView>
+
+class QPainter;
+
+namespace qo::room {
+
+inline constexpr char kRoomFontFile[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// round(pt * 4 / 3) for pt >= 0.
+constexpr int pixelSizeForPoints(int pt)
+{
+    return (pt * 4 + 1) / 3;
+}
+
+class RoomFonts {
+public:
+    // Loads the Liberation Sans file once for the process (a QGuiApplication must exist). Returns
+    // false, with `error` set, when the file cannot be loaded; the fonts then fall back to the
+    // system's sans face.
+    static bool ensureLoaded(QString *error = nullptr, const QString &file = QString::fromLatin1(kRoomFontFile));
+    static QString family();
+    // The room face at `pt` points: pixel size, no anti-aliasing, full hinting, no kerning.
+    static QFont font(int pt);
+};
+
+// Width of a text in one font; injected into the balloon layout so wrapping and placement can be
+// tested exactly.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual int width(QStringView text) const = 0;
+};
+
+class FontMeasure final : public TextMeasure {
+public:
+    explicit FontMeasure(const QFont &font) : m_metrics(font) {}
+    int width(QStringView text) const override { return m_metrics.horizontalAdvance(text.toString()); }
+
+private:
+    QFontMetrics m_metrics;
+};
+
+// Draws `text` with its top-left corner at (x, y) in the painter's current font.
+void drawTextAt(QPainter &p, int x, int y, const QString &text, const QColor &colour);
+
+} // namespace qo::room

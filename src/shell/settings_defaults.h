@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Default addresses and names that the settings start with, and the older defaults the settings
+// reader brings up to date. Operators of a deployment change them here.
+#pragma once
+
+namespace qo::shell::defaults {
+
+inline constexpr char kDirServer1[] = "http://directory.qochat.example/slist.asp";
+inline constexpr char kDirServer2[] = "http://directory2.qochat.example/slist.asp";
+inline constexpr char kDirServer3[] = "http://directory3.qochat.example/slist.asp";
+inline constexpr char kUpdateServer[] = "http://update.qochat.example/";
+inline constexpr char kBuddyServer1[] = "http://buddies.qochat.example/";
+inline constexpr char kBuddyServer2[] = "http://buddies2.qochat.example/";
+
+// Older directory addresses: DirServerEdit holding either, or DirServerEdit2/3 holding the more
+// recent one, is set to kDirServer1.
+inline constexpr char kOldDirServerA[] = "http://dir.qochat.example/list.asp";
+inline constexpr char kOldDirServerB[] = "http://dir.qochat.example/slist.asp"; // the more recent
+
+inline constexpr char kStartupServer[] = "Zi Dirivazuvi";
+inline constexpr char kOldStartupServer[] = "Zi Dirivazuvi Central";
+
+inline constexpr char kBuddyHandle[] = "Change to Prevent spoofing.";
+
+} // namespace qo::shell::defaults

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's show sequence (FormShow): the first run turns the stored configuration into
+// the windows' live state in a fixed order; later shows run a short branch.
+#pragma once
+
+#include "avatars/prop_record.h"
+#include "common/chat_log.h"
+#include "shell/caption_file.h"
+#include "shell/settings_file.h"
+#include "shell/settings_store.h"
+#include "shell/shell_state.h"
+#include "shell/startup_logs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <optional>
+
+namespace qo::shell {
+
+// What the sequence asks of the windows and of other parts of the client.
+class ShowHost {
+public:
+    virtual ~ShowHost() = default;
+    virtual void showLogWindow() = 0;
+    virtual void makeLogWindowNormal() {}
+    // An input box: the answer, or nothing for Cancel. `masked` hides the typing.
+    virtual std::optional<QByteArray> askText(const QByteArray &caption, const QByteArray &prompt, bool masked) = 0;
+    // The connect window's edits from record 0.
+    virtual void fillConnectWindow(const QByteArray &name, bool trusted, const QByteArray &password,
+                                   const QByteArray &server, int port, int mediaPort) = 0;
+    // Log window: icons hidden, placed at (left, top).
+    virtual void placeLogWindow(int left, int top) = 0;
+    virtual void setMainWindowSize(int width, int height) = 0;
+    virtual void addShortcut() {}
+    virtual void registerUrlScheme(const QByteArray & /*description*/, const QByteArray & /*scheme*/,
+                                   const QByteArray & /*command*/) {}
+    virtual void setPropsWindowHeight(int /*height*/) {}
+    virtual void placeChatPanels(int /*controlsTop*/, int /*roomTop*/) {}
+    virtual int roomPictureHeight() const { return 694; }
+    virtual void loadMp3Dirs() {}
+    virtual void hideWindows(const QList<QByteArray> &names) = 0;
+    virtual void setRadioStations(const QList<QPair<QByteArray, QByteArray>> &stations) = 0;
+    virtual void dispatchUrl(const QByteArray &url) = 0;
+    virtual void runClientScript(const QByteArray & /*source*/) {}
+    virtual void updateTaskButtons() {}
+    // Step 18's strip: the first prop of macro `slot` (1..10), or nothing for an empty picture.
+    virtual void drawAvMacroStrip(int /*slot*/, const std::optional<avatars::PropRec> & /*prop*/) {}
+    virtual SettingsHooks &settingsHooks() = 0;
+    virtual CaptionTarget &captionTarget() = 0;
+    virtual QString programPath() const = 0; // the executable's full path
+    virtual QString qocHandler() const { return {}; }
+    virtual QByteArray hardwareId() const { return {}; }
+};
+
+// The five built-in radio stations, used while "radiolist.txt" is missing.
+QList<QPair<QByteArray, QByteArray>> builtInRadioStations();
+
+class ShowSequence {
+public:
+    ShowSequence(ShellState &state, SettingsStore &store, StartupLog &log, ChatLog &chat, ShowHost &host);
+
+    // FormShow: the first run in full, later runs the short branch.
+    void run(const QStringList &parameters);
+
+    const HintTexts &hintTexts() const { return m_hints; }
+
+private:
+    void firstRun(const QStringList &parameters);
+    void shortBranch(const QStringList &parameters);
+    void askFirstName();
+    void fillConnectWindow();
+    void readSettingsOrRegister();
+    void parentalLock();
+    void placeControls();
+    void urlHandlerCheck();
+    void startupScript();
+    void avMacros();
+    void radioStations();
+    void commandLineLink(const QStringList &parameters);
+
+    ShellState &m_state;
+    SettingsStore &m_store;
+    StartupLog &m_log;
+    ChatLog &m_chat;
+    ShowHost &m_host;
+    HintTexts m_hints;
+};
+
+} // namespace qo::shell

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connect window's controls.
+#include "shell/ui/connect_form.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace qo::shell::ui {
+
+ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("ConnectForm"));
+    setWindowTitle(QStringLiteral("Connect"));
+    auto *form = new QFormLayout(this);
+    for (const char *name : {"NameEdit", "PasswordEdit", "ServerEdit", "PortEdit", "MediaPortEdit", "ChatNameEdit",
+                             "StartupServer"}) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (qstrcmp(name, "PasswordEdit") == 0)
+            e->setEchoMode(QLineEdit::Password);
+        form->addRow(QString::fromLatin1(name), e);
+    }
+    static const struct {
+        const char *name;
+        const char *caption;
+    } checks[] = {{"TrustedServer", "Web Spots"}, {"AutoConnect", "Start in:"}, {"ListGeneral", "General"},
+                  {"ListAdult", "Adults Only"}, {"ZeroUsers", "0 Users"},    {"ShowServer1", "1"},
+                  {"ShowServer2", "2"},         {"ShowServer3", "3"}};
+    for (const auto &c : checks) {
+        auto *b = new QCheckBox(QString::fromLatin1(c.caption), this);
+        b->setObjectName(QString::fromLatin1(c.name));
+        form->addRow(b);
+    }
+    for (const char *name : {"ConnectSpeedButton", "DissconnectSpeedButton", "RefreshDirectory"}) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(name));
+        form->addRow(b);
+    }
+}
+
+QLineEdit *ConnectForm::edit(const char *name) const
+{
+    return findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+QCheckBox *ConnectForm::check(const char *name) const
+{
+    return findChild<QCheckBox *>(QString::fromLatin1(name));
+}
+
+} // namespace qo::shell::ui

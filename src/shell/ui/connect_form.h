@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connect window's shell: the edits of the connection in use and the stored directory and
+// start-up controls. The directory and favourites work fills it in later.
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QCheckBox;
+
+namespace qo::shell::ui {
+
+class ConnectForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectForm(QWidget *parent = nullptr);
+
+    QLineEdit *edit(const char *name) const;
+    QCheckBox *check(const char *name) const;
+};
+
+} // namespace qo::shell::ui

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tool window shells.
+#include "shell/ui/tool_form_shells.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace qo::shell::ui {
+
+namespace {
+
+constexpr int kColumns = 4;
+
+void place(QWidget *form, QWidget *child)
+{
+    auto *grid = static_cast<QGridLayout *>(form->layout());
+    const int n = grid->count();
+    grid->addWidget(child, n / kColumns, n % kColumns);
+}
+
+} // namespace
+
+ToolFormShell::ToolFormShell(const char *objectName, const QString &caption, QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(caption);
+    setLayout(new QGridLayout);
+}
+
+QToolButton *ToolFormShell::addButton(const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    place(this, b);
+    return b;
+}
+
+QTableWidget *ToolFormShell::addGrid(const char *name, int columns)
+{
+    auto *g = new QTableWidget(0, columns, this);
+    g->setObjectName(QString::fromLatin1(name));
+    g->horizontalHeader()->hide();
+    place(this, g);
+    return g;
+}
+
+QLineEdit *ToolFormShell::addEdit(const char *name)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    place(this, e);
+    return e;
+}
+
+QWidget *ToolFormShell::addPanel(const char *name)
+{
+    auto *p = new QWidget(this);
+    p->setObjectName(QString::fromLatin1(name));
+    place(this, p);
+    return p;
+}
+
+RoomListForm::RoomListForm(QWidget *parent) : ToolFormShell("RoomListForm", QStringLiteral("Rooms"), parent)
+{
+    addGrid("RoomList", 3);
+    addGrid("RoomSearchList", 3);
+    addEdit("RoomListFind");
+}
+
+UserListForm::UserListForm(QWidget *parent) : ToolFormShell("UserListForm", QStringLiteral("Users"), parent)
+{
+    addGrid("UserList", 3);
+}
+
+AVEditorForm::AVEditorForm(QWidget *parent) : ToolFormShell("AVEditorForm", QStringLiteral("AV Editor"), parent)
+{
+    static const struct {
+        const char *name;
+        const char *caption;
+    } buttons[] = {
+        {"JvCaptionButtonErase", "Erase"},   {"JvCaptionButtonDraw", "Draw"},       {"JvCaptionButtonLine", "Line"},
+        {"JvCaptionButtonRectangle", "Rect"}, {"JvCaptionButtonPolygon", "Poly"},   {"JvCaptionButtonFill", "Fill"},
+        {"JvCaptionButtonUndo", "Undo"},     {"JvCaptionButtonSave", "Save"},
+    };
+    for (const auto &b : buttons)
+        addButton(b.name, QString::fromLatin1(b.caption));
+    addEdit("Edit1");
+}
+
+void AVEditorForm::setCaptionButtons(bool visible, int top)
+{
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        if (!b->objectName().startsWith(QStringLiteral("JvCaptionButton")))
+            continue;
+        b->setVisible(visible);
+        b->setProperty("captionTop", top);
+    }
+}
+
+GamesForm::GamesForm(QWidget *parent) : ToolFormShell("GamesForm", QStringLiteral("Games"), parent)
+{
+    addGrid("ScramblerGrid", 2);
+    addGrid("TriviaPlayersGrid", 2);
+}
+
+UserProfileForm::UserProfileForm(QWidget *parent)
+    : ToolFormShell("UserProfileForm", QStringLiteral("Profile"), parent)
+{
+    for (const char *name : {"ProfileName", "ProfileEmail", "ProfileURL"})
+        addEdit(name);
+}
+
+ToursForm::ToursForm(QWidget *parent) : ToolFormShell("ToursForm", QStringLiteral("Tours"), parent)
+{
+    addGrid("ToursListGrid", 1);
+    addGrid("TourRoomsGrid", 1);
+}
+
+NamedAVMacrosForm::NamedAVMacrosForm(QWidget *parent)
+    : ToolFormShell("NamedAVMacrosForm", QStringLiteral("Named AVs"), parent)
+{
+}
+
+BuddiesForm::BuddiesForm(QWidget *parent) : ToolFormShell("BuddiesForm", QStringLiteral("Buddies"), parent) {}
+
+vseditor::vseditor(QWidget *parent) : ToolFormShell("vseditor", QStringLiteral("Script Editor"), parent)
+{
+    addEdit("Edit1");
+}
+
+SystemAdminForm::SystemAdminForm(QWidget *parent)
+    : ToolFormShell("SystemAdminForm", QStringLiteral("Server Administration"), parent)
+{
+    addGrid("SUUsersEditGrid", 4);
+}
+
+AVImporterForm::AVImporterForm(QWidget *parent)
+    : ToolFormShell("AVImporterForm", QStringLiteral("AV Importer"), parent)
+{
+    addEdit("Edit1");
+}
+
+PropsForm::PropsForm(QWidget *parent) : ToolFormShell("PropsForm", QStringLiteral("Prop Sets"), parent)
+{
+    static const struct {
+        const char *name;
+        const char *hint;
+    } buttons[] = {
+        {"NamedAVMacros", "Open the named AV macros list."},
+        {"Show2ndPropSet", "Show or Hide the 2nd prop set."},
+        {"GetNaked2", "Previous prop."},
+        {"WearProp", "Add prop to your AV."},
+        {"MakeAV", "Make an AV"},
+        {"EditProp", "Send prop to editor."},
+        {"PutProp2", "Save your AV's props to 2nd prop set."},
+        {"PutProp", "Save your AV's props to main prop set."},
+        {"LoadPropSet2", "Single click on a prop set above then click this to load."},
+        {"SwapPropToLeft", "Swap With Previous prop."},
+        {"CopyTo2ndPropSet", "Copy to the end of the 2nd prop set."},
+        {"DeleteProp", "Delete prop."},
+        {"InsertProp", "Insert prop(s) here."},
+        {"SwapPropToRight", "Swap With Next Prop."},
+        {"NewPropSet", "Create a new prop set."},
+        {"SavePropSet", "Save prop set."},
+        {"FirstProp1", "First prop in set."},
+        {"FirstProp2", "First prop in set."},
+        {"LastProp1", "Last prop in set."},
+        {"LastProp2", "Last prop in set."},
+    };
+    for (const auto &b : buttons)
+        addButton(b.name, QString::fromLatin1(b.name))->setToolTip(QString::fromLatin1(b.hint));
+}
+
+RoomEditorForm::RoomEditorForm(QWidget *parent)
+    : ToolFormShell("RoomEditorForm", QStringLiteral("Room Editor"), parent)
+{
+    for (const char *name : {"SRRoomUserPassword", "SRRoomOwnerPassword", "SRRoomOwner", "SRRoomName"})
+        addEdit(name);
+}
+
+AUthenticateForm::AUthenticateForm(QWidget *parent)
+    : ToolFormShell("AUthenticateForm", QStringLiteral("Authenticate"), parent)
+{
+    addEdit("AuthenticateName");
+    addEdit("AuthenticatePassword")->setEchoMode(QLineEdit::Password);
+}
+
+InstallForm::InstallForm(QWidget *parent) : ToolFormShell("InstallForm", QStringLiteral("Install Qo"), parent)
+{
+    setWindowFlags(Qt::Window);
+}
+
+RemoveQoForm::RemoveQoForm(QWidget *parent)
+    : ToolFormShell("RemoveQoForm", QStringLiteral("Remove Qo"), parent)
+{
+    setWindowFlags(Qt::Window);
+}
+
+} // namespace qo::shell::ui

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tool windows that later work fills in, as shells under their names: each is created at
+// start in its place, carries the controls the start-up, settings and close touch, and does
+// nothing else yet. Kept in one file while they are shells; each moves to its own file when it
+// gets its behaviour.
+#pragma once
+
+#include <QWidget>
+
+class QTableWidget;
+class QLineEdit;
+class QToolButton;
+
+namespace qo::shell::ui {
+
+// A tool window: a top-level window that stays above the main window, named after its variable.
+class ToolFormShell : public QWidget {
+    Q_OBJECT
+public:
+    ToolFormShell(const char *objectName, const QString &caption, QWidget *parent = nullptr);
+
+protected:
+    QToolButton *addButton(const char *name, const QString &caption);
+    QTableWidget *addGrid(const char *name, int columns);
+    QLineEdit *addEdit(const char *name);
+    QWidget *addPanel(const char *name);
+};
+
+class RoomListForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit RoomListForm(QWidget *parent = nullptr);
+};
+
+class UserListForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit UserListForm(QWidget *parent = nullptr);
+};
+
+// The AV editor shell with its eight caption buttons.
+class AVEditorForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit AVEditorForm(QWidget *parent = nullptr);
+    // Shown at `top` -2, hidden at -40.
+    void setCaptionButtons(bool visible, int top);
+};
+
+class GamesForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit GamesForm(QWidget *parent = nullptr);
+};
+
+class UserProfileForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit UserProfileForm(QWidget *parent = nullptr);
+};
+
+class ToursForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit ToursForm(QWidget *parent = nullptr);
+};
+
+class NamedAVMacrosForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit NamedAVMacrosForm(QWidget *parent = nullptr);
+};
+
+class BuddiesForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit BuddiesForm(QWidget *parent = nullptr);
+};
+
+class vseditor : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit vseditor(QWidget *parent = nullptr);
+};
+
+class SystemAdminForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit SystemAdminForm(QWidget *parent = nullptr);
+};
+
+class AVImporterForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit AVImporterForm(QWidget *parent = nullptr);
+};
+
+// The props window shell with the buttons whose hints the caption file sets.
+class PropsForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit PropsForm(QWidget *parent = nullptr);
+};
+
+class RoomEditorForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit RoomEditorForm(QWidget *parent = nullptr);
+};
+
+class AUthenticateForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit AUthenticateForm(QWidget *parent = nullptr);
+};
+
+// Setup mode's two windows.
+class InstallForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit InstallForm(QWidget *parent = nullptr);
+};
+
+class RemoveQoForm : public ToolFormShell {
+    Q_OBJECT
+public:
+    explicit RemoveQoForm(QWidget *parent = nullptr);
+};
+
+} // namespace qo::shell::ui

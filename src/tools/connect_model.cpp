@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Connect, sign off and the favourites records.
+#include "tools/connect_model.h"
+
+#include "common/numbers.h"
+#include "connection/sign_on_defaults.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace qo::tools {
+
+ConnectModel::ConnectModel(connection::SessionState &session, shell::ServerFavorite &config, shell::FavouritesFile &file,
+                           platform::SecretStore &secrets, ConnectHooks hooks)
+    : m_session(session), m_config(config), m_file(file), m_secrets(secrets), m_hooks(std::move(hooks))
+{
+}
+
+void ConnectModel::chat(QByteArrayView text)
+{
+    if (m_hooks.chat)
+        m_hooks.chat->addChatLine(text);
+}
+
+void ConnectModel::after(int ms, std::function<void()> fn)
+{
+    if (m_hooks.after)
+        m_hooks.after(ms, std::move(fn));
+    else
+        QTimer::singleShot(ms, std::move(fn));
+}
+
+void ConnectModel::report(const QString &error)
+{
+    if (!error.isEmpty())
+        chat(error.toLocal8Bit());
+}
+
+void ConnectModel::connect()
+{
+    // 1.
+    m_session.disconnectExpected = true;
+    m_session.lastServerName = m_session.serverName;
+    // 2.
+    QByteArray server = fields.server;
+    if (const qsizetype marker = server.indexOf(kProxyMarker); marker >= 0) {
+        server = server.left(marker);
+        chat("Going to Proxied Server: " + server + ":" + fields.port + ":" + fields.mediaPort);
+    }
+    // 3.
+    m_session.serverAddress = server;
+    m_session.myName = fields.name;
+    m_session.connectPassword = fields.password;
+    // 4.
+    m_config.setUserName(fields.name);
+    m_config.setServer(server);
+    const int port = leadingDigits(fields.port);
+    const int whole = wholeNumber(fields.mediaPort);
+    const int mediaPort = whole >= 0 && !fields.mediaPort.trimmed().isEmpty() ? whole : 8090;
+    m_config.setChatPort(port);
+    m_config.setChatName(fields.chatName);
+    m_config.setMediaServerPort(mediaPort);
+    // 5.
+    m_session.serverPortText = fields.port = QByteArray::number(port);
+    m_session.mediaPortText = fields.mediaPort = QByteArray::number(mediaPort);
+    fields.password.clear();
+    // 6.-7.
+    if (m_hooks.stopMedia)
+        m_hooks.stopMedia();
+    if (m_hooks.hideWindow)
+        m_hooks.hideWindow();
+    m_session.connected = false;
+    m_session.connectRequested = true;
+}
+
+void ConnectModel::signOff()
+{
+    if (m_hooks.isOpen && m_hooks.isOpen() && m_hooks.sender)
+        m_hooks.sender->sendLine("[BYE       ]", {});
+    m_session.disconnectExpected = true;
+    m_session.lastServerName = m_session.serverName;
+    m_session.reconnectAttempts = 0;
+    m_session.sessionUp = false;
+    const std::uint32_t generation = m_session.connectGeneration;
+    after(connection::kSignOnSettleMs, [this, generation] {
+        if (generation != m_session.connectGeneration)
+            return; // a new connection started during the pause
+        if (m_hooks.closeConnection)
+            m_hooks.closeConnection();
+        // After the close's own settle time, so that its flags come first, as they did when the
+        // close ran its clean-up inside the call.
+        after(connection::kSignOnSettleMs + 1, [this, generation] {
+            if (generation != m_session.connectGeneration)
+                return;
+            m_session.postConnectPending = false;
+            m_session.connected = false;
+            if (m_hooks.clearRoomView)
+                m_hooks.clearRoomView();
+            m_session.pingCountdown = 40;
+        });
+    });
+}
+
+bool ConnectModel::fileExists() const
+{
+    return QFileInfo::exists(m_file.path());
+}
+
+QList<std::pair<QByteArray, int>> ConnectModel::favourites() const
+{
+    QList<std::pair<QByteArray, int>> rows;
+    if (!fileExists())
+        return rows;
+    const auto list = m_file.list();
+    if (!list)
+        return rows;
+    for (int i = 0; i < list->size(); ++i)
+        rows.append({list->at(i).chatName(), i});
+    return rows;
+}
+
+bool ConnectModel::readInto(int record)
+{
+    if (!fileExists())
+        return false;
+    QString error;
+    const auto fav = m_file.read(record, &error);
+    if (!fav) {
+        report(error);
+        return false;
+    }
+    currentFavoriteIndex = record;
+    fields.chatName = fav->chatName();
+    fields.server = fav->server();
+    fields.port = QByteArray::number(fav->chatPort());
+    fields.mediaPort = QByteArray::number(fav->mediaServerPort());
+    fields.name = fav->userName();
+    fields.trusted = fav->trusted();
+    fields.password = fav->password(m_secrets);
+    return true;
+}
+
+bool ConnectModel::select(int record)
+{
+    if (!readInto(record))
+        return false;
+    // A favourite follows its server's new address in the directory.
+    if (m_hooks.foundServers) {
+        for (const auto &[name, address] : m_hooks.foundServers()) {
+            if (name != fields.chatName)
+                continue;
+            chat(address);
+            if (address.size() > 6) {
+                const QByteArray rest = address.startsWith("qoc://") ? address.mid(6) : address;
+                chat(rest);
+                const QList<QByteArray> parts = rest.split(':');
+                fields.server = parts.value(0);
+                fields.port = parts.value(1);
+                fields.mediaPort = parts.value(2);
+            }
+        }
+    }
+    return true;
+}
+
+bool ConnectModel::connectTo(int record)
+{
+    if (!readInto(record))
+        return false;
+    connect();
+    return true;
+}
+
+bool ConnectModel::addNew()
+{
+    if (!fileExists())
+        return false;
+    shell::ServerFavorite fav;
+    fav.setUserName(m_session.myName);
+    fav.setTrusted(fields.trusted);
+    QString error;
+    if (!fav.setPassword(m_session.connectPassword, m_secrets, &error)) {
+        report(error);
+        return false;
+    }
+    fav.setServer(m_session.serverAddress);
+    fav.setChatPort(m_session.serverPortText.toInt());
+    fav.setMediaServerPort(m_session.mediaPortText.toInt());
+    fav.setChatName(fields.chatName);
+    const int index = m_file.count();
+    if (!m_file.add(fav, &error)) {
+        report(error);
+        return false;
+    }
+    return readInto(index);
+}
+
+bool ConnectModel::save()
+{
+    if (!fileExists())
+        return false;
+    QString error;
+    auto fav = m_file.read(currentFavoriteIndex, &error);
+    if (!fav) {
+        report(error);
+        return false;
+    }
+    fav->setChatName(fields.chatName);
+    fav->setServer(fields.server);
+    fav->setChatPort(std::max(wholeNumber(fields.port), 0));
+    fav->setMediaServerPort(std::max(wholeNumber(fields.mediaPort), 0));
+    fav->setUserName(fields.name);
+    fav->setTrusted(fields.trusted);
+    // A clear-text password read from an older file becomes a reference here.
+    if (!fav->setPassword(fields.password, m_secrets, &error) || !m_file.save(currentFavoriteIndex, *fav, &error)) {
+        report(error);
+        return false;
+    }
+    if (currentFavoriteIndex == 0)
+        m_config = *fav;
+    return true;
+}
+
+bool ConnectModel::remove(int record)
+{
+    if (!fileExists() || m_file.count() < 2)
+        return false;
+    QString error;
+    auto fav = m_file.read(record, &error);
+    if (!fav) {
+        report(error);
+        return false;
+    }
+    const QByteArray ref = fav->storesPasswordReference() ? fav->trustAndPassword().mid(2) : QByteArray();
+    if (!m_file.remove(record, &error)) {
+        report(error);
+        return false;
+    }
+    if (!ref.isEmpty())
+        m_secrets.remove(QString::fromLatin1(ref)); // the deleted record's password goes with it
+    readInto(0);
+    currentFavoriteIndex = 0;
+    return true;
+}
+
+} // namespace qo::tools

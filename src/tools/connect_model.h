@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The favourites half of the connect window, headless: Connect fills the connection data and asks
+// the main tick to connect; Sign Off says good-bye and closes; the favourites list is read and
+// changed in place in "Qochat.cfg". Passwords go to the secret store; the record keeps a reference.
+#pragma once
+
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "connection/session_state.h"
+#include "platform/secret_store.h"
+#include "shell/favourites_file.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <utility>
+
+namespace qo::tools {
+
+// The window's edits, as texts.
+struct ConnectFields {
+    QByteArray name;
+    QByteArray server = "localhost";
+    QByteArray port = "8080";
+    QByteArray mediaPort = "8090";
+    QByteArray chatName = "Chat Name Goes Here";
+    QByteArray password; // never logged
+    bool trusted = false;
+};
+
+inline constexpr char kProxyMarker[] = "<!-- proxy -->";
+
+struct ConnectHooks {
+    ChatLog *chat = nullptr;
+    LineSender *sender = nullptr;
+    std::function<bool()> isOpen;
+    std::function<void()> closeConnection;  // its disconnect clean-up follows
+    std::function<void()> stopMedia;
+    std::function<void()> hideWindow;
+    std::function<void()> clearRoomView;    // opaque black
+    std::function<void(int ms, std::function<void()>)> after; // QTimer by default
+    // The directory's found list: chat name and "qoc://address:port:mediaport".
+    std::function<QList<std::pair<QByteArray, QByteArray>>()> foundServers;
+};
+
+class ConnectModel {
+public:
+    ConnectModel(connection::SessionState &session, shell::ServerFavorite &config, shell::FavouritesFile &file,
+                 platform::SecretStore &secrets, ConnectHooks hooks);
+
+    ConnectFields fields;
+    int currentFavoriteIndex = 0;
+
+    // ConnectSpeedButtonClick.
+    void connect();
+    // DissconnectSpeedButtonClick; its 350 ms pause is a timer.
+    void signOff();
+
+    // LoadFavorites: chat name and record number, in file order; empty without the file.
+    QList<std::pair<QByteArray, int>> favourites() const;
+    // Grid click: the record into the fields, then the directory's address for its chat name.
+    bool select(int record);
+    // Grid double-click: the record without the directory step, then Connect.
+    bool connectTo(int record);
+    // New, Save and Delete; each needs the file to exist. Errors go to the chat log.
+    bool addNew();
+    bool save();
+    bool remove(int record);
+
+private:
+    void chat(QByteArrayView text);
+    void after(int ms, std::function<void()> fn);
+    bool fileExists() const;
+    bool readInto(int record);
+    void report(const QString &error);
+
+    connection::SessionState &m_session;
+    shell::ServerFavorite &m_config;
+    shell::FavouritesFile &m_file;
+    platform::SecretStore &m_secrets;
+    ConnectHooks m_hooks;
+};
+
+} // namespace qo::tools

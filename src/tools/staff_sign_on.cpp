@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The staff sign-on answer.
+#include "tools/staff_sign_on.h"
+
+namespace qo::tools {
+
+QByteArray staffAnswerPlain(const QByteArray &challenge, int badge, const QByteArray &name, const QByteArray &password)
+{
+    return challenge + QByteArray::number(badge) + name + "," + password;
+}
+
+StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByteArray &name,
+                              const QByteArray &password, const connection::StringCipher &answerCipher,
+                              LineSender &sender, bool connected, ChatLog *chat)
+{
+    if (name.isEmpty() || password.isEmpty())
+        return StaffSignOnResult::Incomplete;
+    if (!connected) {
+        if (chat)
+            chat->addChatLine(kStaffOfflineLine);
+        return StaffSignOnResult::Offline;
+    }
+    const QByteArray answer = answerCipher.encryptString(staffAnswerPlain(challenge, badge, name, password));
+    QString error;
+    if (!sender.sendLine("[EMPOWERUP ]", answer, &error)) {
+        if (chat)
+            chat->addChatLine("Error requesting staff sign-on: " + error.toLocal8Bit());
+        return StaffSignOnResult::SendFailed;
+    }
+    return StaffSignOnResult::Sent;
+}
+
+} // namespace qo::tools

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings window SetupForm ("Settings and Utilities"): its widgets are built from the settings
+// table, named after their controls and bound both ways to the live settings store, so the store
+// is the only copy. Handlers act on user changes only, never while the settings are loaded.
+#pragma once
+
+#include "shell/settings_store.h"
+#include "shell/startup_logs.h"
+#include "shell/ui/setup_window.h"
+
+#include <QHash>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+namespace qo::tools::ui {
+
+class SetupForm : public shell::ui::SetupWindow {
+    Q_OBJECT
+public:
+    SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
+              QWidget *parent = nullptr);
+
+    void addShortcut() override {}                                 // desktop entry: its own work
+    bool saveTtsAliases(QString *) override { return true; }        // shell: writes nothing yet
+    bool saveBuddiesSettings(QString *) override { return true; }   // shell: writes nothing yet
+
+    // Paging: one panel at left 0, the others at -900; one preferences page at 2, the others -1900.
+    void showPanel(const char *panel);
+    void showPage(const char *page);
+    QByteArray currentPanel() const { return m_panel; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildControl(const shell::SettingDef &def, QWidget *page);
+    void refresh(const QByteArray &name);
+    void userChecked(const QByteArray &name, bool on);
+    void userSlider(const QByteArray &name, int position);
+    void stepIndex(const char *name, int delta);
+    void chatPosition();
+    QToolButton *button(const char *name, const QString &caption, QWidget *parent);
+
+    shell::SettingsStore &m_store;
+    QHash<QByteArray, QWidget *> m_controls;
+    QHash<QByteArray, QWidget *> m_panels;
+    QHash<QByteArray, QWidget *> m_pages;
+    QByteArray m_panel;
+    QHBoxLayout *m_bar = nullptr;
+    bool m_ttsLoaded = false;
+};
+
+} // namespace qo::tools::ui

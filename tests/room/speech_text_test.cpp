@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speech and name normalisers.
+#include "room/speech_text.h"
+
+#include <gtest/gtest.h>
+
+namespace qo::room {
+namespace {
+
+TEST(SpeechText, MakeSpeakableTable)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Ann: brb :) #1", "Ann  be right back  smile number 1"},
+        {"see http://x.org now", "see  url"},
+        {"qo is here", "qo is here"},             // no blank before: not a word
+        {"hi qo", "hi Q O"},
+        {"hi qox", "hi qox"},                     // no blank after
+        {"go to qoc://a:1:2 now", "go to  QO link"},
+        {"ROFLMAO", " laughs alot"},
+        {"rofl", " laughs"},
+        {"LoL", " laugh"},
+        {"ok ty", "ok  thank you"},
+        {"tyty", " thank you thank you"},
+        {"ok yw", "ok  you are welcome"},
+        {"ok yw now", "ok yw now"},
+        {"oh wb", "oh  welcome back"},
+        {"dont *s* *x", " don't  smile x"},
+        {"a <g> <b", "a  grin b"},
+        {"so :P", "so  sticks out tongue"},
+        {"so :P x", "so P x"},
+        {"x :)~", "x  sticks out tongue"},
+        {"x :o)", "x  smile"},
+        {"x ;( y", "x  frown y"},
+        {"x :] :x :/", "x  grin  zips lips  muses"},
+        {"a yummm b", "a  yawmm b"},
+        {"hmm", " humm"},
+        {"(c)", " c "},
+        {"a\xa9" "b", "a b"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(makeSpeakable(in), QByteArray(out)) << in;
+}
+
+TEST(SpeechText, SymbolsFolderNamesAndPadding)
+{
+    EXPECT_EQ(speakableSymbols("\x86" "a\x99" "b\xa7\xa9\xbfz"), QByteArray("Ta(tm)bS(c)?z"));
+    EXPECT_EQ(serverFolderName("My [Server]|\\ok~\x7f\xe9\t"), QByteArray("My _Server___ok~___"));
+    EXPECT_EQ(serverFolderName(""), QByteArray(""));
+    EXPECT_EQ(padNumber2(7), QByteArray("07"));
+    EXPECT_EQ(padNumber2(123), QByteArray("123"));
+    EXPECT_EQ(padNumber2(0), QByteArray("00"));
+}
+
+} // namespace
+} // namespace qo::room

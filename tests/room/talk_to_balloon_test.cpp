@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// From the wire to the picture: a user enters and speaks in lines framed as the test server sends
+// them, the dispatcher queues the balloon, the frame draws it where the layout puts it; when the
+// speaker leaves and I leave the room, the view is clear again.
+#include "connection/presence_tags.h"
+#include "connection/room_reset.h"
+#include "room/frame_composer.h"
+
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+#include "test_server.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace qo::room {
+namespace {
+
+using namespace connection;
+
+class NoScripts : public ScriptHost {
+public:
+    void runClientScript(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override {}
+    void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
+    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
+    void clearNamedGlobals() override {}
+};
+
+TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
+{
+    qo::test::TempAppDir dir;
+    QDir().mkpath(dir.file("Cache"));
+    SessionState session;
+    session.myName = "Me";
+    session.connected = true;
+    qo::test::RecordingChatLog chat;
+    qo::test::RecordingSender sender;
+    NoScripts scripts;
+    RoomUsers users;
+    users.myName = "Me";
+    RoomLocalState local;
+    RoomRec room;
+    FrameComposer frame(users, room, local);
+    FrameSettings settings;
+    settings.showNames = false;
+
+    LineDispatcher dispatcher{LineDispatcher::Hooks{
+        &chat, {}, [&](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    PresenceHooks h;
+    h.chat = &chat;
+    h.sender = &sender;
+    h.users = &users;
+    h.local = &local;
+    h.room = &room;
+    h.scripts = &scripts;
+    h.cacheFolder = dir.file("Cache");
+    h.after = [](int, std::function<void()> fn) { fn(); };
+    h.requestRedraw = [&] { frame.requestRedraw(); };
+    h.resetRoomView = [&] {
+        RoomResetHooks r;
+        r.requestRedraw = [&] { frame.requestRedraw(); };
+        r.clearViewImages = [&] { frame.clearViewImages(); };
+        resetRoomView(users, local, room, r);
+    };
+    PresenceTags tags(session, h);
+    tags.install(dispatcher);
+    const auto line = [&](const QByteArray &from, const QByteArray &tag, const QByteArray &payload) {
+        dispatcher.processServerLine(qo::test::TestServer::frame(from, tag, payload));
+    };
+
+    line("Alice", "[USERINROOM]", "1,id-Alice");
+    const int alice = findUserByName(users, "Alice");
+    ASSERT_GE(alice, 0);
+    users[alice].x = 300;
+    users[alice].y = 250;
+    frame.runFrame(settings);
+    line("Alice", "[ROOMSPEACH]", "Hello from the test server");
+    ASSERT_EQ(users[alice].balloonCount, 1);
+    frame.runFrame(settings);
+
+    const auto layout = frame.balloons().talkLayout(users, false, settings.balloons, alice,
+                                                    "Hello from the test server", 0, QSize(kViewWidth, kViewHeight));
+    ASSERT_TRUE(layout);
+    const QPoint anchor(300 + users[alice].av.props[0].anchor(avatars::Anchor::TalkX),
+                        250 + users[alice].av.props[0].anchor(avatars::Anchor::TalkY));
+    EXPECT_EQ(layout->shape[0], anchor);
+    const QImage &shown = frame.mainImage();
+    EXPECT_EQ(shown.pixel(layout->left + 4, layout->top) | 0xFF000000u, qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(layout->left + 4, layout->top + 2) | 0xFF000000u, qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(layout->left + 4, layout->top - 2) | 0xFF000000u, qRgb(0, 0, 0));
+
+    line("Alice", "[LEFT ROOM ]", "10:15");
+    EXPECT_EQ(findUserByName(users, "Alice"), -1);
+    h.resetRoomView();
+    frame.runFrame(settings);
+    int lit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            lit += (frame.mainImage().pixel(x, y) & 0x00FFFFFFu) != 0;
+    EXPECT_EQ(lit, 0);
+}
+
+} // namespace
+} // namespace qo::room

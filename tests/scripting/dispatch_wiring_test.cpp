@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The host behind the dispatcher: a received "[SEND DATA ]" fires room event 7, whose run reads
+// the sender and payload of its own line.
+#include "host_fixture.h"
+
+#include "connection/field_length.h"
+#include "connection/line_dispatcher.h"
+#include "connection/presence_tags.h"
+
+using namespace qo;
+using qo::test::HostFixture;
+
+namespace {
+
+QByteArray framed(const QByteArray &sender, const QByteArray &tag, const QByteArray &payload)
+{
+    return "[SERVER]" + QByteArray(1, connection::fieldLengthChar(int(sender.size()))) + sender + tag + payload;
+}
+
+} // namespace
+
+using DispatchWiring = HostFixture;
+
+TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
+{
+    connection::LineDispatcher dispatcher(connection::LineDispatcher::Hooks{&chat, {}, {}, {}});
+    connection::PresenceHooks hooks;
+    hooks.chat = &chat;
+    hooks.sender = &sender;
+    hooks.users = &users;
+    hooks.room = &currentRoom;
+    hooks.scripts = host.get();
+    connection::PresenceTags tags(session, hooks);
+    tags.install(dispatcher);
+
+    ASSERT_TRUE(loadRoomScript("begin if GetRoomEvent = REScriptData then SendData('got ' + WhatTheySaid + ' from ' + WhoSpoke); end."));
+    session.roomScriptReady = true;
+    dispatcher.processServerLine(framed("Zed", "[SEND DATA ]", "ping"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sender.taken(), QByteArrayList{"[SEND DATA ]got ping from Zed"});
+}

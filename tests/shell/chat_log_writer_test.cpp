@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/chat_log_writer.h"
+
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace qo::shell;
+
+namespace {
+
+struct FakeSink : ChatLogSink {
+    void appendLogLine(const LogLine &line) override { lines.append(line); }
+    void scrollLogToEnd() override { ++scrolls; }
+    QList<LogLine> lines;
+    int scrolls = 0;
+};
+
+struct Fixture {
+    FakeSink sink;
+    qo::test::RecordingSender sender;
+    std::atomic<bool> closing{false};
+    QList<QByteArray> debug;
+    QList<QString> opened;
+    QList<FriendColour> friends;
+    QStringList folders;
+    bool logSongs = true;
+    ChatQuiz quiz;
+    ChatLogWriter writer;
+
+    Fixture()
+    {
+        auto &h = writer.hooks();
+        h.sink = &sink;
+        h.sender = &sender;
+        h.shuttingDown = &closing;
+        h.debugMode = [] { return true; };
+        h.debugLog = [this](const QByteArray &t) { debug.append(t); };
+        h.playMp3s = [] { return true; };
+        h.logSongInfo = [this] { return logSongs; };
+        h.friends = [this] { return friends; };
+        h.mp3Folders = [this] { return folders; };
+        h.openSoundFile = [this](const QString &p) { opened.append(p); };
+        h.quiz = &quiz;
+    }
+    QByteArray shown(int i) const
+    {
+        QByteArray t;
+        for (const LogSpan &s : sink.lines[i].spans)
+            t += s.text;
+        return t;
+    }
+};
+
+TEST(ChatLogWriter, LinkMemoryTakesTheFirstPrefixPastPositionOne)
+{
+    struct Case { QByteArray line, link; };
+    const Case cases[] = {
+        {"Alice: see http://a.example then rm:5", "http://a.example then rm:5"},
+        {"http://start.example only", "keep"},
+        {"http://start.example and rm:7", "rm:7"}, // http: at position 1 counts as absent
+        {"x www.site and mailto:me", "mailto:me"}, // mailto: is sought before www.
+        {"go prop:123", "prop:123"},
+        {"HTTP://upper", "keep"},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.writer.setLastLogLink("keep");
+        f.writer.addChatLine(c.line);
+        EXPECT_EQ(f.writer.lastLogLink(), c.link) << c.line.toStdString();
+    }
+}
+
+TEST(ChatLogWriter, LinksAreStyledUpToTheFirstBlank)
+{
+    LogLine l = styleLogLine("Alice: go rm:5 now", std::nullopt);
+    EXPECT_EQ(l.spans, (QList<LogSpan>{{"Alice: go ", SpanStyle::Line}, {"rm:5", SpanStyle::Link},
+                                       {" now", SpanStyle::Plain}}));
+    l = styleLogLine("QOC://host:1:2", std::nullopt);
+    EXPECT_EQ(l.spans, (QList<LogSpan>{{"QOC://host:1:2", SpanStyle::Link}, {" ", SpanStyle::Plain}}));
+    l = styleLogLine("a prop:1 rm:2", std::nullopt); // qoc://, then rm:, then prop:
+    EXPECT_EQ(l.spans[1], (LogSpan{"rm:2", SpanStyle::Link}));
+    l = styleLogLine("plain", kSystemMaroon);
+    EXPECT_EQ(l.spans, (QList<LogSpan>{{"plain", SpanStyle::Line}}));
+}
+
+TEST(ChatLogWriter, ColoursFriendsSystemAndPages)
+{
+    Fixture f;
+    f.friends = {{"alice", "1", "2", "3"}, {"ALICE", "x", "20", "30"}, {"bob", "9", "9", "9"}};
+    f.writer.addChatLine("      Alice: hi");
+    f.writer.addChatLine("*** System *** Bob left");
+    f.writer.addChatLine("***System*** notice");
+    f.writer.addChatLine("** Page from Carl: help");
+    f.writer.addChatLine("nobody here");
+    ASSERT_EQ(f.sink.lines.size(), 5);
+    EXPECT_EQ(f.sink.lines[0].colour, (Rgb{255, 20, 30})); // the last match wins; "x" is 255
+    EXPECT_EQ(f.sink.lines[1].colour, kSystemMaroon);
+    EXPECT_EQ(f.sink.lines[2].colour, kSystemMaroon);
+    EXPECT_EQ(f.sink.lines[3].colour, kPageRed);
+    EXPECT_FALSE(f.sink.lines[4].colour.has_value());
+    EXPECT_EQ(f.shown(0), "      Alice: hi");
+    EXPECT_EQ(f.sink.scrolls, 5);
+    EXPECT_EQ(f.debug.size(), 5);
+}
+
+TEST(ChatLogWriter, NothingOnceClosingHasBegun)
+{
+    Fixture f;
+    f.closing = true;
+    f.writer.addChatLine("late");
+    EXPECT_TRUE(f.sink.lines.isEmpty());
+    EXPECT_TRUE(f.debug.isEmpty());
+}
+
+TEST(ChatLogWriter, StarLinesAreRewrittenForTheLaterSteps)
+{
+    Fixture f;
+    f.writer.addChatLine("xx*Alice*: hi");
+    EXPECT_EQ(f.writer.foundMp3Name(), "Alice:: hi");
+    EXPECT_EQ(f.shown(0), "xx*Alice*: hi"); // the shown line is unchanged
+}
+
+TEST(ChatLogWriter, CleanMp3NameTable)
+{
+    struct Case { QByteArray in, out; };
+    const Case cases[] = {
+        {"01 - Artist - Song.mp3", "Artist - Song.mp3"},
+        {"Song.MP3", "Song - Song.mp3"},
+        {"12.mp3", ""},
+        {"a_b_c.wav", "a - c.wav"},
+        {"Rock & Roll (Live), Pt 2.mp3", "Rock & Roll (Live), Pt - .mp3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cleanMp3Name(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(ChatLogWriter, Mp3RequestOpensTheFirstHitOnce)
+{
+    qo::test::TempAppDir dir;
+    dir.write("one/artist - song.mp3", "x");
+    dir.write("two/artist - song.mp3", "x");
+    Fixture f;
+    f.folders = {dir.file("one"), dir.file("two")};
+    f.writer.addChatLine("      Alice: ;playmp3 Artist - Song.mp3");
+    ASSERT_EQ(f.opened.size(), 1);
+    EXPECT_EQ(f.opened[0], dir.file("one/artist - song.mp3"));
+    EXPECT_EQ(f.shown(0), "Played: " + dir.file("one/artist - song").toUtf8());
+    EXPECT_EQ(f.writer.requestedMp3Name(), "artist - song");
+}
+
+TEST(ChatLogWriter, Mp3RequestUsesTheListAndRefusesPaths)
+{
+    qo::test::TempAppDir dir;
+    dir.write("lib/01 - The Band - Tune.mp3", "x");
+    dir.write("lib/evil.sh", "x");
+    Fixture f;
+    f.logSongs = false;
+    f.writer.mp3List().setEntries({{"01 - The Band - Tune.Mp3", dir.file("lib"), "the band - tune.mp3"}});
+    f.writer.addChatLine("Bob: ;PLAYMP3 band - tune.mp3"); // "the " + the clean name
+    ASSERT_EQ(f.opened.size(), 1);
+    EXPECT_EQ(f.writer.foundMp3Name(), "01 - The Band - Tune.Mp3");
+    f.folders = {dir.file("lib")};
+    f.writer.addChatLine("Bob: ;playmp3 ../lib/evil.sh.mp3");
+    f.writer.addChatLine("Bob: ;playmp3 evil.shxxxx");
+    EXPECT_EQ(f.opened.size(), 1);
+}
+
+TEST(ChatLogWriter, QuizScoresOnlyTheFirstRightAnswer)
+{
+    Fixture f;
+    f.quiz.scrambleActive = true;
+    f.quiz.scrambleAnswer = "APPLE";
+    f.quiz.scramblerGrid = {{"Bob", "3"}, {"", ""}};
+    f.writer.addChatLine("Alice: apple ");
+    f.writer.addChatLine("Bob: apple");
+    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]Yes Alice it was APPLE"});
+    EXPECT_EQ(f.quiz.scramblerGrid.size(), 2);
+    EXPECT_EQ(f.quiz.scramblerGrid[0].name, "Bob");
+    EXPECT_EQ(f.quiz.scramblerGrid[1].name, "Alice");
+    EXPECT_EQ(f.quiz.scramblerGrid[1].score, "1");
+}
+
+TEST(ChatLogWriter, SortScoreGridHighestFirstAndColourScheme)
+{
+    ScoreGrid g = {{"a", "5"}, {"b", "10"}, {"c", " 7 "}, {"d", "x"}};
+    sortScoreGrid(g);
+    EXPECT_EQ(g[0].name, "b");
+    EXPECT_EQ(g[1].name, "c");
+    EXPECT_EQ(g[2].name, "a");
+    EXPECT_EQ(g[3].name, "d");
+    EXPECT_EQ(chatBackgroundColour(1), (Rgb{160, 160, 164}));
+    EXPECT_EQ(chatTextColour(3), (Rgb{0, 255, 0}));
+    EXPECT_EQ(chatBackgroundColour(0), (Rgb{128, 0, 128}));
+    EXPECT_EQ(chatTextColour(99), (Rgb{192, 192, 192}));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/connect_model.h"
+
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace qo;
+using namespace qo::tools;
+using qo::test::RecordingChatLog;
+using qo::test::RecordingSender;
+
+namespace {
+
+shell::ServerFavorite favourite(const QByteArray &chat, const QByteArray &server, int port, const QByteArray &plainPassword = {})
+{
+    shell::ServerFavorite f;
+    f.setUserName("User " + chat);
+    f.setChatName(chat);
+    f.setServer(server);
+    f.setChatPort(port);
+    f.setMediaServerPort(port + 1);
+    f.setBackColorName("clBlack");
+    f.setTrustAndPassword("X" + plainPassword);
+    return f;
+}
+
+struct Fixture {
+    test::TempAppDir dir;
+    connection::SessionState session;
+    shell::ServerFavorite config;
+    shell::FavouritesFile file{dir.path()};
+    platform::MemorySecretStore secrets;
+    RecordingChatLog chat;
+    RecordingSender sender;
+    std::deque<std::pair<int, std::function<void()>>> timers;
+    QList<QByteArray> events;
+    QList<std::pair<QByteArray, QByteArray>> found;
+    std::unique_ptr<ConnectModel> model;
+
+    Fixture()
+    {
+        ConnectHooks h;
+        h.chat = &chat;
+        h.sender = &sender;
+        h.isOpen = [] { return true; };
+        h.closeConnection = [this] { events.append("close"); };
+        h.hideWindow = [this] { events.append("hide"); };
+        h.stopMedia = [this] { events.append("media off"); };
+        h.after = [this](int ms, std::function<void()> fn) { timers.emplace_back(ms, std::move(fn)); };
+        h.foundServers = [this] { return found; };
+        model = std::make_unique<ConnectModel>(session, config, file, secrets, h);
+    }
+    void writeFile(const QList<shell::ServerFavorite> &records)
+    {
+        QByteArray bytes;
+        for (const auto &r : records)
+            bytes += r.bytes();
+        dir.write(QStringLiteral("Qochat.cfg"), bytes);
+    }
+    void flush()
+    {
+        while (!timers.empty()) {
+            auto fn = std::move(timers.front().second);
+            timers.pop_front();
+            fn();
+        }
+    }
+};
+
+} // namespace
+
+TEST(ConnectModel, ConnectFillsTheSessionAndRequestsTheTick)
+{
+    struct Case {
+        QByteArray server, port, mediaPort;
+        QByteArray address, portText, mediaText;
+        QList<QByteArray> chat;
+    };
+    const Case cases[] = {
+        {"host.example", "7000", "7001", "host.example", "7000", "7001", {}},
+        {"host.example", "7000x", "7001x", "host.example", "7000", "8090", {}},
+        {"real.host<!-- proxy -->fake", "1", "2", "real.host", "1", "2", {"Going to Proxied Server: real.host:1:2"}},
+        {"h", "abc", "", "h", "0", "8090", {}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.model->fields.name = "Me";
+        f.model->fields.server = c.server;
+        f.model->fields.port = c.port;
+        f.model->fields.mediaPort = c.mediaPort;
+        f.model->fields.password = "secret";
+        f.model->connect();
+        EXPECT_EQ(f.session.serverAddress, c.address);
+        EXPECT_EQ(f.session.serverPortText, c.portText);
+        EXPECT_EQ(f.session.mediaPortText, c.mediaText);
+        EXPECT_EQ(f.model->fields.port, c.portText);
+        EXPECT_EQ(f.chat.lines, c.chat);
+        EXPECT_EQ(f.session.connectPassword, "secret");
+        EXPECT_TRUE(f.model->fields.password.isEmpty());
+        EXPECT_TRUE(f.session.connectRequested);
+        EXPECT_TRUE(f.session.disconnectExpected);
+        EXPECT_EQ(f.config.chatPort(), c.portText.toInt());
+        EXPECT_EQ(f.config.server(), c.address);
+        EXPECT_EQ(f.events, (QList<QByteArray>{"media off", "hide"}));
+    }
+}
+
+TEST(ConnectModel, SignOffInOrderWithItsPauseAsATimer)
+{
+    Fixture f;
+    f.session.reconnectAttempts = 3;
+    f.session.sessionUp = true;
+    f.session.connected = true;
+    f.model->signOff();
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[BYE       ]"});
+    EXPECT_TRUE(f.session.disconnectExpected);
+    EXPECT_EQ(f.session.reconnectAttempts, 0);
+    EXPECT_FALSE(f.session.sessionUp);
+    EXPECT_TRUE(f.events.isEmpty()); // the close waits for the timer
+    ASSERT_EQ(f.timers.front().first, 350);
+    f.flush();
+    EXPECT_EQ(f.events, QList<QByteArray>{"close"});
+    EXPECT_FALSE(f.session.connected);
+    EXPECT_EQ(f.session.pingCountdown, 40);
+}
+
+TEST(ConnectModel, FavouritesNewSaveDeleteInPlace)
+{
+    Fixture f;
+    // No file: nothing happens.
+    EXPECT_TRUE(f.model->favourites().isEmpty());
+    EXPECT_FALSE(f.model->addNew());
+    EXPECT_FALSE(f.model->select(0));
+
+    f.writeFile({favourite("Own", "own.host", 100), favourite("Old", "old.host", 200, "plainpw")});
+    EXPECT_EQ(f.model->favourites(), (QList<std::pair<QByteArray, int>>{{"Own", 0}, {"Old", 1}}));
+
+    // A clear-text password is read, and replaced by a reference on the next write.
+    ASSERT_TRUE(f.model->select(1));
+    EXPECT_EQ(f.model->fields.password, "plainpw");
+    EXPECT_TRUE(f.model->fields.trusted);
+    f.model->fields.port = "201x"; // not a number: stored as 0
+    ASSERT_TRUE(f.model->save());
+    auto saved = f.file.read(1);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->storesPasswordReference());
+    EXPECT_FALSE(saved->bytes().contains("plainpw"));
+    EXPECT_EQ(saved->password(f.secrets), "plainpw");
+    EXPECT_EQ(saved->chatPort(), 0);
+    EXPECT_EQ(saved->backColorName(), "clBlack");
+
+    // New describes the current connection, with the chat name of the edit.
+    f.session.myName = "Me";
+    f.session.serverAddress = "new.host";
+    f.session.serverPortText = "300";
+    f.session.mediaPortText = "301";
+    f.session.connectPassword = "newpw";
+    f.model->fields.chatName = "Fresh";
+    ASSERT_TRUE(f.model->addNew());
+    EXPECT_EQ(f.model->currentFavoriteIndex, 2);
+    EXPECT_EQ(f.model->fields.server, "new.host");
+    EXPECT_EQ(f.model->fields.password, "newpw");
+    EXPECT_EQ(f.file.count(), 3);
+
+    // Delete row 0: the next record becomes record 0; its secret stays, the deleted one's goes.
+    ASSERT_TRUE(f.model->remove(1));
+    EXPECT_EQ(f.model->favourites(), (QList<std::pair<QByteArray, int>>{{"Own", 0}, {"Fresh", 1}}));
+    EXPECT_EQ(f.secrets.entries.size(), 1);
+    ASSERT_TRUE(f.model->remove(0));
+    EXPECT_EQ(f.model->favourites(), (QList<std::pair<QByteArray, int>>{{"Fresh", 0}}));
+    EXPECT_EQ(f.model->fields.chatName, "Fresh");
+    // The last record stays.
+    EXPECT_FALSE(f.model->remove(0));
+    EXPECT_EQ(f.file.count(), 1);
+}
+
+TEST(ConnectModel, SelectFollowsTheDirectoryAddress)
+{
+    Fixture f;
+    f.writeFile({favourite("Own", "own.host", 100), favourite("Moved", "old.host", 200)});
+    f.found = {{"Moved", "qoc://new.host:5000:5001"}, {"Other", "qoc://x:1:2"}};
+    ASSERT_TRUE(f.model->select(1));
+    EXPECT_EQ(f.model->fields.server, "new.host");
+    EXPECT_EQ(f.model->fields.port, "5000");
+    EXPECT_EQ(f.model->fields.mediaPort, "5001");
+    EXPECT_EQ(f.chat.lines, (QList<QByteArray>{"qoc://new.host:5000:5001", "new.host:5000:5001"}));
+    // The double-click skips the directory and connects.
+    f.chat.lines.clear();
+    ASSERT_TRUE(f.model->connectTo(1));
+    EXPECT_EQ(f.session.serverAddress, "old.host");
+    EXPECT_TRUE(f.session.connectRequested);
+}

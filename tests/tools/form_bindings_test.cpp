@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/ui/authenticate_binding.h"
+#include "tools/ui/connect_binding.h"
+#include "tools/staff_sign_on.h"
+
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qo;
+
+namespace {
+
+void press(QWidget *w, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+}
+
+} // namespace
+
+TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
+{
+    QWidget form;
+    form.setLayout(new QVBoxLayout);
+    test::RecordingSender sender;
+    test::RecordingChatLog chat;
+    connection::StringCipher cipher;
+    bool connected = true;
+    tools::ui::AuthenticateBinding::Hooks hooks;
+    hooks.challenge = [] { return QByteArray("CH"); };
+    hooks.badge = [] { return 2; };
+    hooks.answerCipher = &cipher;
+    hooks.sender = &sender;
+    hooks.connected = [&] { return connected; };
+    hooks.chat = &chat;
+    tools::ui::AuthenticateBinding binding(&form, hooks);
+    EXPECT_EQ(form.windowTitle(), "Authentication");
+    auto *name = form.findChild<QLineEdit *>("AuthenticateName");
+    auto *password = form.findChild<QLineEdit *>("AuthenticatePassword");
+    ASSERT_TRUE(name && password);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    form.show();
+    press(name, Qt::Key_Return); // Enter in the name field does nothing special
+    EXPECT_TRUE(sender.taken().isEmpty());
+    name->setText("boss");
+    press(password, Qt::Key_Return); // empty password: nothing, the dialog stays
+    EXPECT_TRUE(form.isVisible());
+    password->setText("pw");
+    press(password, Qt::Key_Return);
+    const QList<QByteArray> sent = sender.taken();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(cipher.decryptString(sent[0].mid(12)).value_or(QByteArray()), "CH2boss,pw");
+    EXPECT_FALSE(form.isVisible());
+
+    connected = false;
+    form.show();
+    binding.signOn();
+    EXPECT_TRUE(sender.taken().isEmpty());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(chat.lines, QList<QByteArray>{tools::kStaffOfflineLine});
+    EXPECT_EQ(binding.password(), "pw"); // kept for a later re-sign-on
+}
+
+TEST(ConnectForm, PortSwallowsLettersAndServerEnterConnects)
+{
+    test::TempAppDir dir;
+    connection::SessionState session;
+    shell::ServerFavorite config;
+    shell::FavouritesFile file(dir.path());
+    platform::MemorySecretStore secrets;
+    tools::ConnectModel model(session, config, file, secrets, {});
+    QWidget form;
+    form.setLayout(new QVBoxLayout);
+    for (const char *n : {"NameEdit", "PasswordEdit", "ServerEdit", "PortEdit", "MediaPortEdit", "ChatNameEdit"}) {
+        auto *e = new QLineEdit(&form);
+        e->setObjectName(n);
+        form.layout()->addWidget(e);
+    }
+    tools::ui::ConnectBinding binding(&form, model);
+    auto *port = form.findChild<QLineEdit *>("PortEdit");
+    auto *server = form.findChild<QLineEdit *>("ServerEdit");
+    EXPECT_EQ(port->text(), "8080");
+    EXPECT_EQ(form.findChild<QLineEdit *>("PasswordEdit")->echoMode(), QLineEdit::Password);
+    form.show();
+    port->setFocus();
+    port->setText("80");
+    press(port, Qt::Key_A, "a");
+    press(port, Qt::Key_1, "1");
+    EXPECT_EQ(port->text(), "801");
+    form.findChild<QLineEdit *>("NameEdit")->setText("Me");
+    server->setText("chat.example");
+    press(server, Qt::Key_Return);
+    EXPECT_TRUE(session.connectRequested);
+    EXPECT_EQ(session.serverAddress, "chat.example");
+    EXPECT_EQ(session.serverPortText, "801");
+    EXPECT_NE(form.findChild<QAbstractButton *>("FavoritesSaveSpeedButton"), nullptr);
+}
