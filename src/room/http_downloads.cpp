@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// HTTP downloads: target table, media address and the strict, capped, asynchronous fetch.
+#include "room/http_downloads.h"
+
+#include "common/app_dir.h"
+#include "common/file_names.h"
+#include "common/text_codec.h"
+#include "connection/room_def_tags.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace qo::room {
+
+QByteArray urlFileName(QByteArrayView url)
+{
+    const qsizetype slash = url.lastIndexOf('/');
+    return (slash < 0 ? url : url.sliced(slash + 1)).toByteArray();
+}
+
+DownloadKind kindOfName(QByteArrayView name)
+{
+    return name.size() >= 6 && name.first(6).toByteArray().toUpper() == "[PROP]" ? DownloadKind::PropPicture
+                                                                                   : DownloadKind::Media;
+}
+
+std::optional<QString> downloadTarget(DownloadKind kind, QByteArrayView name, const QString &appDir,
+                                      QByteArrayView serverName)
+{
+    const QString base = appDir.isEmpty() ? QDir::currentPath() : appDir;
+    if (!paths::isSafeName(text::fromWire(name)))
+        return std::nullopt;
+    switch (kind) {
+    case DownloadKind::Installer:
+        return base + '/' + kInstallerFile;
+    case DownloadKind::PropPicture:
+        return paths::pathInFolder(base + '/' + names::kCacheDir, name);
+    case DownloadKind::Media:
+        break;
+    }
+    const QString folder = base + '/' + names::kMediaDir + '/'
+        + text::fromWire(connection::mediaFolderName(serverName));
+    return paths::pathInFolder(folder, name);
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+std::optional<QUrl> mediaAddress(QByteArrayView mediaBaseUrl, QByteArrayView serverAddress, int mediaPort,
+                                 QByteArrayView name)
+{
+    QByteArray base = mediaBaseUrl.isEmpty() ? "http://" + serverAddress.toByteArray() : mediaBaseUrl.toByteArray();
+    // Every byte outside the unreserved set is escaped, "/" and "?" included: the name stays one
+    // segment and cannot become a query or another path.
+    QUrl url = QUrl::fromEncoded(base + '/' + name.toByteArray().toPercentEncoding(), QUrl::StrictMode);
+    if (!isWebAddress(url))
+        return std::nullopt;
+    if (url.port() < 0 && mediaPort > 0 && mediaPort <= 65535)
+        url.setPort(mediaPort);
+    return url;
+}
+
+struct HttpDownloads::Running {
+    Completed result;
+    std::unique_ptr<QSaveFile> file;
+    qint64 received = 0;
+    QString failure; // set when the download was cut short on our side
+};
+
+HttpDownloads::HttpDownloads(Hooks hooks, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_net(new QNetworkAccessManager(this))
+{
+}
+
+HttpDownloads::~HttpDownloads()
+{
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->abort();
+        it.key()->deleteLater();
+    }
+}
+
+void HttpDownloads::chat(QByteArrayView text)
+{
+    if (m_hooks.chat)
+        m_hooks.chat->addChatLine(text);
+}
+
+bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
+{
+    if (!isWebAddress(url)) {
+        chat("Refused download address: " + url.toEncoded());
+        return false;
+    }
+    if (name.isEmpty())
+        name = QByteArray::fromPercentEncoding(urlFileName(url.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment)));
+    const QByteArray server = m_hooks.serverName ? m_hooks.serverName() : QByteArray();
+    const auto target = downloadTarget(kind, name, m_hooks.appDir, server);
+    if (!target) {
+        chat("Refused download file name: " + name);
+        return false;
+    }
+    if (m_targets.contains(*target))
+        return false;
+    QDir().mkpath(QFileInfo(*target).absolutePath());
+
+    auto run = std::make_shared<Running>();
+    run->result = Completed{name, *target, kind, url, false};
+    run->file = std::make_unique<QSaveFile>(*target);
+    // A file that cannot be created is skipped silently, as a second writer of it would be.
+    if (!run->file->open(QIODevice::WriteOnly))
+        return false;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply *reply = m_net->get(request);
+    m_running.insert(reply, run);
+    m_targets.append(*target);
+
+    connect(reply, &QNetworkReply::redirected, this, [reply, run](const QUrl &to) {
+        if (isWebAddress(to)) {
+            emit reply->redirectAllowed();
+        } else {
+            run->failure = QStringLiteral("redirect to a refused address");
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, run] {
+        const QByteArray chunk = reply->readAll();
+        run->received += chunk.size();
+        if (run->received > m_sizeCap) {
+            run->failure = QStringLiteral("larger than %1 bytes").arg(m_sizeCap);
+            reply->abort();
+            return;
+        }
+        if (run->file->write(chunk) != chunk.size()) {
+            run->failure = run->file->errorString();
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    return true;
+}
+
+void HttpDownloads::finish(QNetworkReply *reply)
+{
+    const auto run = m_running.take(reply);
+    reply->deleteLater();
+    if (!run)
+        return;
+    m_targets.removeOne(run->result.path);
+    if (run->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
+        const QByteArray rest = reply->readAll();
+        run->received += rest.size();
+        if (run->received > m_sizeCap)
+            run->failure = QStringLiteral("larger than %1 bytes").arg(m_sizeCap);
+        else
+            run->file->write(rest);
+    }
+
+    QString error = run->failure;
+    if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (error.isEmpty() && (status < 200 || status > 299))
+        error = QStringLiteral("HTTP status %1").arg(status);
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (error.isEmpty() && length.isValid() && length.toLongLong() != run->received)
+        error = QStringLiteral("cut off after %1 of %2 bytes").arg(run->received).arg(length.toLongLong());
+    if (error.isEmpty() && run->received == 0)
+        error = QStringLiteral("empty answer");
+    if (error.isEmpty() && !run->file->commit())
+        error = run->file->errorString();
+
+    Completed done = run->result;
+    if (error.isEmpty()) {
+        done.ok = true;
+    } else {
+        run->file->cancelWriting();
+        const QByteArray what = done.kind == DownloadKind::Installer ? done.url.toEncoded() : done.name;
+        chat("Error getting : " + what + " = [" + text::toWire(error) + "]");
+        if (done.kind != DownloadKind::Installer)
+            queueRerequest(done.name);
+    }
+    run->file.reset();
+    if (m_hooks.done)
+        m_hooks.done(done);
+    if (m_running.isEmpty())
+        emit finishedAll();
+}
+
+void HttpDownloads::queueRerequest(const QByteArray &name)
+{
+    if (name.isEmpty() || name == m_lastRerequested
+        || std::find(m_rerequests.begin(), m_rerequests.end(), name) != m_rerequests.end())
+        return;
+    m_rerequests.push_back(name);
+}
+
+std::optional<QByteArray> HttpDownloads::takeRerequest()
+{
+    if (m_rerequests.empty())
+        return std::nullopt;
+    m_lastRerequested = m_rerequests.front();
+    m_rerequests.pop_front();
+    return m_lastRerequested;
+}
+
+} // namespace qo::room

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// HTTP downloads of room media, prop pictures and the client installer: where each lands, the
+// server's media address of a file, and the asynchronous fetch itself (QNetworkAccessManager on
+// the main thread in place of one thread per file).
+//
+// A download writes to a temporary file that is committed only for a complete 2xx answer within
+// the size cap; anything else leaves the old file untouched, logs "Error getting : " and queues
+// the name for one re-request. Each download carries its own kind and target, so an installer
+// fetch never redirects the media downloads running beside it.
+#pragma once
+
+#include "common/chat_log.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+namespace qo::room {
+
+enum class DownloadKind { Media, PropPicture, Installer };
+
+inline constexpr qint64 kDownloadSizeCap = 100LL * 1024 * 1024; // bytes
+inline constexpr int kDownloadTimeoutMs = 30000;                // no byte for this long ends it
+inline constexpr char kInstallerFile[] = "setupqo.exe";
+
+// UrlFileName: the text after the last "/" (the whole text when there is none).
+QByteArray urlFileName(QByteArrayView url);
+
+// The kind a file name asks for: names beginning with "[PROP]" (any case) are prop pictures.
+DownloadKind kindOfName(QByteArrayView name);
+
+// Where a download lands: setupqo.exe in AppDir for the installer, Cache/<name> for prop pictures,
+// Media/<MediaFolderName(server)>/<name> otherwise; the name found there without regard to case
+// when a file of it exists. Nothing when the validator refuses the name.
+std::optional<QString> downloadTarget(DownloadKind kind, QByteArrayView name, const QString &appDir,
+                                      QByteArrayView serverName);
+
+// The media address of a file: MediaBaseURL + "/" + name, or "http://" + ServerAddress + "/" + name
+// when the base is empty. The name is one path segment of its Windows-1252 bytes, percent-encoded;
+// MediaPort applies when the address names no port. Nothing unless the result is http or https.
+std::optional<QUrl> mediaAddress(QByteArrayView mediaBaseUrl, QByteArrayView serverAddress, int mediaPort,
+                                 QByteArrayView name);
+
+// True for http and https addresses with a host.
+bool isWebAddress(const QUrl &url);
+
+class HttpDownloads : public QObject {
+    Q_OBJECT
+public:
+    struct Completed {
+        QByteArray name;   // the raw file name, as the server spelt it
+        QString path;      // the target file
+        DownloadKind kind = DownloadKind::Media;
+        QUrl url;
+        bool ok = false;   // a complete 2xx answer was committed
+    };
+    struct Hooks {
+        ChatLog *chat = nullptr;
+        QString appDir;                         // empty: the current directory
+        std::function<QByteArray()> serverName; // ServerName, for the media folder
+        std::function<void(const Completed &)> done; // HttpGetDone, main thread
+    };
+
+    explicit HttpDownloads(Hooks hooks, QObject *parent = nullptr);
+    ~HttpDownloads() override;
+
+    // Starts a download of `url` whose file is `name` (UrlFileName of the address when empty).
+    // False when the address or the name is refused (a chat line says so) or when a download of
+    // the same target is already in flight (that one's completion serves both).
+    bool get(const QUrl &url, DownloadKind kind, QByteArray name = {});
+
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setSizeCap(qint64 bytes) { m_sizeCap = bytes; }
+    int inFlight() const { return static_cast<int>(m_running.size()); }
+
+    // The re-request queue (RerequestFile, LastRerequestedFile): a name that failed is queued
+    // once, unless it is queued already or was the last one re-requested; the main tick takes one
+    // name per tick.
+    void queueRerequest(const QByteArray &name);
+    std::optional<QByteArray> takeRerequest();
+    const std::deque<QByteArray> &rerequests() const { return m_rerequests; }
+
+signals:
+    void finishedAll();
+
+private:
+    struct Running;
+    void finish(QNetworkReply *reply);
+    void chat(QByteArrayView text);
+
+    Hooks m_hooks;
+    QNetworkAccessManager *m_net;
+    QHash<QNetworkReply *, std::shared_ptr<Running>> m_running;
+    QStringList m_targets; // targets in flight
+    std::deque<QByteArray> m_rerequests;
+    QByteArray m_lastRerequested;
+    int m_timeoutMs = kDownloadTimeoutMs;
+    qint64 m_sizeCap = kDownloadSizeCap;
+};
+
+} // namespace qo::room

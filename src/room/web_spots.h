@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The four web spots over the room picture: when they may show anything, how an address is
+// completed with the user's data, which addresses are refused, and how the browser and Flash
+// stand-ins are placed and loaded. The views sit behind WebSpotView; this file holds the rules.
+#pragma once
+
+#include "common/chat_log.h"
+#include "room/web_address_check.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace qo::room {
+
+inline constexpr int kWebSpots = 4;
+inline constexpr char kWebPlaceholder[] = "<nsri>";
+inline constexpr char kFlashUnavailable[] = "Flash is not available on this system";
+
+// What the main window's browser and Flash controls do. n is 1..4.
+class WebSpotView {
+public:
+    virtual ~WebSpotView() = default;
+    virtual void placeBrowser(int n, const QRect &rect) = 0;
+    virtual void navigate(int n, const QUrl &url) = 0;
+    virtual void placeFlash(int n, const QRect &rect) = 0;
+    // Loads and plays a movie; the error text when it cannot.
+    virtual std::optional<QString> loadFlash(int n, const QUrl &url) = 0;
+};
+
+// EncodeWebParam: a blank becomes "%20"; "[", "\", "]", "|" and bytes outside blank..'~' become
+// "_"; everything else is copied.
+QByteArray encodeWebParam(QByteArrayView text);
+
+// What ExpandWebSpotURL fills in.
+struct WebSpotUser {
+    QByteArray myName, serverName, roomName;
+    std::optional<QByteArray> ident3; // nothing before my arrival: I= stays empty
+};
+
+// ExpandWebSpotURL: the first "<nsri>" (sought in the lower-cased address) replaced by
+// "?N=..&S=..&R=..&I=..".
+QByteArray expandWebSpotUrl(QByteArrayView address, const WebSpotUser &user);
+
+bool isFlashAddress(QByteArrayView address); // ends in ".swf", any case
+
+class WebSpots {
+public:
+    struct Hooks {
+        ChatLog *chat = nullptr;
+        WebSpotView *view = nullptr;
+        WebAddressCheck *check = nullptr; // refuses local and private addresses; none refuses all
+        std::function<bool()> enableWebSpots; // EnableWebSpots
+        std::function<bool()> trustedServer;  // TrustedServer
+        std::function<WebSpotUser()> user;
+    };
+    explicit WebSpots(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+    bool webSpotsAllowed() const;
+
+    // Loading web spot n with an address already expanded; `flash` decides the control.
+    void load(int n, QByteArrayView address, bool flash);
+    // "web1:".."web4:" links: the address after the prefix, expanded; the controls stay put.
+    void link(int n, QByteArrayView address);
+    // ActivateBrowser: places spot n at X, Y with W, H (below 1 made 1) and loads the address.
+    void activateBrowser(int n, int x, int y, int w, int h, QByteArrayView address);
+
+    // Room loading's web spot k: the address expanded and tested for Flash after expansion; a
+    // local Flash address is neither placed nor loaded, a local page is placed but not loaded.
+    void roomWebSpot(int n, const QRect &rect, QByteArrayView address);
+
+private:
+    void chat(QByteArrayView text);
+    WebSpotUser user() const;
+
+    Hooks m_hooks;
+};
+
+} // namespace qo::room

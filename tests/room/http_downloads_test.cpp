@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "room/http_downloads.h"
+
+#include "http_media_server.h"
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qo::room;
+using qo::test::HttpMediaServer;
+
+namespace {
+
+TEST(DownloadTarget, Table)
+{
+    const QString app = "/app";
+    struct Case {
+        DownloadKind kind;
+        const char *name;
+        const char *path; // empty: refused
+    };
+    for (const Case &c : {
+             Case{DownloadKind::Media, "Room1.JPG", "/app/Media/My_Server__1/Room1.JPG"},
+             Case{DownloadKind::PropPicture, "[PROP]abc.png", "/app/Cache/[PROP]abc.png"},
+             Case{DownloadKind::Installer, "anything.jpg", "/app/setupqo.exe"},
+             Case{DownloadKind::Media, "../Qo.ini", ""},
+             Case{DownloadKind::Media, "a:b.wav", ""},
+             Case{DownloadKind::Media, "", ""},
+             Case{DownloadKind::PropPicture, "[PROP]..", ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto got = downloadTarget(c.kind, c.name, app, "My Server #1");
+        if (*c.path)
+            EXPECT_EQ(got.value_or("none"), QString(c.path));
+        else
+            EXPECT_FALSE(got);
+    }
+    EXPECT_EQ(kindOfName("[prop]x.png"), DownloadKind::PropPicture);
+    EXPECT_EQ(kindOfName("prop.png"), DownloadKind::Media);
+    EXPECT_EQ(urlFileName("http://h/a/b/Room1.JPG"), "Room1.JPG");
+    EXPECT_EQ(urlFileName("noslash"), "noslash");
+}
+
+TEST(MediaAddress, BaseServerPortAndEncoding)
+{
+    struct Case {
+        const char *base, *server;
+        int port;
+        const char *name;
+        const char *url; // empty: refused
+    };
+    for (const Case &c : {
+             Case{"", "chat.example", 8080, "Room1.JPG", "http://chat.example:8080/Room1.JPG"},
+             Case{"http://media.example/qo", "chat.example", 8080, "a b.wav", "http://media.example:8080/qo/a%20b.wav"},
+             Case{"https://media.example:9000", "x", 8080, "s.wav", "https://media.example:9000/s.wav"},
+             Case{"", "h", 80, "x?y=1#z/../w", "http://h:80/x%3Fy%3D1%23z%2F..%2Fw"},
+             Case{"", "h", 8080, "\xe9t\xe9.wav", "http://h:8080/%E9t%E9.wav"}, // Windows-1252 bytes
+             Case{"ftp://media.example", "h", 21, "a", ""},
+             Case{"file:///etc", "h", 0, "passwd", ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto got = mediaAddress(c.base, c.server, c.port, c.name);
+        if (*c.url)
+            EXPECT_EQ(got.value_or(QUrl()).toEncoded(), QByteArray(c.url));
+        else
+            EXPECT_FALSE(got);
+    }
+}
+
+struct Fixture {
+    qo::test::TempAppDir dir;
+    qo::test::RecordingChatLog chat;
+    HttpMediaServer server;
+    QList<HttpDownloads::Completed> done;
+    std::unique_ptr<HttpDownloads> downloads;
+
+    Fixture()
+    {
+        EXPECT_TRUE(server.start());
+        HttpDownloads::Hooks h;
+        h.chat = &chat;
+        h.appDir = dir.path();
+        h.serverName = [] { return QByteArray("Srv"); };
+        h.done = [this](const HttpDownloads::Completed &c) { done.append(c); };
+        downloads = std::make_unique<HttpDownloads>(h);
+    }
+    QUrl url(const QByteArray &path) const
+    {
+        return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(server.port()) + path);
+    }
+    bool runAll(int ms = 10000)
+    {
+        if (downloads->inFlight() == 0)
+            return true;
+        QEventLoop loop;
+        bool finished = false;
+        QObject::connect(downloads.get(), &HttpDownloads::finishedAll, &loop, [&] { finished = true; loop.quit(); });
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return finished;
+    }
+    QString media(const QString &name) const { return dir.file("Media/Srv/" + name); }
+};
+
+TEST(HttpDownloads, CompleteAnswerIsCommittedUnderTheServersName)
+{
+    Fixture f;
+    f.server.serve("/Room1.JPG", "picture-bytes");
+    ASSERT_TRUE(f.downloads->get(f.url("/Room1.JPG"), DownloadKind::Media));
+    ASSERT_TRUE(f.runAll());
+    ASSERT_EQ(f.done.size(), 1);
+    EXPECT_TRUE(f.done[0].ok);
+    EXPECT_EQ(f.done[0].name, "Room1.JPG");
+    QFile file(f.media("Room1.JPG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "picture-bytes");
+    EXPECT_TRUE(f.downloads->rerequests().empty());
+}
+
+TEST(HttpDownloads, FailuresLeaveNoFileAndQueueOneRerequest)
+{
+    struct Case {
+        const char *what;
+        HttpMediaServer::Answer answer;
+    };
+    for (const Case &c : {
+             Case{"404", {404, "error page", {}, false, -1}},
+             Case{"500", {500, "oops", {}, false, -1}},
+             Case{"cut off", {200, "half", {}, false, 100}},
+             Case{"empty", {200, "", {}, false, -1}},
+             Case{"too large", {200, QByteArray(2000, 'x'), {}, false, -1}},
+             Case{"stalled", {200, "", {}, true, -1}},
+             Case{"redirect to file:", {302, "", "file:///etc/passwd", false, -1}},
+         }) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.downloads->setSizeCap(1000);
+        f.downloads->setTimeoutMs(500);
+        f.server.serve("/s.wav", c.answer);
+        ASSERT_TRUE(f.downloads->get(f.url("/s.wav"), DownloadKind::Media));
+        ASSERT_TRUE(f.runAll());
+        ASSERT_EQ(f.done.size(), 1);
+        EXPECT_FALSE(f.done[0].ok);
+        EXPECT_FALSE(QFileInfo::exists(f.media("s.wav")));
+        EXPECT_TRUE(QDir(f.dir.file("Media/Srv")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_FALSE(f.chat.lines.isEmpty());
+        EXPECT_TRUE(f.chat.lines.back().startsWith("Error getting : s.wav = ["));
+        EXPECT_EQ(f.downloads->rerequests().size(), 1u);
+    }
+}
+
+TEST(HttpDownloads, FailedDownloadKeepsTheOldFile)
+{
+    Fixture f;
+    f.dir.write("Media/Srv/s.wav", "old");
+    f.server.serve("/s.wav", HttpMediaServer::Answer{404, "error page", {}, false, -1});
+    ASSERT_TRUE(f.downloads->get(f.url("/s.wav"), DownloadKind::Media));
+    ASSERT_TRUE(f.runAll());
+    EXPECT_EQ(f.dir.read("Media/Srv/s.wav"), "old");
+}
+
+TEST(HttpDownloads, RedirectWithinHttpIsFollowed)
+{
+    Fixture f;
+    f.server.serve("/a.wav", HttpMediaServer::Answer{302, "", f.url("/b.wav").toEncoded(), false, -1});
+    f.server.serve("/b.wav", "RIFF");
+    ASSERT_TRUE(f.downloads->get(f.url("/a.wav"), DownloadKind::Media));
+    ASSERT_TRUE(f.runAll());
+    ASSERT_EQ(f.done.size(), 1);
+    EXPECT_TRUE(f.done[0].ok);
+    EXPECT_EQ(f.dir.read("Media/Srv/a.wav"), "RIFF"); // the target is the name asked for
+}
+
+TEST(HttpDownloads, OneInFlightPerTargetAndKindsKeepTheirTargets)
+{
+    Fixture f;
+    f.server.serve("/x.png", "png");
+    f.server.serve("/setup.bin", "MZ");
+    ASSERT_TRUE(f.downloads->get(f.url("/x.png"), DownloadKind::Media));
+    EXPECT_FALSE(f.downloads->get(f.url("/x.png"), DownloadKind::Media));
+    ASSERT_TRUE(f.downloads->get(f.url("/setup.bin"), DownloadKind::Installer));
+    ASSERT_TRUE(f.runAll());
+    EXPECT_EQ(f.done.size(), 2);
+    EXPECT_EQ(f.server.requests.count("/x.png"), 1);
+    EXPECT_EQ(f.dir.read("Media/Srv/x.png"), "png");
+    EXPECT_EQ(f.dir.read("setupqo.exe"), "MZ");
+}
+
+TEST(HttpDownloads, RefusedNamesAndAddressesStartNothing)
+{
+    Fixture f;
+    EXPECT_FALSE(f.downloads->get(f.url("/%2E%2E%2FQo.ini"), DownloadKind::Media));
+    EXPECT_FALSE(f.downloads->get(QUrl("ftp://127.0.0.1/x.wav"), DownloadKind::Media));
+    EXPECT_EQ(f.downloads->inFlight(), 0);
+    EXPECT_EQ(f.chat.lines.size(), 2);
+    EXPECT_TRUE(f.server.requests.isEmpty());
+}
+
+TEST(HttpDownloads, RerequestQueue)
+{
+    Fixture f;
+    f.downloads->queueRerequest("a");
+    f.downloads->queueRerequest("b");
+    f.downloads->queueRerequest("a"); // queued already
+    EXPECT_EQ(f.downloads->takeRerequest(), QByteArray("a"));
+    f.downloads->queueRerequest("a"); // the last one re-requested: its second failure stays
+    EXPECT_EQ(f.downloads->takeRerequest(), QByteArray("b"));
+    EXPECT_FALSE(f.downloads->takeRerequest());
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "room/web_spots.h"
+
+#include "support/fakes/recording_sender.h"
+
+#include <gtest/gtest.h>
+
+using namespace qo::room;
+
+namespace {
+
+class FakeResolver : public HostResolver {
+public:
+    QList<QHostAddress> resolve(const QString &host) override
+    {
+        asked.append(host);
+        return table.value(host);
+    }
+    QHash<QString, QList<QHostAddress>> table{
+        {"example.org", {QHostAddress("93.184.216.34")}},
+        {"rebind.example", {QHostAddress("93.184.216.34"), QHostAddress("127.0.0.1")}},
+        {"intranet.example", {QHostAddress("192.168.1.20")}},
+        {"chat.example", {QHostAddress("10.0.0.5")}},
+        {"v6local.example", {QHostAddress("fe80::1")}},
+        {"ula.example", {QHostAddress("fd00::1")}},
+        {"v6.example", {QHostAddress("2606:2800:220:1::1")}},
+    };
+    QStringList asked;
+};
+
+TEST(WebAddressCheck, TableOfAddresses)
+{
+    struct Case {
+        const char *address;
+        bool allowed;
+    };
+    FakeResolver resolver;
+    WebAddressCheck check(resolver);
+    check.setServerHost("Chat.Example");
+    for (const Case &c : {
+             Case{"http://example.org/page", true},
+             Case{"HTTPS://EXAMPLE.ORG/", true},
+             Case{"http://v6.example/", true},
+             Case{"http://chat.example/room.htm", true}, // the server's own host may be private
+             Case{"ftp://example.org/", false},
+             Case{"file:///etc/passwd", false},
+             Case{"javascript:alert(1)", false},
+             Case{"http://LocalHost/", false},
+             Case{"http://a.localhost/", false},
+             Case{"http://127.0.0.1/", false},
+             Case{"http://127.1/", false},
+             Case{"http://2130706433/", false},
+             Case{"http://0x7f.0.0.1/", false},
+             Case{"http://0177.0.0.1/", false},
+             Case{"http://0x7f000001/", false},
+             Case{"http://[::1]/", false},
+             Case{"http://[::ffff:127.0.0.1]/", false},
+             Case{"http://[::]/", false},
+             Case{"http://0.0.0.0/", false},
+             Case{"http://169.254.169.254/latest", false},
+             Case{"http://10.1.2.3/", false},
+             Case{"http://172.16.0.1/", false},
+             Case{"http://192.168.0.1./", false},
+             Case{"http://intranet.example/", false},
+             Case{"http://rebind.example/", false},
+             Case{"http://v6local.example/", false},
+             Case{"http://ula.example/", false},
+             Case{"http://unknown.example/", false},
+             Case{"http://93.184.216.34/", true},
+         }) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(check.allowed(QByteArrayView(c.address)), c.allowed);
+    }
+}
+
+TEST(WebAddressCheck, Ipv4Spellings)
+{
+    EXPECT_EQ(parseIpv4Host("127.1"), 0x7F000001u);
+    EXPECT_EQ(parseIpv4Host("0x7f.1"), 0x7F000001u);
+    EXPECT_EQ(parseIpv4Host("10.1.258"), 0x0A010102u);
+    EXPECT_FALSE(parseIpv4Host("256.1.1.1"));
+    EXPECT_FALSE(parseIpv4Host("1.2.3.4.5"));
+    EXPECT_FALSE(parseIpv4Host("example"));
+    EXPECT_FALSE(parseIpv4Host("08.1.1.1")); // 8 is no octal digit
+}
+
+struct FakeView : WebSpotView {
+    void placeBrowser(int n, const QRect &r) override { log.append("browser " + QByteArray::number(n) + at(r)); }
+    void navigate(int n, const QUrl &u) override { log.append("go " + QByteArray::number(n) + " " + u.toEncoded()); }
+    void placeFlash(int n, const QRect &r) override { log.append("flash " + QByteArray::number(n) + at(r)); }
+    std::optional<QString> loadFlash(int n, const QUrl &) override
+    {
+        log.append("load flash " + QByteArray::number(n));
+        return QString(kFlashUnavailable);
+    }
+    static QByteArray at(const QRect &r)
+    {
+        return " " + QByteArray::number(r.x()) + "," + QByteArray::number(r.y()) + " " + QByteArray::number(r.width())
+            + "x" + QByteArray::number(r.height());
+    }
+    QList<QByteArray> log;
+};
+
+struct Fixture {
+    qo::test::RecordingChatLog chat;
+    FakeView view;
+    FakeResolver resolver;
+    WebAddressCheck check{resolver};
+    bool enabled = true, trusted = false;
+    WebSpotUser me{"Joe Q|x", "Srv", "Hall", std::nullopt};
+    WebSpots spots{WebSpots::Hooks{&chat, &view, &check, [this] { return enabled; }, [this] { return trusted; },
+                                   [this] { return me; }}};
+};
+
+TEST(WebSpots, ExpandAndEncode)
+{
+    EXPECT_EQ(encodeWebParam("a b|[c]\\\x01\xe9~"), "a%20b__c____~");
+    WebSpotUser u{"Joe Q|x", "My Srv", "Hall", QByteArray("id3")};
+    EXPECT_EQ(expandWebSpotUrl("http://x.org/p<NSRI>#top", u), "http://x.org/p?N=Joe%20Q_x&S=My%20Srv&R=Hall&I=id3#top");
+    u.ident3.reset();
+    EXPECT_EQ(expandWebSpotUrl("http://x.org/<nsri><nsri>", u), "http://x.org/?N=Joe%20Q_x&S=My%20Srv&R=Hall&I=<nsri>");
+    EXPECT_EQ(expandWebSpotUrl("http://x.org/", u), "http://x.org/");
+}
+
+TEST(WebSpots, PermissionRefusalAndControls)
+{
+    Fixture f;
+    f.spots.link(1, "http://example.org/a");
+    EXPECT_EQ(f.view.log, QList<QByteArray>{"go 1 http://example.org/a"});
+
+    f.view.log.clear();
+    f.spots.link(2, "http://LOCALHOST/x");
+    f.spots.link(2, "http://10.0.0.1/x");
+    f.spots.link(5, "http://example.org/a");
+    EXPECT_TRUE(f.view.log.isEmpty());
+    EXPECT_TRUE(f.chat.lines.isEmpty()); // refusals report nothing
+
+    f.spots.activateBrowser(3, 10, 20, 0, -5, "http://example.org/MOVIE.SWF");
+    EXPECT_EQ(f.view.log, (QList<QByteArray>{"flash 3 10,20 1x1", "load flash 3"}));
+    EXPECT_EQ(f.chat.lines, QList<QByteArray>{QByteArray("Shockwave Error: ") + kFlashUnavailable});
+
+    f.view.log.clear();
+    f.enabled = false;
+    f.spots.link(1, "http://example.org/a");
+    f.spots.activateBrowser(1, 0, 0, 5, 5, "http://example.org/a");
+    EXPECT_TRUE(f.view.log.isEmpty());
+    f.trusted = true;
+    f.spots.activateBrowser(1, 0, 0, 5, 5, "http://example.org/a");
+    EXPECT_EQ(f.view.log, (QList<QByteArray>{"browser 1 0,0 5x5", "go 1 http://example.org/a"}));
+}
+
+TEST(WebSpots, FlashTestBeforeOrAfterExpansion)
+{
+    Fixture f;
+    // A link tests the expanded address: the placeholder's query makes it no Flash address.
+    f.spots.link(1, "http://example.org/m.swf<nsri>");
+    ASSERT_EQ(f.view.log.size(), 1);
+    EXPECT_TRUE(f.view.log[0].startsWith("go 1 "));
+    // ActivateBrowser tests the address before expansion.
+    f.view.log.clear();
+    f.spots.activateBrowser(1, 0, 0, 5, 5, "http://example.org/x<nsri>.swf");
+    EXPECT_EQ(f.view.log.first(), "flash 1 0,0 5x5");
+}
+
+TEST(WebSpots, RoomWebSpotsPlaceLocalPagesButNotLocalFlash)
+{
+    Fixture f;
+    f.spots.roomWebSpot(1, QRect(1, 2, 30, 40), "http://localhost/page");
+    f.spots.roomWebSpot(2, QRect(1, 2, 30, 40), "http://localhost/m.swf");
+    f.spots.roomWebSpot(3, QRect(1, 2, 30, 40), "http://example.org/p");
+    EXPECT_EQ(f.view.log, (QList<QByteArray>{"browser 1 1,2 30x40", "browser 3 1,2 30x40", "go 3 http://example.org/p"}));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The loopback HTTP server of the download tests.
+#include "http_media_server.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace qo::test {
+
+HttpMediaServer::HttpMediaServer()
+{
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = nextPendingConnection()) {
+            s->setParent(this);
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+}
+
+bool HttpMediaServer::start()
+{
+    return listen(QHostAddress::LocalHost, 0);
+}
+
+void HttpMediaServer::answer(QTcpSocket *s)
+{
+    // The request so far is kept on the socket until its head is complete.
+    const QByteArray request = s->property("buf").toByteArray() + s->readAll();
+    s->setProperty("buf", request);
+    if (!request.contains("\r\n\r\n") || s->property("answered").toBool())
+        return;
+    s->setProperty("answered", true);
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    const QByteArray path = words.size() > 1 ? words[1] : QByteArray();
+    requests.append(path);
+    const auto it = m_answers.constFind(path);
+    const Answer a = it == m_answers.constEnd() ? Answer{404, "not here", {}, false, -1} : *it;
+    if (a.stall)
+        return;
+    QByteArray out = "HTTP/1.0 " + QByteArray::number(a.status) + " X\r\n";
+    out += "Content-Length: " + QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\n";
+    if (!a.location.isEmpty())
+        out += "Location: " + a.location + "\r\n";
+    out += "Connection: close\r\n\r\n" + a.body;
+    s->write(out);
+    s->disconnectFromHost();
+}
+
+} // namespace qo::test
