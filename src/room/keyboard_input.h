@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keyboard input of the main window, headless: modifier flags, key capture for scripts, walking
+// with Shift / Ctrl and the arrows, the F1..F10 macros and the Ctrl shortcuts. An event filter on
+// the main window turns each Qt key event into a virtual-key code (key_codes.h) and calls keyDown
+// / keyUp before any control sees it. Main thread only.
+#pragma once
+
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "connection/room_users.h"
+#include "room/step_sequencer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace qo::room {
+
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+};
+
+// "S"/"C"/"A", a blank for each modifier not held.
+QByteArray captureFlags(Modifiers m);
+
+// One walking key: the new position, or nothing when the key and modifier do not walk. A step
+// that hits a clamp still counts as a move (and is sent).
+struct WalkInput {
+    std::uint16_t vk = 0;
+    Modifiers mods;
+    int x = 0, y = 0;
+    int width = 1014, height = 694; // the room picture
+    int nameY = 80;                 // my first prop's name anchor
+    int walkStep = 0;
+};
+struct Position {
+    int x = 0, y = 0;
+    friend bool operator==(const Position &, const Position &) = default;
+};
+std::optional<Position> walk(const WalkInput &in);
+
+enum class Shortcut {
+    None, Back, Forward, RoomList, UserList, Sounds, Midis, Settings, Props, Connect, ToggleLog,
+    ScriptEditor, Mp3Panel, AvEditor, Import,
+};
+// The Ctrl shortcut of a virtual-key code.
+Shortcut shortcutFor(std::uint16_t vk);
+
+// Pasted text as one line: every line followed by one blank.
+QString joinPastedLines(const QString &text);
+
+// What keyDown needs of windows and other subsystems. Empty hooks do nothing.
+struct KeyboardHooks {
+    LineSender *sender = nullptr;
+    ChatLog *chat = nullptr;
+    connection::RoomUsers *users = nullptr;
+    std::function<bool()> connected;
+    std::function<bool()> roomScriptReady;
+    std::function<void(int event, const QByteArray &text, const QByteArray &who)> runRoomScript;
+    std::function<bool(const QByteArray &argument)> runJoyStickScript; // false when it does not exist
+    std::function<bool()> chatInputFocusedWithText;
+    std::function<int()> viewWidth, viewHeight, myNameY;
+    std::function<void(int n)> wearMacro, saveMacro;           // 1..10
+    std::function<void()> flipAv;
+    std::function<void(Shortcut)> shortcut;                     // windows, back/forward, list requests
+    std::function<void()> requestRedraw;
+};
+
+class KeyboardInput {
+public:
+    KeyboardInput(StepSequencer &sequencer, KeyboardHooks hooks);
+
+    // True when the key was handled and must not reach the focused control (a handled Ctrl
+    // shortcut, a captured key). `autoRepeat` keys that arrive while a walk pause runs are dropped.
+    bool keyDown(std::uint16_t vk, Modifiers held, bool autoRepeat = false);
+    void keyUp();
+
+    bool keyCaptureOn = false;
+    Modifiers down;        // ShiftDown, CtrlDown, AltDown
+    int walkStep = 0;
+    bool escapePressed = false;
+
+    // The captured key, read by the script routines.
+    std::uint16_t joyStickKey = 0;
+    bool joyStickKeyWaiting = false;
+    Modifiers joyStick;
+
+private:
+    bool actsOn(std::uint16_t vk) const;
+    bool handleKey(std::uint16_t vk, Modifiers held); // steps 2 to 6, once nothing is pending
+    void capture(std::uint16_t vk, Modifiers held);
+    void sendMove();
+
+    StepSequencer &m_sequencer;
+    KeyboardHooks m_hooks;
+};
+
+} // namespace qo::room

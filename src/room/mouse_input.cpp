@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hit tests and spot-click decisions.
+#include "room/mouse_input.h"
+
+#include "room/user_menu_commands.h"
+
+#include <QRect>
+#include <algorithm>
+#include <cstdlib>
+
+namespace qo::room {
+
+using connection::RoomRec;
+using connection::SpotByte;
+using connection::StateByte;
+
+int userUnderPointer(const connection::RoomUsers &users, int mx, int my)
+{
+    int found = -1;
+    const int last = std::min(users.lastUserIndex(), connection::kMaxRoomUsers - 1);
+    for (int i = 0; i <= last; ++i) {
+        const auto &u = users[i];
+        if (u.x + 25 < mx && mx < u.x + 199 && u.y + 25 < my && my < u.y + 199)
+            found = i;
+    }
+    return found;
+}
+
+std::vector<int> spotsUnder(const RoomRec &room, int mx, int my)
+{
+    std::vector<int> out;
+    for (int i = 1; i <= connection::kSpotCount; ++i) {
+        const auto r = room.spotRect(i);
+        if (r.x < mx && mx < r.x + r.w && r.y < my && my < r.y + r.h)
+            out.push_back(i);
+    }
+    return out;
+}
+
+KindAction kindAction(const RoomRec &room, int spot, bool roomLocked, const std::function<int(int)> &randomBelow)
+{
+    KindAction a;
+    const int kind = room.spotByte(spot, SpotByte::Kind);
+    const int t = room.spotByte(spot, SpotByte::Target);
+    const int value = room.spotByte(spot, SpotByte::TargetValue);
+    const bool validTarget = RoomRec::validSpot(t);
+    const int s = validTarget ? room.spotByte(t, SpotByte::State) : 0;
+    auto random1 = [&] {
+        const int bound = value > 0 ? value : 1;
+        return 1 + (randomBelow ? std::clamp(randomBelow(bound), 0, bound - 1) : 0);
+    };
+    auto spotState = [&](int state) {
+        a.tag = "[SPOT STATE]";
+        a.payload = QByteArray::number(t) + ',' + QByteArray::number(state);
+    };
+    switch (kind) {
+    case 3:
+        a.tag = roomLocked ? "[UNLOCKROOM]" : "[LOCK ROOM ]";
+        return a;
+    case 201:
+        a.focusJoystick = true;
+        return a;
+    case 1: case 31: case 32: case 33: case 125: case 202: case 203: case 204: case 231:
+        return a; // the Target is a room number, a label or unused: not a spot
+    default:
+        break;
+    }
+    if (!validTarget)
+        return a;
+    a.spot = t;
+    switch (kind) {
+    case 20: case 120:
+        if (s == 0 || s == 1) {
+            a.newState = s == 0 ? 1 : 0;
+            if (kind == 120)
+                spotState(a.newState);
+        }
+        break;
+    case 21: case 22: case 121: case 122:
+        // States are bytes: 255 + 1 wraps to 0 and 0 - 1 to 255, as the wire carries them.
+        a.newState = static_cast<std::uint8_t>(kind % 100 == 21 ? s + 1 : s - 1);
+        if (kind >= 100)
+            spotState(a.newState);
+        break;
+    case 23:
+        a.newState = random1();
+        break;
+    case 123:
+        spotState(random1());
+        break;
+    default:
+        a.newState = value;
+        break;
+    }
+    return a;
+}
+
+Point walkTarget(int mx, int my, int viewWidth, int viewHeight, int nameY)
+{
+    Point p{mx - 112, my - 112};
+    p.x = p.x < viewWidth ? std::max(p.x, -25) : viewWidth - 100;
+    p.y = p.y < viewHeight - nameY - 17 ? std::max(p.y, -25) : viewHeight - nameY - 18;
+    return p;
+}
+
+bool dragSpotEdges(RoomRec &room, SpotEditor *editor, int mx, int my)
+{
+    if (!editor || !editor->isVisible())
+        return false;
+    const int spot = editor->editedSpot();
+    if (!RoomRec::validSpot(spot))
+        return false;
+    connection::SpotRect r = room.spotRect(spot);
+    const int w2 = r.w / 2, h2 = r.h / 2; // taken before any change
+    const auto near = [mx, my](int hx, int hy) { return std::abs(mx - hx) <= 3 && std::abs(my - hy) <= 3; };
+    const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    bool moved = false;
+    if (near(r.x, r.y + h2)) {
+        r.x = i16(mx);
+        moved = true;
+    }
+    if (near(r.x + w2, r.y)) {
+        r.y = i16(my);
+        moved = true;
+    }
+    if (near(r.x + w2, r.y + r.h)) {
+        r.h = i16(std::max(0, my - r.y));
+        moved = true;
+    }
+    if (near(r.x + r.w, r.y + h2)) {
+        r.w = i16(std::max(0, mx - r.x));
+        moved = true;
+    }
+    if (moved) {
+        room.setSpotRect(spot, r);
+        editor->showSpotRect(r.x, r.y, r.w, r.h);
+    }
+    return moved;
+}
+
+namespace {
+
+void send(const ClickHooks &h, QByteArrayView tag, QByteArrayView payload)
+{
+    if (h.sender)
+        h.sender->sendLine(tag, payload); // a failing send is ignored
+}
+
+bool isConnected(const ClickHooks &h) { return h.connected && h.connected(); }
+
+
+} // namespace
+
+void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLocalState &local,
+               const ClickState &c, const ClickHooks &h)
+{
+    bool noWalk = false;
+    bool doorTaken = false;
+    const bool scriptReady = h.roomScriptReady && h.roomScriptReady();
+    const std::vector<int> under = spotsUnder(room, c.mx, c.my);
+    const QByteArray myName = users.myName;
+
+    // 4. every spot under the point acts, in spot order
+    for (int i : under) {
+        if (scriptReady && h.runRoomScript)
+            h.runRoomScript(4, QByteArray::number(i), myName);
+        const KindAction a = kindAction(room, i, local.roomLocked, h.randomBelow);
+        if (a.newState >= 0 && h.setSpotState)
+            h.setSpotState(a.spot, a.newState);
+        if (!a.tag.isEmpty())
+            send(h, a.tag, a.payload);
+        if (a.focusJoystick && h.focusJoystick)
+            h.focusJoystick();
+        const int kind = room.spotByte(i, SpotByte::Kind);
+        if (kind != 3 && kind != 201 && room.spotByte(i, SpotByte::DontMove))
+            noWalk = true;
+    }
+
+    if (c.ctrl) {
+        // 5. doors: the first door under the point only
+        if (h.requestRedraw)
+            h.requestRedraw();
+        std::optional<int> destination;
+        for (int i : under) {
+            if (room.spotByte(i, SpotByte::Kind) != 1)
+                continue;
+            // A link number outside 1..64 names no link.
+            const auto link = room.spotUrlIndex(i);
+            const QByteArray url = link ? room.url(*link) : QByteArray();
+            if (!(link && url.toLower().startsWith("rm:")))
+                destination = room.spotByte(i, SpotByte::Target);
+            doorTaken = true;
+            if (link && h.dispatchUrl)
+                h.dispatchUrl(url);
+            break;
+        }
+        if (destination && h.takeDoor)
+            h.takeDoor(*destination);
+        if (destination) {
+            if (h.requestRedraw)
+                h.requestRedraw();
+            return;
+        }
+    } else {
+        // 6. links of every spot that is not a door
+        for (int i : under) {
+            const int kind = room.spotByte(i, SpotByte::Kind);
+            if (kind == 1)
+                continue;
+            if (room.spotByte(i, SpotByte::DontMove))
+                noWalk = true;
+            const auto link = room.spotUrlIndex(i);
+            if (link) {
+                if (kind == 2) {
+                    if (isConnected(h))
+                        send(h, "[MOVE TO XY]", QByteArray::number(users.myPosX) + ',' + QByteArray::number(users.myPosY));
+                    if (auto *me = users.at(users.myUserIndex())) {
+                        me->x = users.myPosX;
+                        me->y = users.myPosY;
+                    }
+                    noWalk = true;
+                    if (h.requestRedraw)
+                        h.requestRedraw();
+                }
+                if (h.dispatchUrl)
+                    h.dispatchUrl(room.url(*link));
+            } else {
+                // A state above 200 has no entries, so no link.
+                const int state = room.spotByte(i, SpotByte::State);
+                const auto stateLink = RoomRec::validState(state) ? room.stateUrlIndex(i, state) : std::nullopt;
+                if (stateLink && h.dispatchUrl)
+                    h.dispatchUrl(room.url(*stateLink));
+            }
+        }
+    }
+
+    if (!doorTaken) {
+        // 7. label links
+        if (h.labelBox) {
+            for (int l = 1; l <= connection::kRoomTableSize; ++l) {
+                const auto box = h.labelBox(l);
+                if (!box || !(box->left() < c.mx && c.mx < box->left() + box->width() && box->top() < c.my
+                              && c.my < box->top() + box->height()))
+                    continue;
+                noWalk = true;
+                if (const auto link = room.labelUrlIndex(l); link && h.dispatchUrl)
+                    h.dispatchUrl(room.url(*link));
+            }
+        }
+        // 8. walking
+        const int target = users.mouseUserIndex;
+        if (target == -1 || c.alt) {
+            const Point p = walkTarget(c.mx, c.my, c.viewWidth, c.viewHeight, c.myNameY);
+            users.myPosX = p.x;
+            users.myPosY = p.y;
+            if (!noWalk && !c.spotEdgeDragged) {
+                if (auto *me = users.at(users.myUserIndex())) {
+                    me->x = p.x;
+                    me->y = p.y;
+                }
+            }
+            // After an edge drag the press was an edit, not a walk: nothing is sent.
+            if (isConnected(h) && !noWalk && !c.spotEdgeDragged)
+                send(h, "[MOVE TO XY]", QByteArray::number(p.x) + ',' + QByteArray::number(p.y));
+            if (h.requestRedraw)
+                h.requestRedraw();
+        }
+        // 9. whisper toggle on another user
+        const int me = users.myUserIndex();
+        if (target >= 0 && target != me && !c.alt && target <= users.lastUserIndex() && h.chat) {
+            toggleWhisper(local.whispers, users[target].name, *h.chat);
+            const bool shown = local.whispers.count > 0;
+            if (shown && h.showWhisperStatus)
+                h.showWhisperStatus();
+            if (h.showWhisperImage)
+                h.showWhisperImage(shown);
+        }
+    }
+    if (h.requestRedraw)
+        h.requestRedraw();
+}
+
+void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::RoomUsers &users,
+                        connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks)
+{
+    const bool scriptReady = hooks.roomScriptReady && hooks.roomScriptReady();
+    auto rest = [&room, &users, &local, click, hooks] { spotClick(room, users, local, click, hooks); };
+    if (!scriptReady) {
+        sequencer.run(std::move(rest));
+        return;
+    }
+    sequencer.run({StepSequencer::Step{0, [click, hooks, name = users.myName] {
+                       if (hooks.runRoomScript)
+                           hooks.runRoomScript(3, QByteArray::number(click.mx) + ',' + QByteArray::number(click.my), name);
+                   }},
+                   StepSequencer::Step{200, std::move(rest)}});
+}
+
+} // namespace qo::room

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user menu widget.
+#include "room/ui/user_context_menu.h"
+
+#include "common/text_codec.h"
+
+#include <QInputDialog>
+
+namespace qo::room {
+
+using connection::RoomUserRec;
+
+namespace {
+
+QString str(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+UserContextMenu::UserContextMenu(UserMenuHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
+{
+    if (!m_hooks.ask) {
+        m_hooks.ask = [](const QString &title, const QString &label, const QString &value) -> std::optional<QString> {
+            bool ok = false;
+            const QString text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, value, &ok);
+            if (!ok)
+                return std::nullopt;
+            return text;
+        };
+    }
+    build();
+}
+
+void UserContextMenu::setModerationEnabled(bool on)
+{
+    m_moderation->setEnabled(on);
+}
+
+bool UserContextMenu::bind(int slot)
+{
+    if (!m_hooks.users)
+        return false;
+    m_target = bindTarget(*m_hooks.users, slot);
+    return m_target.has_value();
+}
+
+bool UserContextMenu::popup(int slot, const QPoint &globalPos)
+{
+    if (!bind(slot))
+        return false;
+    m_menu.popup(globalPos);
+    return true;
+}
+
+QAction *UserContextMenu::action(const QString &caption) const
+{
+    for (QAction *a : m_menu.findChildren<QAction *>()) {
+        if (a->text() == caption)
+            return a;
+    }
+    return nullptr;
+}
+
+std::optional<int> UserContextMenu::target()
+{
+    if (m_hooks.users && m_target) {
+        if (auto slot = resolveTarget(*m_hooks.users, *m_target))
+            return slot;
+    }
+    if (m_hooks.chat)
+        m_hooks.chat->addChatLine(kTargetGoneLine);
+    return std::nullopt;
+}
+
+QAction *UserContextMenu::add(QMenu *menu, const char *caption, std::function<void(RoomUserRec &)> run)
+{
+    QAction *a = menu->addAction(QString::fromLatin1(caption));
+    a->setParent(&m_menu);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (auto slot = target())
+            run((*m_hooks.users)[*slot]);
+    });
+    return a;
+}
+
+void UserContextMenu::userTool(const QString &title, const QString &label, const QString &fallback,
+                               std::function<std::optional<QByteArray>(const QByteArray &, RoomUserRec &)> inner)
+{
+    auto slot = target();
+    if (!slot)
+        return;
+    const std::uint32_t room = m_hooks.roomGeneration ? m_hooks.roomGeneration() : 0;
+    QString value = m_hooks.takeChatInput ? m_hooks.takeChatInput() : QString();
+    if (value.isEmpty()) {
+        const auto answer = m_hooks.ask(title, label, fallback);
+        if (!answer)
+            return; // Cancel sends nothing, not even the default
+        value = *answer;
+        // The dialog ran a nested loop: the room, the connection or the user may be gone.
+        const bool sameRoom = !m_hooks.roomGeneration || m_hooks.roomGeneration() == room;
+        const bool up = !m_hooks.connected || m_hooks.connected();
+        slot = target();
+        if (!slot)
+            return;
+        if (!sameRoom || !up) {
+            if (m_hooks.chat)
+                m_hooks.chat->addChatLine("The room or the connection changed: nothing was sent.");
+            return;
+        }
+    }
+    RoomUserRec &u = (*m_hooks.users)[*slot];
+    const auto line = inner(text::toWire(value), u);
+    if (!line)
+        return;
+    if (auto payload = doFunctionPayload(u.name, line->first(12), line->sliced(12)); payload && m_hooks.sender)
+        m_hooks.sender->sendLine("[DOFUNCTION]", *payload);
+}
+
+void UserContextMenu::build()
+{
+    m_moderation = m_menu.addMenu(QStringLiteral("Moderation"));
+    m_moderation->setEnabled(false);
+    QMenu *tools = m_moderation->addMenu(QStringLiteral("User Tools"));
+    auto toolAction = [this, tools](const char *caption, std::function<void()> run) {
+        QAction *a = tools->addAction(QString::fromLatin1(caption));
+        a->setParent(&m_menu);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    toolAction("Move +/-", [this] {
+        const QString name = m_target ? text::fromWire(m_target->name) : QString();
+        userTool(QStringLiteral("Move %1 to an relative coordinate.").arg(name), QStringLiteral("Move +/-:"),
+                 QStringLiteral("0,0"), [](const QByteArray &a, RoomUserRec &u) -> std::optional<QByteArray> {
+                     auto p = moveSelfToPayload(a, u.x, u.y);
+                     return p ? std::optional(QByteArray("[MOVESELFTO]") + *p) : std::nullopt;
+                 });
+    });
+    toolAction("Move To", [this] {
+        const QString name = m_target ? text::fromWire(m_target->name) : QString();
+        userTool(QStringLiteral("Move %1 to an absolute room coordinate.").arg(name), QStringLiteral("Move To:"),
+                 QStringLiteral("0,0"), [](const QByteArray &a, RoomUserRec &) -> std::optional<QByteArray> {
+                     auto p = moveSelfToPayload(a);
+                     return p ? std::optional(QByteArray("[MOVESELFTO]") + *p) : std::nullopt;
+                 });
+    });
+    toolAction("Send To Room", [this] {
+        const QString name = m_target ? text::fromWire(m_target->name) : QString();
+        userTool(QStringLiteral("Send %1 to another room.").arg(name), QStringLiteral("Send To(room name):"), {},
+                 [](const QByteArray &a, RoomUserRec &) -> std::optional<QByteArray> {
+                     return a.isEmpty() ? std::nullopt : std::optional(QByteArray("[MOVETOROOM]") + a);
+                 });
+    });
+    toolAction("Send To Server", [this] {
+        const QString name = m_target ? text::fromWire(m_target->name) : QString();
+        userTool(QStringLiteral("Send %1 to another server.").arg(name),
+                 QStringLiteral("Send To(qoc://address:port:mediaport):"), QStringLiteral("qoc://"),
+                 [](const QByteArray &a, RoomUserRec &) -> std::optional<QByteArray> {
+                     auto addr = connectToAddress(a);
+                     return addr ? std::optional(QByteArray("[CONNECT TO]") + *addr) : std::nullopt;
+                 });
+    });
+    QMenu *more = nullptr;
+    for (const ModerationRow &row : kModerationRows) {
+        QMenu *into = m_moderation;
+        if (row.caption == "Dewhisper")
+            into = tools;
+        else if (row.caption.starts_with("Un "))
+            into = more ? more : (more = m_moderation->addMenu(QStringLiteral("More")));
+        QAction *a = into->addAction(str(row.caption));
+        a->setParent(&m_menu);
+        connect(a, &QAction::triggered, this, [this, &row] {
+            if (auto slot = target(); slot && m_hooks.sender && m_hooks.chat)
+                sendModeration(row, (*m_hooks.users)[*slot].name, *m_hooks.sender, *m_hooks.chat);
+        });
+    }
+
+    auto *local = m_hooks.local;
+    auto *chat = m_hooks.chat;
+    if (local && chat) {
+        add(&m_menu, "Ignore", [local, chat](RoomUserRec &u) { addToIdentityList(local->ignoreList, u, "You are Ignoring ", *chat); });
+        add(&m_menu, "Stop Ignoring", [local, chat](RoomUserRec &u) {
+            removeFromIdentityList(local->ignoreList, u, ListFlag::Ignored, "You are no longer ignoring ", *chat);
+        });
+        add(&m_menu, "Shun", [local, chat](RoomUserRec &u) { shun(local->shunList, u, *chat); });
+        add(&m_menu, "Stop Shunning", [local, chat](RoomUserRec &u) {
+            removeFromIdentityList(local->shunList, u, ListFlag::Shunned, "Thou hast UnShunned ", *chat);
+        });
+        add(&m_menu, "Prop Gag", [local, chat](RoomUserRec &u) { addToIdentityList(local->propGagList, u, "You have propgagged ", *chat); });
+        add(&m_menu, "Unprop Gag", [local, chat](RoomUserRec &u) {
+            removeFromIdentityList(local->propGagList, u, ListFlag::PropGagged, "You have unpropgagged ", *chat);
+        });
+        add(&m_menu, "Add to whisper list", [this, local, chat](RoomUserRec &u) {
+            if (addWhisper(local->whispers, u.name, *chat) && m_hooks.showWhisperImage)
+                m_hooks.showWhisperImage(true);
+        });
+        add(&m_menu, "Remove from whisper list", [this, local, chat](RoomUserRec &u) {
+            if (removeWhisper(local->whispers, u.name, *chat) && local->whispers.count == 0 && m_hooks.showWhisperImage)
+                m_hooks.showWhisperImage(false);
+        });
+        QAction *clear = m_menu.addAction(QStringLiteral("Clear entire whisper list"));
+        clear->setParent(&m_menu);
+        connect(clear, &QAction::triggered, this, [this, local] {
+            local->whispers.clear();
+            if (m_hooks.showWhisperImage)
+                m_hooks.showWhisperImage(false);
+            if (m_hooks.requestRedraw)
+                m_hooks.requestRedraw();
+        });
+    }
+    add(&m_menu, "Share AV", [this](RoomUserRec &u) {
+        if (m_hooks.sender)
+            m_hooks.sender->sendLine("[AV OFFERED]", u.name);
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("You have offered " + u.name + " your AV.");
+    });
+    add(&m_menu, "Profile", [this](RoomUserRec &u) {
+        if (m_hooks.sender)
+            m_hooks.sender->sendLine("[SNDPROFILE]", u.name);
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("Requested profile from: " + u.name);
+    });
+    auto zLine = [this](bool above) {
+        return [this, above](RoomUserRec &u) {
+            if (m_hooks.sender && (!m_hooks.connected || m_hooks.connected()))
+                m_hooks.sender->sendLine("[SET MY Z  ]", QByteArray::number(above ? zAbove(u.z) : zBelow(u.z)));
+        };
+    };
+    add(&m_menu, "Move Over", zLine(true));
+    add(&m_menu, "Move Under", zLine(false));
+}
+
+} // namespace qo::room
