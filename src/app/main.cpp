@@ -107,10 +107,10 @@ void closeOnSignals(QWidget *mainWindow)
 int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters, std::uint64_t availPhys)
 {
     app.setApplicationDisplayName(QStringLiteral("Qo (Velmora, Ostrevin)"));
-    tools::ui::ConnectionWiring wiring; // the connection core: tick, links, connect and staff windows
+    // The connection core with the chat log, scripts and handlers; it outlives the windows.
+    tools::ui::ConnectionWiring wiring;
     shell::ui::ClientServices services;
-    services.sender = wiring.sender();
-    services.dispatcher = wiring.dispatcher();
+    wiring.provide(services);
     services.hardwareId = [] { return platform::serialHex(platform::machineSerial()); };
     shell::ui::ClientWindows windows(
         log,

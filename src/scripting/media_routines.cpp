@@ -41,7 +41,7 @@ void rStopWav(const ScriptEnv &e) { e.services().roomView().stopWav(); }
 void rSetHighScores(const ScriptEnv &e, QByteArray name, QByteArray game) { setHighScores(e.services(), name, game); }
 void rRequestHighScores(const ScriptEnv &e, QByteArray name) { requestHighScores(e.services(), name); }
 QByteArray rReadHighScores(const ScriptEnv &e, QByteArray) { return e.services().highScores.toText(); }
-QByteArray rGetHighScoresName(const ScriptEnv &e) { return e.services().highScores.gameName; }
+QByteArray rGetHighScoresName(const ScriptEnv &e) { return e.services().highScores.title; }
 void rClearHighScores(const ScriptEnv &e) { e.services().highScores.clear(); }
 
 constexpr auto L1 = Library::List1;

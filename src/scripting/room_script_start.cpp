@@ -3,7 +3,6 @@
 #include "scripting/room_script_start.h"
 
 #include "common/app_dir.h"
-#include "scripting/script_host.h"
 
 #include <memory>
 
@@ -20,7 +19,7 @@ std::optional<QString> roomScriptPath(const QString &serverMediaDir, QByteArrayV
     return path;
 }
 
-void startRoomScript(ScriptHost &host, const QByteArray &source, const QByteArray &roomName, const QByteArray &myName,
+void startRoomScript(connection::ScriptHost &host, const QByteArray &source, const QByteArray &roomName, const QByteArray &myName,
                      RoomScriptStartHooks hooks)
 {
     auto h = std::make_shared<RoomScriptStartHooks>(std::move(hooks));
@@ -39,7 +38,7 @@ void startRoomScript(ScriptHost &host, const QByteArray &source, const QByteArra
         if (h->runArriveScript)
             h->runArriveScript();
     };
-    ScriptHost *hostPtr = &host;
+    connection::ScriptHost *hostPtr = &host;
     host.startCompileRoomScript(source, [=](bool ok) {
         const bool signOn = h->takeSignOnPending && h->takeSignOnPending();
         if (h->setReady)

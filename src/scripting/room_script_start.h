@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/chat_log.h"
+#include "connection/script_host.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace qo::scripting {
-
-class ScriptHost;
 
 // Media/<server folder>/<script>.pas for the room record's Script field, which must be a bare
 // name; a refused one writes "Room script name refused: " + name to the chat log and gives
@@ -32,7 +31,7 @@ struct RoomScriptStartHooks {
 // and 400 ms, event 5 and 400 ms, ArriveRoom.pas. Failure: Ready stays clear, no event fires,
 // SignOnPending becomes "False", ArriveRoom.pas still runs. A compile the next room overtook does
 // nothing at all.
-void startRoomScript(ScriptHost &host, const QByteArray &source, const QByteArray &roomName, const QByteArray &myName,
+void startRoomScript(connection::ScriptHost &host, const QByteArray &source, const QByteArray &roomName, const QByteArray &myName,
                      RoomScriptStartHooks hooks);
 
 } // namespace qo::scripting

@@ -91,7 +91,7 @@ QByteArray variantPropId(int k)
     return QByteArray("1000000000000000") + QByteArray::number(k);
 }
 
-Rgb variantColour(int k, int r, int g, int b)
+VariantRgb variantColour(int k, int r, int g, int b)
 {
     const int rg2 = (r + g) / 2;
     const int rg34 = (3 * r + 3 * g) / 4;
@@ -99,7 +99,7 @@ Rgb variantColour(int k, int r, int g, int b)
     const int rg28 = (2 * r + 2 * g) / 8;
     const int b43 = 4 * b / 3;
     const int b69 = 6 * b / 9;
-    Rgb out{r, g, b};
+    VariantRgb out{r, g, b};
     switch (k) {
     case 1: out = {b, b, rg2}; break;
     case 2: out = {b, r, g}; break;
@@ -164,7 +164,7 @@ PropRec buildDefaultAvProp(const QImage &source, int k, QByteArrayView date)
             PlanePixel px{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)),
                           std::uint8_t(qAlpha(c))};
             if (k >= 1) {
-                const Rgb v = variantColour(k, px.r, px.g, px.b);
+                const VariantRgb v = variantColour(k, px.r, px.g, px.b);
                 px.r = std::uint8_t(v.r);
                 px.g = std::uint8_t(v.g);
                 px.b = std::uint8_t(v.b);

@@ -47,11 +47,11 @@ QByteArray dateStamp(const QDate &date);
 QByteArray variantPropId(int k);
 
 // One pixel of variant k (1..18) from source R, G, B: integer division, then clamped to 0..255.
-struct Rgb {
+struct VariantRgb {
     int r, g, b;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
+    friend bool operator==(const VariantRgb &, const VariantRgb &) = default;
 };
-Rgb variantColour(int k, int r, int g, int b);
+VariantRgb variantColour(int k, int r, int g, int b);
 
 // The built-in AV's 224 x 224 source picture (ARGB32, not premultiplied), from the resources.
 QImage builtInAvPicture();

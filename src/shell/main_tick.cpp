@@ -3,11 +3,13 @@
 #include "shell/main_tick.h"
 
 #include "common/clock.h"
+#include "scripting/room_script_start.h"
 
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace qo::shell {
 
@@ -384,45 +386,30 @@ void MainTick::roomScriptStep()
     if (m_settings.runInDebugMode)
         chat("Room script loaded");
     connection::ScriptHost *host = m_hooks.scripts;
-    if (host) {
-        const std::uint32_t generation = m_session.connectGeneration;
-        host->startCompileRoomScript(*text, [this, generation](bool ok) {
-            if (generation == m_session.connectGeneration)
-                m_session.roomScriptReady = ok;
-        });
-    }
-    // The room events follow in order, each after the pause its predecessor's thread is given.
-    const QByteArray room = s.roomName;
+    if (!host)
+        return;
+    // The room events follow the compile's completion, each after the pause its predecessor's
+    // thread is given; a compile that a new connection overtook sets nothing.
     const QByteArray me = m_session.myName;
-    auto debug = [this](const char *text) {
+    const std::uint32_t generation = m_session.connectGeneration;
+    scripting::RoomScriptStartHooks h;
+    h.after = [this](int ms, std::function<void()> fn) { after(ms, std::move(fn)); };
+    h.setReady = [this, generation](bool ok) {
+        if (generation == m_session.connectGeneration)
+            m_session.roomScriptReady = ok;
+    };
+    h.takeSignOnPending = [this] { return std::exchange(m_session.signOnPending, false); };
+    h.runArriveScript = [this, room = s.roomName, me] {
+        if (!m_hooks.loadArriveScript || !m_hooks.scripts)
+            return;
+        if (auto script = m_hooks.loadArriveScript())
+            m_hooks.scripts->runClientScript(*script, room, me, {});
+    };
+    h.debug = [this](const char *text) {
         if (m_hooks.debugLog)
             m_hooks.debugLog(text);
     };
-    auto arrive = [this, room, me, debug] {
-        if (!m_hooks.loadArriveScript || !m_hooks.scripts)
-            return;
-        if (auto script = m_hooks.loadArriveScript()) {
-            debug("Executing Script: ArriveRoom.pas");
-            m_hooks.scripts->runClientScript(*script, room, me, {});
-        }
-    };
-    auto enter = [this, room, me, debug, arrive] {
-        debug("Executing Room Script: RERoomEnter - If LoadRoomScript");
-        if (m_hooks.scripts)
-            m_hooks.scripts->runRoomScript(5, room, me, {});
-        after(400, arrive);
-    };
-    after(200, [this, room, me, debug, enter] {
-        if (m_session.signOnPending) {
-            m_session.signOnPending = false;
-            debug("Executing Room Script: RESignOn - If LoadRoomScript");
-            if (m_hooks.scripts)
-                m_hooks.scripts->runRoomScript(11, room, me, {});
-            after(400, enter);
-        } else {
-            enter();
-        }
-    });
+    scripting::startRoomScript(*host, *text, s.roomName, me, std::move(h));
 }
 
 } // namespace qo::shell

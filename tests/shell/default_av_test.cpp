@@ -47,7 +47,7 @@ TEST(AvHash, FormatCounterAndWait)
 
 TEST(DefaultAv, VariantColoursAndIds)
 {
-    const std::pair<int, Rgb> cases[] = {
+    const std::pair<int, VariantRgb> cases[] = {
         {1, {50, 50, 150}}, {5, {50, 100, 150}}, {7, {225, 225, 225}}, {9, {66, 200, 200}}, {4, {200, 100, 50}}};
     for (auto [k, want] : cases)
         EXPECT_EQ(variantColour(k, 200, 100, 50), want) << k;

@@ -285,7 +285,9 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     EXPECT_FALSE(f.session.roomScriptReady);
     f.scripts.pendingCompile(true);
     EXPECT_TRUE(f.session.roomScriptReady);
-    EXPECT_EQ(f.flushTimers(), (QList<int>{200, 400, 400}));
+    // The first event fires from the compile's completion, the others after their pauses.
+    EXPECT_EQ(f.scripts.calls, (QList<QByteArray>{"compile", "room 11 Lobby"}));
+    EXPECT_EQ(f.flushTimers(), (QList<int>{400, 400}));
     EXPECT_EQ(f.scripts.calls, (QList<QByteArray>{"compile", "room 11 Lobby", "room 5 Lobby", "client arrive Lobby"}));
     EXPECT_FALSE(f.session.signOnPending);
 
@@ -293,8 +295,21 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     later.roomScript = "program";
     later.tick->state().roomScriptLoadPending = true;
     later.run(1);
-    EXPECT_EQ(later.flushTimers(), (QList<int>{200, 400}));
+    EXPECT_TRUE(later.timers.empty()); // nothing runs before the compile ends
+    later.scripts.pendingCompile(true);
+    EXPECT_EQ(later.flushTimers(), (QList<int>{400}));
     EXPECT_EQ(later.scripts.calls.mid(1), (QList<QByteArray>{"room 5 ", "client arrive "}));
+
+    // A failed compile runs no room event, only the arrival script.
+    Fixture failed;
+    failed.roomScript = "program";
+    failed.session.signOnPending = true;
+    failed.tick->state().roomScriptLoadPending = true;
+    failed.run(1);
+    failed.scripts.pendingCompile(false);
+    EXPECT_TRUE(failed.flushTimers().isEmpty());
+    EXPECT_EQ(failed.scripts.calls.mid(1), (QList<QByteArray>{"client arrive "}));
+    EXPECT_FALSE(failed.session.signOnPending);
 
     Fixture missing;
     missing.tick->state().roomScriptName = "lobby";

@@ -9,6 +9,7 @@
 #include "platform/qoc_handler.h"
 #include "platform/single_instance.h"
 #include "shell/caption_file.h"
+#include "shell/chat_log_writer.h"
 #include "shell/color_names.h"
 #include "shell/default_av.h"
 #include "shell/ui/connect_form.h"
@@ -54,28 +55,13 @@ public:
     void addChatLine(QByteArrayView) override {}
 };
 
-// The chat input's colours by index (background, text); 8 stands for any other value.
-struct SchemeColour {
-    QColor back;
-    QColor text;
-};
-const SchemeColour kSchemes[8] = {
-    {{160, 160, 164}, {0, 0, 0}},     {{192, 220, 192}, {255, 255, 255}}, {{0, 0, 128}, {0, 255, 0}},
-    {{0, 0, 0}, {255, 0, 0}},         {{255, 255, 255}, {255, 255, 0}},   {{0, 128, 0}, {0, 0, 255}},
-    {{128, 128, 128}, {255, 0, 255}}, {{128, 0, 128}, {192, 192, 192}},
-};
-const SchemeColour &scheme(int index)
-{
-    return kSchemes[index >= 1 && index <= 8 ? index - 1 : 7];
-}
-
-void paint(QWidget *w, const QColor &back, const QColor &text)
+void paint(QWidget *w, Rgb back, Rgb text)
 {
     if (!w)
         return;
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, back);
-    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Base, QColor(back.r, back.g, back.b));
+    p.setColor(QPalette::Text, QColor(text.r, text.g, text.b));
     w->setPalette(p);
 }
 
@@ -170,7 +156,22 @@ ClientWindows::Start ClientWindows::createWindows()
 
     try {
         createRow("Creating Log Form...", "Error Creating Log Form ", [this] {
-            auto *w = new LogForm;
+            // The log window's own creation looks for one line of the settings file.
+            QList<QByteArray> ini;
+            if (files::readLines(QString::fromLatin1(names::kSettingsFile), &ini))
+                for (const QByteArray &line : ini)
+                    if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
+                        m_state.logWindowSeparate = true;
+            QWidget *w = nullptr;
+            if (m_services.makeLogWindow) {
+                w = m_services.makeLogWindow(m_form1, m_state.logWindowSeparate);
+            } else {
+                auto *plain = new LogForm;
+                plain->setShutdownFlag(&m_state.shuttingDown);
+                if (m_state.logWindowSeparate)
+                    plain->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint); // a window of its own
+                w = plain;
+            }
             m_logForm = w;
             return w;
         });
@@ -225,24 +226,15 @@ ClientWindows::Start ClientWindows::createWindows()
     }
     m_appLog.append("Created All Forms...");
 
-    if (m_logForm) {
-        m_logForm->setShutdownFlag(&m_state.shuttingDown);
-        // The log window's own creation looks for one line of the settings file.
-        QList<QByteArray> ini;
-        if (files::readLines(QString::fromLatin1(names::kSettingsFile), &ini))
-            for (const QByteArray &line : ini)
-                if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
-                    m_state.logWindowSeparate = true;
-        if (m_state.logWindowSeparate)
-            m_logForm->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint); // a window of its own
-        if (m_setupForm)
-            m_setupForm->setLogWindowSeparate(m_state.logWindowSeparate);
-    }
+    if (m_logForm && m_setupForm)
+        m_setupForm->setLogWindowSeparate(m_state.logWindowSeparate);
     bindStoreToWindows();
-    if (!m_logForm)
+    m_chat = m_services.chat ? m_services.chat : dynamic_cast<ChatLog *>(m_logForm);
+    if (!m_chat) {
         m_noChat = std::make_unique<DiscardChat>(); // the log window failed: lines go nowhere
-    ChatLog &chat = m_logForm ? static_cast<ChatLog &>(*m_logForm) : *m_noChat;
-    m_show = std::make_unique<ShowSequence>(m_state, *m_store, m_log, chat, *this);
+        m_chat = m_noChat.get();
+    }
+    m_show = std::make_unique<ShowSequence>(m_state, *m_store, m_log, *m_chat, *this);
     m_shutdown = std::make_unique<ShutdownSequence>(m_state, *m_store, m_shutdownLog, *m_services.sender, *this,
                                                     *m_services.exit);
     m_form1->closeQuery = [this] { return closeQuery(); };
@@ -304,7 +296,9 @@ void ClientWindows::applyStored(const QByteArray &name)
     if (name.startsWith("LogRichEdit.")) {
         if (!m_logForm)
             return;
-        QTextBrowser *log = m_logForm->logRichEdit();
+        auto *log = m_logForm->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
+        if (!log)
+            return;
         QFont font = log->font();
         font.setFamily(text::fromWire(m_store->text("LogRichEdit.FontName")));
         if (const int size = m_store->number("LogRichEdit.FontSize"); size > 0)
@@ -624,18 +618,21 @@ void ClientWindows::updateTaskButtons()
     for (int n = 1; n <= 8; ++n) {
         const int task = m_store->number("TaskBar" + QByteArray::number(n));
         m_state.taskButtonTasks[static_cast<std::size_t>(n - 1)] = task;
-        if (m_logForm)
-            m_logForm->taskButton(n)->setText(text::fromWire(taskCaption(task)));
+        if (QToolButton *b = m_logForm ? m_logForm->findChild<QToolButton *>(QStringLiteral("TaskSpeedButton%1").arg(n))
+                                       : nullptr)
+            b->setText(text::fromWire(taskCaption(task)));
     }
 }
 
 void ClientWindows::applyColorScheme()
 {
-    const QColor back = scheme(m_store->number("ChatColorIndex")).back;
-    const QColor text = scheme(m_store->number("ChatFontColorIndex")).text;
-    paint(m_form1->edit1(), back, text);
-    if (m_setupForm)
-        paint(m_setupForm->findChild<QLineEdit *>(QStringLiteral("Edit1")), back, text);
+    QList<std::function<void(Rgb, Rgb)>> lines;
+    for (QWidget *edit : {static_cast<QWidget *>(m_form1->edit1()),
+                          m_setupForm ? static_cast<QWidget *>(m_setupForm->findChild<QLineEdit *>(QStringLiteral("Edit1")))
+                                      : nullptr})
+        if (edit)
+            lines << [edit](Rgb back, Rgb text) { paint(edit, back, text); };
+    shell::applyColorScheme(m_store->number("ChatColorIndex"), m_store->number("ChatFontColorIndex"), lines);
 }
 
 void ClientWindows::setTimerInterval(int ms)

@@ -41,6 +41,10 @@ struct ClientServices {
     UrlDispatcher *dispatcher = nullptr;    // none: links are dropped
     ClientScriptRunner *scripts = nullptr;  // none: start-up scripts do not run
     LineSender *sender = nullptr;           // none: "not connected"
+    ChatLog *chat = nullptr;                // the chat log; none: the plain log window's own
+    // The log window (object name "LogForm", with "LogRichEdit" and "TaskSpeedButton1..8"), made
+    // as the second window; `separate` is the settings file's LOGWINDOWSEPERATE. None: a plain one.
+    std::function<QWidget *(QWidget *mainWindow, bool separate)> makeLogWindow;
     platform::ProcessExit *exit = nullptr;  // none: the real _exit
     std::function<QByteArray(QByteArrayView)> unscramble; // the older password form; none: as stored
     std::function<QByteArray()> hardwareId; // none: "00000000"
@@ -81,7 +85,8 @@ public:
     StartupLog &startupLog() { return m_log; }
     ShutdownLog &shutdownLog() { return m_shutdownLog; }
     Form1 *form1() const { return m_form1; }
-    LogForm *logForm() const { return m_logForm; }
+    QWidget *logForm() const { return m_logForm; }
+    ChatLog &chat() { return *m_chat; }
     SetupWindow *setupForm() const { return m_setupForm; }
     QWidget *window(const QByteArray &name) const;
     QList<QByteArray> windowNames() const; // in creation order
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<platform::ProcessExit> m_realExit;
     std::unique_ptr<LineSender> m_noSender;
     std::unique_ptr<ChatLog> m_noChat;
+    ChatLog *m_chat = nullptr;
     mutable std::optional<QString> m_qocHandler; // read once: the header and the show both need it
     connection::StringCipher m_babylon5;
     connection::StringCipher m_babylon4;
@@ -169,7 +175,7 @@ private:
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
     Form1 *m_form1 = nullptr;
-    LogForm *m_logForm = nullptr;
+    QWidget *m_logForm = nullptr;
     ConnectForm *m_connectForm = nullptr;
     SoundsForm *m_soundsForm = nullptr;
     AVEditorForm *m_avEditorForm = nullptr;

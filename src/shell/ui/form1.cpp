@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QToolBar>
@@ -94,6 +95,13 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
         x += 44;
     }
     m_controlsPanel->findChild<QLabel *>(QStringLiteral("Toolbandu"))->hide(); // until an update is found
+    // The transfer gauge, shown while a transfer runs; per mille unless a download sets another maximum.
+    auto *gauge = new QProgressBar(m_controlsPanel);
+    gauge->setObjectName(QStringLiteral("ProgressBar1"));
+    gauge->setRange(0, 1000);
+    gauge->setTextVisible(false);
+    gauge->setGeometry(560, 4, 136, kControlsHeight - 10);
+    gauge->hide();
 
     m_dirsGrid = new QTableWidget(0, 1, this);
     m_dirsGrid->setObjectName(QStringLiteral("DirsGrid"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The log window: the chat log LogRichEdit, the task and menu buttons and the staff tool bands.
-// Its chat-log writer is the least the start needs; the log window's own work fills it in later.
+// The plain stand-in the window creation makes when the client hands it no log window of its
+// own (headless window tests): its chat-log writer is the least the start needs.
 #pragma once
 
 #include "common/chat_log.h"

@@ -2,25 +2,195 @@
 // The connection core inside the running client.
 #include "tools/ui/connection_wiring.h"
 
+#include "common/file_names.h"
 #include "common/text_codec.h"
+#include "connection/list_tags.h"
+#include "connection/presence_tags.h"
+#include "connection/prop_upload.h"
 #include "connection/server_link.h"
+#include "connection/transfer_tags.h"
+#include "platform/speech_queue.h"
+#include "room/speech_text.h"
+#include "room/ui/room_view_widget.h"
+#include "scripting/client_script_finder.h"
+#include "scripting/host_services.h"
+#include "scripting/script_host.h"
+#include "shell/chat_input.h"
 #include "shell/settings_store.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
-#include "shell/ui/log_form.h"
+#include "tools/log_window_model.h"
 #include "tools/ui/authenticate_binding.h"
 #include "tools/ui/connect_binding.h"
+#include "tools/ui/log_form.h"
+#include "tools/ui/window_list_sink.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTableWidget>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace qo::tools::ui {
 
-ConnectionWiring::ConnectionWiring()
+namespace {
+
+// The settings window's controls the transfers read, from the live settings model.
+class StoreTransferSettings : public connection::TransferSettings {
+public:
+    // `windows` is the wiring's own pointer, set once the windows exist.
+    explicit StoreTransferSettings(shell::ui::ClientWindows *const *windows) : m_windows(windows) {}
+    QByteArray text(QByteArrayView name) const override
+    {
+        const shell::SettingsStore *s = store();
+        return s && s->has(name) && s->def(name).kind == shell::SettingKind::Edit ? s->text(name) : QByteArray();
+    }
+    bool checked(QByteArrayView name) const override
+    {
+        const shell::SettingsStore *s = store();
+        return s && s->has(name) && s->def(name).kind == shell::SettingKind::Check && s->checked(name);
+    }
+
+private:
+    const shell::SettingsStore *store() const { return *m_windows ? &(*m_windows)->store() : nullptr; }
+    shell::ui::ClientWindows *const *m_windows;
+};
+
+// The transfer gauge and status label of the main window's chat panel.
+class Form1TransferDisplay : public connection::TransferDisplay {
+public:
+    explicit Form1TransferDisplay(shell::ui::ClientWindows *const *windows) : m_windows(windows) {}
+    void setGauge(int progress, bool visible) override
+    {
+        if (QProgressBar *bar = find<QProgressBar>("ProgressBar1")) {
+            bar->setValue(progress);
+            bar->setVisible(visible);
+        }
+    }
+    void setGaugeMaximum(int maximum) override
+    {
+        if (QProgressBar *bar = find<QProgressBar>("ProgressBar1"))
+            bar->setMaximum(maximum);
+    }
+    void setStatus(const QByteArray &text) override
+    {
+        if (QLabel *label = find<QLabel>("TransferStatusDisplay"))
+            label->setText(text::fromWire(text));
+    }
+
+private:
+    template <class W>
+    W *find(const char *name) const
+    {
+        shell::ui::Form1 *form1 = *m_windows ? (*m_windows)->form1() : nullptr;
+        return form1 ? form1->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    shell::ui::ClientWindows *const *m_windows;
+};
+
+// Form1's Edit1: characters and Enter go through the chat input's key press, the arrows through
+// its key up (the history walk).
+class ChatLineKeys : public QObject {
+public:
+    ChatLineKeys(QLineEdit *edit, shell::ChatInput &input) : QObject(edit), m_edit(edit), m_input(input)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        m_input.shiftDown = mods & Qt::ShiftModifier;
+        m_input.ctrlDown = mods & Qt::ControlModifier;
+        m_input.altDown = mods & Qt::AltModifier;
+        if (event->type() == QEvent::KeyRelease) {
+            const int vk = key->key() == Qt::Key_Up ? shell::kKeyUp : key->key() == Qt::Key_Down ? shell::kKeyDown : 0;
+            if (vk == 0 || key->isAutoRepeat())
+                return false;
+            if (const auto text = m_input.keyUp(vk, m_input.shiftDown, m_input.ctrlDown, m_input.altDown))
+                m_edit->setText(text::fromWire(*text));
+            return false;
+        }
+        char typed = 0;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            typed = shell::kEnterKey;
+        else if (const QByteArray wire = text::toWire(key->text()); wire.size() == 1)
+            typed = wire[0];
+        if (typed == 0)
+            return false;
+        QByteArray text = text::toWire(m_edit->text());
+        const QByteArray before = text;
+        const char left = m_input.keyPress(typed, text);
+        if (text != before)
+            m_edit->setText(text::fromWire(text));
+        return left == 0 || typed == shell::kEnterKey;
+    }
+
+private:
+    QLineEdit *m_edit;
+    shell::ChatInput &m_input;
+};
+
+// A task gauge position's window (log window task buttons).
+const char *taskWindow(TaskAction action)
 {
+    switch (action) {
+    case TaskAction::Buddies: return "BuddiesForm";
+    case TaskAction::PropSets: return "PropsForm";
+    case TaskAction::RoomList: return "RoomListForm";
+    case TaskAction::UsersList: return "UserListForm";
+    case TaskAction::ImportAvs: return "AVImporterForm";
+    case TaskAction::EditAvs: return "AVEditorForm";
+    case TaskAction::Mp3s:
+    case TaskAction::Wavs:
+    case TaskAction::Midis: return "SoundsForm";
+    case TaskAction::Settings: return "SetupForm";
+    case TaskAction::EditScripts: return "vseditor";
+    case TaskAction::Directory:
+    case TaskAction::Pop: break;
+    }
+    return nullptr;
+}
+
+// The log window's menu commands that open another window.
+struct CommandWindow {
+    const char *button;
+    const char *window;
+};
+constexpr CommandWindow kCommandWindows[] = {
+    {"EditAVsSpeedButton", "AVEditorForm"},      {"EditAVsSpeedButton2", "AVEditorForm"},
+    {"EditScriptsSpeedButton", "vseditor"},      {"EditScriptsSpeedButton2", "vseditor"},
+    {"EditSettingsSpeedButton", "SetupForm"},    {"EditProfileSpeedButton", "UserProfileForm"},
+    {"ImportAVsSpeedButton", "AVImporterForm"}, {"NamesSpeedButton", "NamedAVMacrosForm"},
+    {"PropSetsSpeedButton", "PropsForm"},        {"BuddiesListSpeedButton", "BuddiesForm"},
+    {"UsersListSpeedButton", "UserListForm"},    {"RoomsListSpeedButton", "RoomListForm"},
+    {"ToursSpeedButton", "ToursForm"},           {"WAVsSpeedButton", "SoundsForm"},
+    {"MidisSpeedButton", "SoundsForm"},          {"MP3sSpeedButton", "SoundsForm"},
+    {"GamesSpeedButton", "GamesForm"},
+};
+
+} // namespace
+
+ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
+{
+    m_scriptServices = std::make_shared<scripting::HostServices>();
+    m_scripts = std::make_unique<scripting::ScriptHost>(m_scriptServices);
+    m_scriptRunner = std::make_unique<scripting::ClientScriptRunnerFor<shell::ClientScriptRunner>>(*m_scripts);
+
+    m_users.hooks().requestRedraw = [this] { m_frame.requestRedraw(); };
+    m_users.hooks().frameReady = [this] { m_frame.setFrameReady(true); };
+
     shell::TickHooks tickHooks;
     tickHooks.messageBox = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Qo"), text); };
     tickHooks.showConnectWindow = [this] {
@@ -38,28 +208,210 @@ ConnectionWiring::ConnectionWiring()
         if (m_windows)
             m_windows->setTimerInterval(ms);
     };
-    m_core = std::make_unique<shell::ClientCore>(shell::ClientCore::Parts{&m_chat, &m_users, nullptr, nullptr, {}, {}},
-                                                 m_settings, shell::ClientIdentity::fromMachine(), std::move(tickHooks));
+    tickHooks.startupWindows = [this] { m_frame.showWelcomeScreen(); };
+    tickHooks.frame = [this] { return m_frame.runFrame(frameSettings()); };
+    tickHooks.loadArriveScript = [] {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
+    };
+    tickHooks.debugLog = [this](const QByteArray &text) {
+        if (m_windows)
+            m_windows->startupLog().debug(text);
+    };
+
+    connection::SignOnHooks signOnHooks;
+    signOnHooks.clearPendingDownloads = [this] {
+        if (m_transfers)
+            m_transfers->clearTransfers();
+        if (m_lists)
+            m_lists->dropPartialLists();
+    };
+    signOnHooks.loadLoggedOnScript = [] {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "LoggedOn.pas");
+    };
+    signOnHooks.requestRedraw = [this] { m_frame.requestRedraw(); };
+    signOnHooks.whisperCount = [this] { return m_local.whispers.count; };
+
+    shell::ClientCore::Parts parts;
+    parts.chat = &m_chatLog;
+    parts.users = &m_users;
+    parts.scripts = m_scripts.get();
+    parts.props = &m_uploader;
+    parts.clearRoomUsers = [this] { connection::clearRoomUsers(m_users, m_local, {}); };
+    parts.clearRoomView = [this] { m_frame.clearViewImages(); };
+    m_core = std::make_unique<shell::ClientCore>(std::move(parts), m_settings, shell::ClientIdentity::fromMachine(),
+                                                 std::move(tickHooks), std::move(signOnHooks));
+
+    scripting::HostServices &hs = *m_scriptServices;
+    hs.chat = &m_chatLog;
+    hs.sender = &m_core->connection();
+    hs.currentRoom = &m_room;
+    hs.users = &m_users;
+    hs.session = &m_core->session();
+    connection::installScoresTag(m_core->dispatcher(), hs.highScores);
+
+    m_chatLog.hooks().sender = &m_core->connection();
+    createHandlers();
 }
 
-ConnectionWiring::~ConnectionWiring() = default;
+ConnectionWiring::~ConnectionWiring()
+{
+    // No further line reaches the handlers below while they go; scripts stop before what they use.
+    m_core->session().shuttingDown = true;
+    m_core->connection().shutdown();
+    m_scripts->shutDown();
+}
+
+void ConnectionWiring::createHandlers()
+{
+    connection::SessionState &session = m_core->session();
+    LineSender *sender = &m_core->connection();
+
+    m_transferSettings = std::make_unique<StoreTransferSettings>(&m_windows);
+    m_transferDisplay = std::make_unique<Form1TransferDisplay>(&m_windows);
+    m_listSink = std::make_unique<WindowListSink>(
+        [this](const QByteArray &name) { return m_windows ? m_windows->window(name) : nullptr; },
+        [this] {
+            QList<QWidget *> all;
+            if (m_windows)
+                for (const QByteArray &name : m_windows->windowNames())
+                    all << m_windows->window(name);
+            return all;
+        });
+    connection::TransferHooks th;
+    th.chat = &m_chatLog;
+    th.sender = sender;
+    th.users = &m_users;
+    th.local = &m_local;
+    th.room = &m_room;
+    th.display = m_transferDisplay.get();
+    th.settings = m_transferSettings.get();
+    th.windows = m_listSink.get();
+    th.requestRedraw = [this] { m_frame.requestRedraw(); };
+    m_transfers = std::make_unique<connection::TransferTags>(session, std::move(th));
+    m_transfers->install(m_core->dispatcher());
+    connection::PropUpload::Hooks ph;
+    ph.cancelled = [&session] { return session.shuttingDown.load(); };
+    m_propUpload = std::make_unique<connection::PropUpload>(*m_transfers, sender, m_transferDisplay.get(), ph);
+    m_uploader.target = m_propUpload.get();
+
+    connection::ListHooks lh;
+    lh.chat = &m_chatLog;
+    lh.sender = sender;
+    lh.users = &m_users;
+    lh.room = &m_room;
+    lh.scripts = m_scripts.get();
+    lh.sink = m_listSink.get();
+    m_lists = std::make_unique<connection::ListTags>(session, std::move(lh));
+    m_lists->install(m_core->dispatcher());
+
+    m_voice = platform::makeDesktopSpeechEngine();
+    m_speech = std::make_unique<platform::SpeechQueue>(*m_voice);
+    connection::PresenceHooks ph2;
+    ph2.chat = &m_chatLog;
+    ph2.sender = sender;
+    ph2.users = &m_users;
+    ph2.local = &m_local;
+    ph2.room = &m_room;
+    ph2.scripts = m_scripts.get();
+    ph2.debugMode = [this] { return setting("RunInDebugMode"); };
+    ph2.requestRedraw = [this] { m_frame.requestRedraw(); };
+    ph2.loadClientScript = [](const QByteArray &name) {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), name);
+    };
+    ph2.speakableSymbols = [](QByteArrayView text) { return room::speakableSymbols(text); };
+    ph2.textToSpeech = [this] { return setting("EnableTextToSpeech"); };
+    ph2.speak = [this](const QByteArray &text) {
+        if (setting("EnableTextToSpeech"))
+            m_speech->enqueue(text::fromWire(room::makeSpeakable(text)));
+    };
+    ph2.arrivalAvMacro = [this] { return m_settings.arrivalAvMacro; };
+    ph2.resetRoomView = [this] { connection::resetRoomView(m_users, m_local, m_room, {}); };
+    ph2.dispatchUrl = [this](const QByteArray &link) {
+        dispatchUrl(link);
+        return true;
+    };
+    ph2.setConfigUserName = [this](const QByteArray &name) {
+        if (m_windows)
+            m_windows->state().configRec.setUserName(name);
+    };
+    ph2.askYesNo = [](const QString &question) {
+        return QMessageBox::question(nullptr, QStringLiteral("Qo"), question) == QMessageBox::Yes;
+    };
+    // After the user table's hooks: the presence tags set its arrival steps.
+    m_presence = std::make_unique<connection::PresenceTags>(session, std::move(ph2));
+    m_presence->install(m_core->dispatcher());
+
+    shell::ChatLineCommands::Hooks ch;
+    ch.chat = &m_chatLog;
+    ch.sender = sender;
+    ch.users = &m_users;
+    ch.requestRedraw = [this] { m_frame.requestRedraw(); };
+    ch.scrollLogToEnd = [this] {
+        if (m_logForm)
+            m_logForm->scrollLogToEnd();
+    };
+    m_commands = std::make_unique<shell::ChatLineCommands>(std::move(ch));
+    shell::ChatInput::Hooks ih;
+    ih.sender = sender;
+    ih.scripts = m_scripts.get();
+    ih.commands = m_commands.get();
+    ih.room = &m_room;
+    ih.whispers = &m_local.whispers;
+    ih.roomScriptReady = [&session] { return session.roomScriptReady; };
+    ih.myName = [&session] { return session.myName; };
+    ih.loadClientScript = [](const QByteArray &name) {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), name);
+    };
+    m_chatInput = std::make_unique<shell::ChatInput>(std::move(ih));
+}
+
+bool ConnectionWiring::setting(const char *name) const
+{
+    if (!m_windows)
+        return false;
+    const shell::SettingsStore &s = m_windows->store();
+    return s.has(name) && s.checked(name);
+}
+
+room::FrameSettings ConnectionWiring::frameSettings() const
+{
+    room::FrameSettings f;
+    if (!m_windows)
+        return f;
+    const shell::SettingsStore &s = m_windows->store();
+    auto label = [&s](const char *name, int fallback, int lo, int hi) {
+        bool ok = false;
+        const int v = s.has(name) ? s.text(name).trimmed().toInt(&ok) : 0;
+        return ok ? std::clamp(v, lo, hi) : fallback;
+    };
+    f.frameDivisor = label("AnimMultiplier", 1, 1, 5);
+    f.talkInterval = label("TalkInterval", 50, 10, 150);
+    f.allowAnimation = setting("AllowAnimation");
+    f.showNames = setting("shownames");
+    f.showUsersSendingAvs = setting("ShowUsersSendingAvs");
+    f.showWhispers = setting("ShowWhispers");
+    f.showUsersByeByeing = setting("ShowUsersByeByeing");
+    f.suppressAnimation = setting("SuppressAnimation");
+    f.balloons.displayTalkBalloons = setting("DisplayTalkBallons");
+    f.balloons.largeBalloons = setting("LargeBalloons");
+    return f;
+}
 
 void ConnectionWiring::syncSettings()
 {
     if (!m_windows)
         return;
     const shell::SettingsStore &s = m_windows->store();
-    auto on = [&s](const char *name) { return s.has(name) && s.checked(name); };
-    m_settings.runInDebugMode = on("RunInDebugMode");
-    m_settings.whisperModeInTextBox = on("WhisperModeInTextBox");
-    m_settings.autoReconnect = on("AutoReconnect");
-    m_settings.popInEffect = on("PopInEffect");
-    m_settings.timeStampLog = on("TimeStampLog");
-    m_settings.checkForUpdates = on("CheckForUpdates");
-    m_settings.enableWebSpots = on("EnableWebSpots");
-    m_settings.monitorWinamp = on("MonitorWinamp");
-    m_settings.timerDebugMode = on("TimerDebugMode");
-    m_settings.autoSynch = on("AutoSynch");
+    m_settings.runInDebugMode = setting("RunInDebugMode");
+    m_settings.whisperModeInTextBox = setting("WhisperModeInTextBox");
+    m_settings.autoReconnect = setting("AutoReconnect");
+    m_settings.popInEffect = setting("PopInEffect");
+    m_settings.timeStampLog = setting("TimeStampLog");
+    m_settings.checkForUpdates = setting("CheckForUpdates");
+    m_settings.enableWebSpots = setting("EnableWebSpots");
+    m_settings.monitorWinamp = setting("MonitorWinamp");
+    m_settings.timerDebugMode = setting("TimerDebugMode");
+    m_settings.autoSynch = setting("AutoSynch");
     m_settings.arrivalAvMacro = s.has("ArrivalAVMacro") ? s.text("ArrivalAVMacro") : QByteArray();
     // The show sequence's parental lock gates the tick.
     shell::TickState &t = m_core->tick().state();
@@ -67,16 +419,111 @@ void ConnectionWiring::syncSettings()
     t.parentalLockFailed = m_windows->state().parentalLockFailed;
 }
 
+void ConnectionWiring::provide(shell::ui::ClientServices &services)
+{
+    services.sender = &m_core->connection();
+    services.dispatcher = this;
+    services.chat = &m_chatLog;
+    services.scripts = m_scriptRunner.get();
+    services.makeLogWindow = [this](QWidget *mainWindow, bool separate) { return makeLogWindow(mainWindow, separate); };
+}
+
+QWidget *ConnectionWiring::makeLogWindow(QWidget *mainWindow, bool separate)
+{
+    LogFormHooks h;
+    h.chatInput = m_chatInput.get();
+    h.chat = &m_chatLog;
+    h.enterLine = [this](const QByteArray &line) {
+        QLineEdit *edit = m_windows ? m_windows->form1()->edit1() : nullptr;
+        if (!edit)
+            return;
+        edit->setText(text::fromWire(line));
+        QByteArray text = line;
+        m_chatInput->keyPress(shell::kEnterKey, text);
+        edit->setText(text::fromWire(text));
+    };
+    h.runTextCommand = [this](const QByteArray &command) {
+        QLineEdit *edit = m_windows ? m_windows->form1()->edit1() : nullptr;
+        const QString kept = edit ? edit->text() : QString();
+        QByteArray text = command;
+        m_chatInput->keyPress(shell::kEnterKey, text);
+        if (edit)
+            edit->setText(kept);
+    };
+    h.command = [this](const QString &button) {
+        for (const CommandWindow &c : kCommandWindows) {
+            if (button == QLatin1String(c.button)) {
+                if (QWidget *w = m_windows ? m_windows->window(c.window) : nullptr) {
+                    w->show();
+                    w->raise();
+                }
+                return;
+            }
+        }
+    };
+    h.task = [this](TaskAction action) {
+        const char *name = taskWindow(action);
+        if (QWidget *w = name && m_windows ? m_windows->window(name) : nullptr) {
+            w->show();
+            w->raise();
+        }
+    };
+    h.taskGauge = [this](int button) {
+        return m_windows ? m_windows->store().number("TaskBar" + QByteArray::number(button)) : 0;
+    };
+    h.dispatchUrl = [this](const QByteArray &link) {
+        dispatchUrl(link);
+        return true;
+    };
+    h.expectDisconnect = [this] { m_core->session().disconnectExpected = true; };
+    h.askAboutUrls = [this] { return setting("AskAboutURLs"); };
+    h.lastLogLink = [this] { return m_chatLog.lastLogLink(); };
+    h.setLastLogLink = [this](const QByteArray &link) { m_chatLog.setLastLogLink(link); };
+    h.typeIntoMainChat = [this](const QString &typed) {
+        QLineEdit *edit = m_windows ? m_windows->form1()->edit1() : nullptr;
+        if (!edit)
+            return;
+        edit->setText(edit->text() + typed);
+        edit->setFocus();
+    };
+    h.appDir = QDir::currentPath() + QLatin1Char('/');
+    m_logForm = new LogForm(mainWindow, separate, std::move(h));
+    m_chatLog.hooks().sink = m_logForm;
+    return m_logForm;
+}
+
+void ConnectionWiring::bindChatInput()
+{
+    shell::ui::Form1 *form1 = m_windows->form1();
+    new ChatLineKeys(form1->edit1(), *m_chatInput);
+}
+
 void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
 {
     m_windows = &windows;
-    m_chat.target = windows.logForm();
     m_core->session().myName = windows.state().configRec.userName();
+
+    shell::ChatLogWriter::Hooks &ch = m_chatLog.hooks();
+    ch.shuttingDown = &windows.state().shuttingDown;
+    ch.debugMode = [this] { return setting("RunInDebugMode"); };
+    ch.debugLog = [&windows](const QByteArray &text) { windows.startupLog().debug(text); };
+    ch.playMp3s = [this] { return setting("PlayMP3S"); };
+    ch.preservePlayingMp3s = [this] { return setting("PreservePlayingMP3s"); };
+    ch.logSongInfo = [this] { return setting("LogSongInfo"); };
+    ch.mp3Folders = [&windows] {
+        QStringList folders;
+        for (const QByteArray &f : windows.mp3Folders())
+            folders << text::fromWire(f);
+        return folders;
+    };
+    ch.openSoundFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    m_scriptServices->appDir = QDir::currentPath();
 
     m_secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
     m_favourites = std::make_unique<shell::FavouritesFile>();
     ConnectHooks hooks;
-    hooks.chat = &m_chat;
+    hooks.chat = &m_chatLog;
     hooks.sender = &m_core->connection();
     hooks.isOpen = [this] { return m_core->connection().isOpen(); };
     hooks.closeConnection = [this] { m_core->connection().disconnect(); };
@@ -98,7 +545,7 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         h.answerCipher = &windows.babylon4();
         h.sender = &m_core->connection();
         h.connected = [this] { return m_core->session().connected.load(); };
-        h.chat = &m_chat;
+        h.chat = &m_chatLog;
         shell::ui::Form1 *main = windows.form1();
         h.focusMainWindow = [main] {
             if (main)
@@ -107,18 +554,40 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         new AuthenticateBinding(staff, std::move(h));
     }
 
-    // Shutdown: no reconnect notices, the reader let go, the socket closed; nothing waits for it.
+    // Shutdown: no reconnect notices, no script run, the reader let go, the socket closed; nothing
+    // waits for it. The close handler sets the flags first, before its own steps (its sign-off
+    // still goes out on the open connection).
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] {
-        m_core->session().shuttingDown = true;
+        closing();
         m_core->connection().shutdown();
     });
 
     if (shell::ui::Form1 *form1 = windows.form1()) {
+        auto *view = new room::RoomViewWidget(m_frame, form1->roomPanel());
+        view->setObjectName(QStringLiteral("RoomView"));
+        view->move(0, 0);
+        m_frame.hooks().repaint = [view] { view->update(); };
+        m_frame.hooks().roomCount = [this] { return m_presence ? m_presence->roomCount() : 0; };
+        m_frame.hooks().log = [this](QByteArrayView line) { m_chatLog.addChatLine(line); };
+        bindChatInput();
+
+        std::function<void()> close = form1->closeHandler;
+        form1->closeHandler = [this, close] {
+            closing();
+            if (close)
+                close();
+        };
         QObject::connect(form1, &shell::ui::Form1::tick, form1, [this] {
             syncSettings();
             m_core->tick().tick();
         });
     }
+}
+
+void ConnectionWiring::closing()
+{
+    m_core->session().shuttingDown = true;
+    m_scripts->shutDown();
 }
 
 void ConnectionWiring::dispatchUrl(QByteArrayView url)

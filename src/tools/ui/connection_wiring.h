@@ -1,37 +1,79 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the connection core into the running client: the main window's timer drives the main tick,
-// "qoc://" links (start-up, hand-off, chat log) change server, the connect window and the staff
-// sign-on dialog act on the session, and the live settings feed the tick.
+// "qoc://" links (start-up, hand-off, chat log) change server, the connect and staff windows act on
+// the session, and the live settings feed the tick. Around the core: the one chat log writer and
+// the log window, the chat input line, the script host, the presence, transfer, list and score
+// handlers, and the room view's frame.
 #pragma once
 
 #include "common/chat_log.h"
+#include "connection/game_scores.h"
+#include "connection/prop_uploader.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
 #include "connection/room_users.h"
 #include "platform/secret_store.h"
+#include "room/frame_composer.h"
+#include "shell/chat_log_writer.h"
 #include "shell/client_core.h"
+#include "shell/client_scripts.h"
 #include "shell/url_dispatcher.h"
 #include "tools/connect_model.h"
 
 #include <memory>
 
+class QWidget;
+
+namespace qo::connection {
+class ListTags;
+class PresenceTags;
+class PropUpload;
+class TransferDisplay;
+class TransferSettings;
+class TransferTags;
+} // namespace qo::connection
+
+namespace qo::platform {
+class SpeechEngine;
+class SpeechQueue;
+} // namespace qo::platform
+
+namespace qo::scripting {
+class ScriptHost;
+struct HostServices;
+} // namespace qo::scripting
+
+namespace qo::shell {
+class ChatInput;
+class ChatLineCommands;
+} // namespace qo::shell
+
 namespace qo::shell::ui {
 class ClientWindows;
-}
+struct ClientServices;
+} // namespace qo::shell::ui
 
 namespace qo::tools::ui {
 
 class AuthenticateBinding;
 class ConnectBinding;
+class LogForm;
+class WindowListSink;
 
 class ConnectionWiring : public shell::UrlDispatcher {
 public:
     ConnectionWiring();
     ~ConnectionWiring() override;
 
-    // For the windows' services, before they are created.
+    // The windows' services this core provides (sender, links, chat log, scripts, log window),
+    // before they are created.
+    void provide(shell::ui::ClientServices &services);
     LineSender *sender() { return &m_core->connection(); }
-    shell::UrlDispatcher *dispatcher() { return this; }
+    // The second window of the creation table; the chat log writer's sink from then on.
+    QWidget *makeLogWindow(QWidget *mainWindow, bool separate);
 
-    // After the windows exist: binds the connect and staff windows and the timer.
+    // After the windows exist: binds the connect and staff windows, the chat input, the room view
+    // and the timer.
     void attach(shell::ui::ClientWindows &windows);
 
     // Server links here; other links are left to the room view's dispatcher when one is set.
@@ -39,23 +81,57 @@ public:
     shell::UrlDispatcher *roomLinks = nullptr;
 
     shell::ClientCore &core() { return *m_core; }
+    shell::ChatLogWriter &chatLog() { return m_chatLog; }
 
 private:
-    class ForwardingChat : public ChatLog {
+    // The connection takes its prop uploader before the transfer tags exist.
+    class ForwardingUploader : public connection::PropUploader {
     public:
-        void addChatLine(QByteArrayView text) override
+        void uploadProp(const QByteArray &id) override
         {
             if (target)
-                target->addChatLine(text);
+                target->uploadProp(id);
         }
-        ChatLog *target = nullptr;
+        void writeRequestedProp(const QByteArray &id) override
+        {
+            if (target)
+                target->writeRequestedProp(id);
+        }
+        connection::PropUploader *target = nullptr;
     };
-    void syncSettings();
 
-    ForwardingChat m_chat;
+    void syncSettings();
+    bool setting(const char *name) const;
+    room::FrameSettings frameSettings() const;
+    void createHandlers();
+    void bindChatInput();
+    void closing();
+
+    // Declared in the order they are built; everything after the core points into it, the room
+    // objects or the chat log, so it goes first.
+    shell::ChatLogWriter m_chatLog;
     connection::RoomUsers m_users;
+    connection::RoomRec m_room;
+    connection::RoomLocalState m_local;
+    room::FrameComposer m_frame;
     shell::TickSettings m_settings;
+    ForwardingUploader m_uploader;
+    std::shared_ptr<scripting::HostServices> m_scriptServices;
     std::unique_ptr<shell::ClientCore> m_core;
+    std::unique_ptr<scripting::ScriptHost> m_scripts;
+    std::unique_ptr<shell::ClientScriptRunner> m_scriptRunner;
+    std::unique_ptr<connection::TransferSettings> m_transferSettings;
+    std::unique_ptr<connection::TransferDisplay> m_transferDisplay;
+    std::unique_ptr<WindowListSink> m_listSink;
+    std::unique_ptr<connection::TransferTags> m_transfers;
+    std::unique_ptr<connection::PropUpload> m_propUpload;
+    std::unique_ptr<connection::ListTags> m_lists;
+    std::unique_ptr<platform::SpeechEngine> m_voice;
+    std::unique_ptr<platform::SpeechQueue> m_speech;
+    std::unique_ptr<connection::PresenceTags> m_presence;
+    std::unique_ptr<shell::ChatLineCommands> m_commands;
+    std::unique_ptr<shell::ChatInput> m_chatInput;
+    LogForm *m_logForm = nullptr;
     shell::ui::ClientWindows *m_windows = nullptr;
     std::unique_ptr<platform::SecretStore> m_secrets;
     std::unique_ptr<shell::FavouritesFile> m_favourites;
