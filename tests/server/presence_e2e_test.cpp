@@ -16,25 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait_until.h"
+
 using namespace qo;
 using namespace qo::connection;
 using qo::test::RecordingChatLog;
 using qo::test::TestServer;
 
-namespace {
+using qo::test::waitUntil;
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
+namespace {
 
 struct Client {
     RecordingChatLog chat;

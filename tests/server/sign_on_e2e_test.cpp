@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait_until.h"
+
 #include <mutex>
 
 using namespace qo;
@@ -27,20 +29,9 @@ using qo::shell::ClientIdentity;
 using qo::test::RecordingChatLog;
 using qo::test::TestServer;
 
-namespace {
+using qo::test::waitUntil;
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
+namespace {
 
 // Waits for a line the server received, while the client's events run.
 bool awaitTag(const TestServer &server, const QByteArray &prefix, int timeoutMs = 5000)

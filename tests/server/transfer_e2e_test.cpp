@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait_until.h"
+
 #include <chrono>
 #include <thread>
 
@@ -34,17 +36,10 @@ using qo::test::TestServer;
 
 namespace {
 
+// Transfers are paced, so these waits are longer than the shared default.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return qo::test::waitUntil(done, timeoutMs);
 }
 
 bool receivedFrom(const TestServer &server, const QByteArray &name, const QByteArray &prefix)
