@@ -7,6 +7,7 @@
 #include "common/app_dir.h"
 #include "common/atomic_file.h"
 #include "common/file_names.h"
+#include "connection/room_reset.h"
 #include "platform/machine_id.h"
 
 #include <QDir>
@@ -74,16 +75,6 @@ AvHash &processAvHash()
 QByteArray getAvHash()
 {
     return processAvHash().next();
-}
-
-QByteArray dateStamp(const QDate &date)
-{
-    return date.toString(QStringLiteral("ddMMyy")).toLatin1();
-}
-
-QByteArray todayStamp()
-{
-    return dateStamp(QDate::currentDate());
 }
 
 QByteArray variantPropId(int k)
@@ -198,7 +189,7 @@ bool cacheDefaultAv(QString *error, const QString &cacheFolder)
         return false;
     }
     const QImage source = builtInAvPicture();
-    const QByteArray date = todayStamp();
+    const QByteArray date = connection::todayStamp();
     for (int k = 0; k <= 18; ++k) {
         const PropRec rec = buildDefaultAvProp(source, k, date);
         const auto path = avatars::cachePath(rec.id(), ".prp", folder);

@@ -39,10 +39,6 @@ private:
 QByteArray getAvHash();
 AvHash &processAvHash();
 
-// TodayStamp: "ddMMyy" of the local date.
-QByteArray todayStamp();
-QByteArray dateStamp(const QDate &date);
-
 // The ID of built-in variant k (1..18): "1000000000000000" followed by k.
 QByteArray variantPropId(int k);
 

@@ -4,6 +4,7 @@
 #include "avatars/prop_set_file.h"
 #include "avatars/record_file.h"
 #include "shell/default_av.h"
+#include "connection/room_reset.h"
 #include "shell/favourites_file.h"
 #include "support/temp_app_dir.h"
 
@@ -73,7 +74,7 @@ TEST(DefaultAv, CacheWritesNineteenProps)
     EXPECT_EQ(blank->anchor(Anchor::NameY), 216);
     EXPECT_EQ(blank->delay(), 1);
     EXPECT_EQ(blank->gridPos(), 0);
-    EXPECT_EQ(blank->date(), todayStamp());
+    EXPECT_EQ(blank->date(), qo::connection::todayStamp());
     EXPECT_EQ(blank->name(), QByteArray("Default Qo Prop"));
     EXPECT_EQ(blank->pixel(0, 0), qo::avatars::kEmptyPixel);
 
