@@ -4,6 +4,7 @@
 
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "common/text_case.h"
 #include "common/text_codec.h"
 #include "connection/tag_table.h"
 
@@ -17,15 +18,6 @@ constexpr char kStaffGrid[] = "SUUsersEditGrid";
 constexpr std::array<const char *, 8> kStaffButtons = {
     "SRRefreshSpeedButton", "SRFirstUserSpeedButton", "SRPriorUserSpeedButton", "SRNextUserSpeedButton",
     "SRLastUserSpeedButton", "SRNewUserSpeedButton", "SRDeleteUserSpeedButton", "SRSaveSpeedButton"};
-
-// CapitalizeFirst: the first character upper-cased when it is a..z.
-QByteArray capitalizeFirst(QByteArrayView text)
-{
-    QByteArray t = text.toByteArray();
-    if (!t.isEmpty() && t[0] >= 'a' && t[0] <= 'z')
-        t[0] = static_cast<char>(t[0] - 'a' + 'A');
-    return t;
-}
 
 // 1-based characters from..to of `text`, within its bounds.
 QByteArrayView chars(QByteArrayView text, qsizetype from, qsizetype to)
@@ -198,7 +190,7 @@ void ListTags::addSound(LineContext &ctx, bool midis)
         return;
     const int row = rows - 1;
     const QByteArray name = p.first(bar).toByteArray();
-    s->setCell(grid, row, 0, midis ? capitalizeFirst(name) : name);
+    s->setCell(grid, row, 0, midis ? text::capitalizeFirst(name) : name);
     s->setCell(grid, row, 1, p.sliced(bar + 1).toByteArray());
     s->setRowCount(grid, rows + 1);
 }
@@ -228,7 +220,7 @@ void ListTags::addTour(LineContext &ctx)
 {
     ListSink *s = m_hooks.sink;
     const int rows = s->rowCount("ToursListGrid");
-    s->setCell("ToursListGrid", rows - 1, 0, capitalizeFirst(ctx.payload));
+    s->setCell("ToursListGrid", rows - 1, 0, text::capitalizeFirst(ctx.payload));
     s->setRowCount("ToursListGrid", rows + 1);
 }
 

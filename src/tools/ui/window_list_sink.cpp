@@ -3,6 +3,7 @@
 #include "tools/ui/window_list_sink.h"
 
 #include "common/text_codec.h"
+#include "shell/grid_sort.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,14 +26,6 @@ QString nameOf(QByteArrayView name)
 QString secretKey(QByteArrayView grid, int row, int column)
 {
     return nameOf(grid) + QLatin1Char('/') + QString::number(row) + QLatin1Char('/') + QString::number(column);
-}
-
-// SortGridRowsByName compares CapitalizeFirst of the name.
-QByteArray capitalizedFirst(QByteArray text)
-{
-    if (!text.isEmpty())
-        text[0] = static_cast<char>(QChar::toUpper(static_cast<unsigned char>(text[0])));
-    return text;
 }
 
 } // namespace
@@ -104,25 +97,44 @@ void WindowListSink::sortRows(QByteArrayView name, int lo, int hi, bool byName)
     hi = std::min(hi, g->rowCount() - 1);
     if (lo >= hi)
         return;
-    const int columns = g->columnCount();
-    QList<QList<QByteArray>> rows;
-    for (int r = lo; r <= hi; ++r) {
-        QList<QByteArray> row;
-        for (int c = 0; c < columns; ++c)
-            row << cell(name, r, c);
-        rows << row;
-    }
-    const int key = byName ? 1 : 0;
-    std::stable_sort(rows.begin(), rows.end(), [key, byName](const QList<QByteArray> &a, const QList<QByteArray> &b) {
-        const QByteArray x = a.value(key), y = b.value(key);
-        return byName ? capitalizedFirst(x) < capitalizedFirst(y) : x < y;
-    });
-    for (int r = lo; r <= hi; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const bool secret = m_secrets.contains(secretKey(name, r, c));
-            setCell(name, r, c, rows[r - lo][c], secret);
+
+    // The grid's rows as the shared sort sees them. Secret cells keep their column masked: a column
+    // with a secret cell in the range (the staff passwords) stays secret in every moved row.
+    class Rows : public shell::GridRows {
+    public:
+        Rows(WindowListSink &sink, QByteArrayView grid, int columns, QList<bool> secret)
+            : m_sink(sink), m_grid(grid), m_columns(columns), m_secret(std::move(secret))
+        {
         }
-    }
+        QList<QByteArray> row(int index) const override
+        {
+            QList<QByteArray> cells;
+            for (int c = 0; c < m_columns; ++c)
+                cells << m_sink.cell(m_grid, index, c);
+            return cells;
+        }
+        void setRow(int index, const QList<QByteArray> &cells) override
+        {
+            for (int c = 0; c < m_columns; ++c)
+                m_sink.setCell(m_grid, index, c, cells.value(c), m_secret[c]);
+        }
+
+    private:
+        WindowListSink &m_sink;
+        QByteArrayView m_grid;
+        int m_columns;
+        QList<bool> m_secret;
+    };
+    const int columns = g->columnCount();
+    QList<bool> secret(columns, false);
+    for (int r = lo; r <= hi; ++r)
+        for (int c = 0; c < columns; ++c)
+            secret[c] = secret[c] || m_secrets.contains(secretKey(name, r, c));
+    Rows rows(*this, name, columns, secret);
+    if (byName)
+        shell::sortGridRowsByName(rows, lo, hi);
+    else
+        shell::sortGridRows(rows, lo, hi);
 }
 
 int WindowListSink::selectedRow(QByteArrayView name) const

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing the desktop entry that makes the client the handler of its link scheme.
+#include "platform/desktop_entry.h"
+
+#include "common/atomic_file.h"
+#include "platform/qoc_handler.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace qo::platform {
+
+namespace {
+
+constexpr int kStartMs = 5000;
+constexpr int kFinishMs = 15000;
+
+// The string-value escapes of the desktop entry format, applied to a whole value.
+QString escapeValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar ch : value) {
+        switch (ch.unicode()) {
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+QString unescapeValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar ch = value[i];
+        if (ch != QLatin1Char('\\') || i + 1 == value.size()) {
+            out += ch;
+            continue;
+        }
+        switch (value[++i].unicode()) {
+        case u's': out += QLatin1Char(' '); break;
+        case u'n': out += QLatin1Char('\n'); break;
+        case u't': out += QLatin1Char('\t'); break;
+        case u'r': out += QLatin1Char('\r'); break;
+        case u'\\': out += QLatin1Char('\\'); break;
+        default: out += ch; out += value[i]; // not a string escape: left for the Exec rules
+        }
+    }
+    return out;
+}
+
+bool isQuotedEscape(QChar ch)
+{
+    return ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('$') || ch == QLatin1Char('\\');
+}
+
+} // namespace
+
+int QtProcessRunner::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(kStartMs))
+        return -1;
+    if (!process.waitForFinished(kFinishMs)) {
+        process.kill();
+        process.waitForFinished(kStartMs);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString execValueFor(const QString &programPath)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar ch : programPath) {
+        if (isQuotedEscape(ch))
+            quoted += QLatin1Char('\\');
+        quoted += ch;
+    }
+    quoted += QLatin1Char('"');
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return escapeValue(quoted) + QStringLiteral(" %u");
+}
+
+QString unquoteExec(const QString &execValue)
+{
+    const QString exec = unescapeValue(execValue);
+    qsizetype i = 0;
+    while (i < exec.size() && exec[i] == QLatin1Char(' '))
+        ++i;
+    QString program;
+    if (i < exec.size() && exec[i] == QLatin1Char('"')) {
+        bool closed = false;
+        for (++i; i < exec.size(); ++i) {
+            const QChar ch = exec[i];
+            if (ch == QLatin1Char('"')) {
+                closed = true;
+                ++i;
+                break;
+            }
+            if (ch == QLatin1Char('\\') && i + 1 < exec.size() && isQuotedEscape(exec[i + 1]))
+                program += exec[++i];
+            else
+                program += ch;
+        }
+        if (!closed)
+            return {};
+    } else {
+        while (i < exec.size() && exec[i] != QLatin1Char(' '))
+            program += exec[i++];
+    }
+    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (program.isEmpty())
+        return {};
+    const QString rest = exec.mid(i).trimmed();
+    return rest.isEmpty() ? program : program + QLatin1Char(' ') + rest;
+}
+
+QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath)
+{
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=Qo\n");
+    text += QStringLiteral("Comment=") + escapeValue(description) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + execValueFor(programPath) + QLatin1Char('\n');
+    text += QStringLiteral("MimeType=x-scheme-handler/") + escapeValue(scheme) + QStringLiteral(";\n");
+    text += QStringLiteral("Terminal=false\n");
+    return text.toUtf8();
+}
+
+QString applicationsFolder()
+{
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    return home + QStringLiteral("/applications");
+}
+
+bool registerUrlScheme(const QString &description, const QString &scheme, const QString &programPath,
+                       ProcessRunner &runner, const RegistrationLog &log)
+{
+    const QString folder = applicationsFolder();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kDesktopEntryName);
+    QString error;
+    if (!QDir().mkpath(folder)) {
+        log.failed("Could not register qoc:// links: cannot create " + folder.toUtf8());
+        return false;
+    }
+    if (!files::writeAtomically(path, desktopEntryText(description, scheme, programPath), files::Access::Normal,
+                                &error)) {
+        log.failed("Could not register qoc:// links: " + error.toUtf8());
+        return false;
+    }
+    addManifestFile(path, log);
+
+    const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme;
+    const int rc = runner.run(QStringLiteral("xdg-mime"),
+                              {QStringLiteral("default"), QLatin1String(kDesktopEntryName), mimeType});
+    if (rc == -1) {
+        log.failed("Could not run xdg-mime: qoc:// links are not opened by Qo until it is installed.");
+        return false;
+    }
+    if (rc != 0) {
+        log.failed("xdg-mime could not make Qo the handler of qoc:// links (exit code " + QByteArray::number(rc) +
+                   ").");
+        return false;
+    }
+    return addManifestAssociation(mimeType, log);
+}
+
+QString qocHandlerCommand()
+{
+    return unquoteExec(readQocHandler());
+}
+
+} // namespace qo::platform

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The client as handler of its link scheme: a desktop entry in $XDG_DATA_HOME/applications, made
+// the default for x-scheme-handler/<scheme> with xdg-mime. Nothing here goes through a shell.
+#pragma once
+
+#include "platform/install_manifest.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qo::platform {
+
+inline constexpr char kDesktopEntryName[] = "qo.desktop";
+
+// Starts a program with an argument list and waits for it. The fake in tests records the calls.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    // The exit code, or -1 when the program could not be started or did not finish.
+    virtual int run(const QString &program, const QStringList &arguments) = 0;
+};
+
+class QtProcessRunner : public ProcessRunner {
+public:
+    int run(const QString &program, const QStringList &arguments) override;
+};
+
+// The Exec= value for a program path: one double-quoted argument ('"', '`', '$', '\' escaped by a
+// backslash), "%" as "%%", then the string-value escapes (backslashes doubled, \n \t \r), then " %u".
+QString execValueFor(const QString &programPath);
+
+// The reverse of execValueFor for any Exec= value: the program (first argument, unquoted) + " " +
+// the rest as written, so "/opt/my qo/qo %u" for the value execValueFor made of "/opt/my qo/qo".
+// "" for an empty value or an unterminated quote.
+QString unquoteExec(const QString &execValue);
+
+// The whole qo.desktop text (UTF-8, LF as the desktop entry format wants).
+QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath);
+
+// $XDG_DATA_HOME/applications, default ~/.local/share/applications.
+QString applicationsFolder();
+
+// Writes qo.desktop through a temporary name and a rename, then runs
+// "xdg-mime default qo.desktop x-scheme-handler/<scheme>". The written file and the association are
+// added to the install manifest. Every failure is reported to `log` and returns false; a missing
+// xdg-mime keeps the file. Nothing is thrown.
+bool registerUrlScheme(const QString &description, const QString &scheme, const QString &programPath,
+                       ProcessRunner &runner, const RegistrationLog &log);
+
+// The registered qoc:// handler's command, unquoted (program path + " %u"); "" when no default is
+// set or its entry is missing or malformed. Reads the mime-apps lists; creates nothing.
+QString qocHandlerCommand();
+
+} // namespace qo::platform

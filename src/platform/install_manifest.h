@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The install manifest: what the uninstaller needs to find and undo. One text file in AppDir
+// (CR LF, UTF-8 since it holds paths):
+//   DisplayName=<text>
+//   KeyName=<text>
+//   UninstallString=<command, "\" written as "/">
+//   File=<absolute path of a file written outside AppDir>      (any number, each once)
+//   Association=<mime type the client was made the default of> (any number, each once)
+#pragma once
+
+#include "common/chat_log.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qo::platform {
+
+inline constexpr char kInstallManifestFile[] = "QoInstall.txt";
+
+// Where a failed registration step is reported: one start-up log step line and one chat-log line.
+// Either may be missing (after start the settings window has no start-up log step to write).
+struct RegistrationLog {
+    std::function<void(const QByteArray &)> startupStep;
+    ChatLog *chat = nullptr;
+    void failed(const QByteArray &line) const;
+};
+
+struct InstallManifest {
+    QString displayName;
+    QString keyName;
+    QString uninstallString;
+    QStringList files;
+    QStringList associations;
+};
+
+// AppDir + kInstallManifestFile.
+QString installManifestPath();
+
+// Unknown lines are skipped. False when the file cannot be read; `manifest` is then left empty.
+bool readInstallManifest(const QString &path, InstallManifest *manifest);
+bool writeInstallManifest(const QString &path, const InstallManifest &manifest, QString *error = nullptr);
+
+// The three entry values, replacing earlier ones; the lists are kept. Failures go to `log`.
+bool registerUninstallEntry(const QString &displayName, const QString &keyName, const QString &uninstallString,
+                            const RegistrationLog &log);
+// Adds a file written outside AppDir (desktop entry, desktop shortcut), or a scheme association,
+// once each.
+bool addManifestFile(const QString &path, const RegistrationLog &log);
+bool addManifestAssociation(const QString &mimeType, const RegistrationLog &log);
+
+} // namespace qo::platform
