@@ -2,6 +2,7 @@
 // The connection core inside the running client.
 #include "tools/ui/connection_wiring.h"
 
+#include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
@@ -9,6 +10,7 @@
 #include "connection/prop_upload.h"
 #include "connection/server_link.h"
 #include "connection/transfer_tags.h"
+#include "connection/ui/server_settings_view.h"
 #include "platform/speech_queue.h"
 #include "room/speech_text.h"
 #include "room/ui/room_view_widget.h"
@@ -23,11 +25,14 @@
 #include "tools/ui/authenticate_binding.h"
 #include "tools/ui/connect_binding.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/room_wiring.h"
 #include "tools/ui/window_list_sink.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +218,10 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
     tickHooks.loadArriveScript = [] {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
     };
+    tickHooks.rerequestDownload = [this](const QByteArray &file) {
+        if (m_rooms)
+            m_rooms->rerequest(file);
+    };
     tickHooks.debugLog = [this](const QByteArray &text) {
         if (m_windows)
             m_windows->startupLog().debug(text);
@@ -325,6 +334,13 @@ void ConnectionWiring::createHandlers()
             m_speech->enqueue(text::fromWire(room::makeSpeakable(text)));
     };
     ph2.arrivalAvMacro = [this] { return m_settings.arrivalAvMacro; };
+    // My own entry wears defaultAV.prp of AppDir when no arrival macro is set.
+    ph2.loadDefaultAvProp = []() -> std::optional<avatars::PropRec> {
+        QFile f(paths::findNoCase(QDir::currentPath(), QString::fromLatin1(names::kDefaultAvProp)));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return avatars::PropRec::fromBytes(f.read(avatars::PropRec::kSize + 1));
+    };
     ph2.resetRoomView = [this] { connection::resetRoomView(m_users, m_local, m_room, {}); };
     ph2.dispatchUrl = [this](const QByteArray &link) {
         dispatchUrl(link);
@@ -340,6 +356,27 @@ void ConnectionWiring::createHandlers()
     // After the user table's hooks: the presence tags set its arrival steps.
     m_presence = std::make_unique<connection::PresenceTags>(session, std::move(ph2));
     m_presence->install(m_core->dispatcher());
+
+    RoomWiring::Parts rp;
+    rp.chat = &m_chatLog;
+    rp.sender = sender;
+    rp.session = &session;
+    rp.users = &m_users;
+    rp.local = &m_local;
+    rp.room = &m_room;
+    rp.frame = &m_frame;
+    rp.scripts = m_scriptServices.get();
+    rp.setting = [this](const char *name) { return setting(name); };
+    rp.serverChange = [this](QByteArrayView link) { dispatchUrl(link); };
+    rp.transferStatus = [this](const QByteArray &text) { m_transferDisplay->setStatus(text); };
+    rp.runRoomScript = [this](int event, const QByteArray &a, const QByteArray &b) {
+        m_scripts->runRoomScript(event, a, b, {});
+    };
+    m_rooms = std::make_unique<RoomWiring>(std::move(rp));
+    m_rooms->install(m_core->dispatcher());
+    roomLinks = m_rooms.get();
+
+    createStaffTags();
 
     shell::ChatLineCommands::Hooks ch;
     ch.chat = &m_chatLog;
@@ -363,6 +400,53 @@ void ConnectionWiring::createHandlers()
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), name);
     };
     m_chatInput = std::make_unique<shell::ChatInput>(std::move(ih));
+}
+
+void ConnectionWiring::createStaffTags()
+{
+    connection::StaffHooks h;
+    h.chat = &m_chatLog;
+    h.users = &m_users;
+    h.enableControl = [this](connection::StaffControl c) { enableStaffControl(c); };
+    h.requestRedraw = [this] { m_frame.requestRedraw(); };
+    // Called inside the line's hand-off: the disconnect closes the socket and never joins the reader.
+    h.disconnect = [this] { m_core->connection().disconnect(); };
+    h.serverFolderName = [](QByteArrayView name) { return connection::mediaFolderName(name); };
+    h.settingsChanged = [this] {
+        if (m_serverSettingsView)
+            m_serverSettingsView->refresh();
+    };
+    m_staffTags = std::make_unique<connection::StaffTags>(m_core->session(), m_staff, m_serverSettings, std::move(h));
+    m_staffTags->install(m_core->dispatcher());
+}
+
+// The log window's staff bands and icons, where it has them: enabled and shown.
+void ConnectionWiring::enableStaffControl(connection::StaffControl control)
+{
+    const char *name = nullptr;
+    switch (control) {
+    case connection::StaffControl::ToolBandB: name = "ToolBandB"; break;
+    case connection::StaffControl::AdminIcon: name = "AdminIcon"; break;
+    case connection::StaffControl::AuthorIcon: name = "AuthorIcon"; break;
+    case connection::StaffControl::RoomMoveToolBand: name = "RoomMoveToolBand"; break;
+    case connection::StaffControl::ModerationMenus: break; // the user menu is not on the view yet
+    }
+    QWidget *w = name && m_logForm ? m_logForm->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+    if (!w)
+        return;
+    w->setEnabled(true);
+    w->show();
+    if (control == connection::StaffControl::AdminIcon && !m_serverSettingsView) {
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            m_serverSettingsView = new connection::ServerSettingsView(m_serverSettings, &m_core->connection(), m_logForm);
+            m_serverSettingsView->setWindowFlag(Qt::Window);
+            QObject::connect(button, &QAbstractButton::clicked, m_serverSettingsView, [this] {
+                m_serverSettingsView->refresh();
+                m_serverSettingsView->show();
+                m_serverSettingsView->raise();
+            });
+        }
+    }
 }
 
 bool ConnectionWiring::setting(const char *name) const
@@ -541,7 +625,7 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
     if (QWidget *staff = windows.window("AUthenticateForm")) {
         AuthenticateBinding::Hooks h;
         h.challenge = [this] { return m_core->session().authChallenge; };
-        h.badge = [&windows] { return windows.state().myBadge; };
+        h.badge = [this] { return m_staff.myBadge; };
         h.answerCipher = &windows.babylon4();
         h.sender = &m_core->connection();
         h.connected = [this] { return m_core->session().connected.load(); };
@@ -566,6 +650,9 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         auto *view = new room::RoomViewWidget(m_frame, form1->roomPanel());
         view->setObjectName(QStringLiteral("RoomView"));
         view->move(0, 0);
+        m_rooms->attachView(view);
+        QLineEdit *edit = form1->edit1();
+        m_rooms->attachKeys(form1, [edit] { return edit && edit->hasFocus() && !edit->text().isEmpty(); });
         m_frame.hooks().repaint = [view] { view->update(); };
         m_frame.hooks().roomCount = [this] { return m_presence ? m_presence->roomCount() : 0; };
         m_frame.hooks().log = [this](QByteArrayView line) { m_chatLog.addChatLine(line); };
@@ -579,6 +666,9 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         };
         QObject::connect(form1, &shell::ui::Form1::tick, form1, [this] {
             syncSettings();
+            shell::TickState &t = m_core->tick().state();
+            if (t.rerequestFile.isEmpty())
+                t.rerequestFile = m_rooms->takeRerequest().value_or(QByteArray());
             m_core->tick().tick();
         });
     }

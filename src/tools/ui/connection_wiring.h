@@ -3,7 +3,7 @@
 // "qoc://" links (start-up, hand-off, chat log) change server, the connect and staff windows act on
 // the session, and the live settings feed the tick. Around the core: the one chat log writer and
 // the log window, the chat input line, the script host, the presence, transfer, list and score
-// handlers, and the room view's frame.
+// handlers, the staff tags, the room view's frame, and the rooms (definitions, loading, downloads, links, clicks).
 #pragma once
 
 #include "common/chat_log.h"
@@ -12,6 +12,7 @@
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "connection/staff_tags.h"
 #include "platform/secret_store.h"
 #include "room/frame_composer.h"
 #include "shell/chat_log_writer.h"
@@ -26,6 +27,7 @@ class QWidget;
 
 namespace qo::connection {
 class ListTags;
+class ServerSettingsView;
 class PresenceTags;
 class PropUpload;
 class TransferDisplay;
@@ -58,6 +60,7 @@ namespace qo::tools::ui {
 class AuthenticateBinding;
 class ConnectBinding;
 class LogForm;
+class RoomWiring;
 class WindowListSink;
 
 class ConnectionWiring : public shell::UrlDispatcher {
@@ -82,6 +85,7 @@ public:
 
     shell::ClientCore &core() { return *m_core; }
     shell::ChatLogWriter &chatLog() { return m_chatLog; }
+    RoomWiring &rooms() { return *m_rooms; }
 
 private:
     // The connection takes its prop uploader before the transfer tags exist.
@@ -104,6 +108,8 @@ private:
     bool setting(const char *name) const;
     room::FrameSettings frameSettings() const;
     void createHandlers();
+    void createStaffTags();
+    void enableStaffControl(connection::StaffControl control);
     void bindChatInput();
     void closing();
 
@@ -129,6 +135,11 @@ private:
     std::unique_ptr<platform::SpeechEngine> m_voice;
     std::unique_ptr<platform::SpeechQueue> m_speech;
     std::unique_ptr<connection::PresenceTags> m_presence;
+    std::unique_ptr<RoomWiring> m_rooms;
+    connection::StaffState m_staff;
+    connection::ServerSettingsModel m_serverSettings;
+    std::unique_ptr<connection::StaffTags> m_staffTags;
+    connection::ServerSettingsView *m_serverSettingsView = nullptr; // owned by the log window
     std::unique_ptr<shell::ChatLineCommands> m_commands;
     std::unique_ptr<shell::ChatInput> m_chatInput;
     LogForm *m_logForm = nullptr;

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rooms inside the running client.
+#include "tools/ui/room_wiring.h"
+
+#include "room/key_codes.h"
+#include "room/mouse_input.h"
+#include "room/ui/room_view_widget.h"
+#include "scripting/host_services.h"
+#include "scripting/sprite_routines.h"
+#include "scripting/spot_routines.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace qo::tools::ui {
+
+namespace {
+
+bool askYesNo(const QString &question)
+{
+    return QMessageBox::question(nullptr, QStringLiteral("Qo"), question) == QMessageBox::Yes;
+}
+
+// Sees the key events of every widget of one window before the widget does.
+class WindowKeys : public QObject {
+public:
+    WindowKeys(QWidget *window, room::KeyboardInput &keys) : QObject(window), m_window(window), m_keys(keys)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(target);
+        if (!widget || widget->window() != m_window)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat())
+                m_keys.keyUp();
+            return false;
+        }
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const std::uint16_t vk = room::virtualKeyFor(key->key(), mods & Qt::KeypadModifier);
+        if (vk == 0)
+            return false;
+        const room::Modifiers held{bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier),
+                                   bool(mods & Qt::AltModifier)};
+        return m_keys.keyDown(vk, held, key->isAutoRepeat());
+    }
+
+private:
+    QWidget *m_window;
+    room::KeyboardInput &m_keys;
+};
+
+} // namespace
+
+RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
+{
+    connection::SessionState &session = *m_parts.session;
+    auto setting = [this](const char *name) { return m_parts.setting && m_parts.setting(name); };
+    auto redraw = [this] { showPictures(); };
+
+    room::HttpDownloads::Hooks dh;
+    dh.chat = m_parts.chat;
+    dh.serverName = [&session] { return session.serverName; };
+    dh.done = [this](const room::HttpDownloads::Completed &c) {
+        if (m_completion)
+            m_completion->done(c);
+    };
+    m_downloads = std::make_unique<room::HttpDownloads>(std::move(dh));
+
+    room::SpotStateHooks sh;
+    sh.chat = m_parts.chat;
+    sh.room = m_parts.room;
+    sh.media = &m_media;
+    sh.mediaFolder = [this] { return m_loader->mediaFolder(); };
+    sh.dispatchUrl = [this](const QByteArray &link) { dispatchUrl(link); };
+    sh.requestRedraw = redraw;
+    m_spots = std::make_unique<room::SpotStates>(std::move(sh));
+
+    room::RoomLoaderHooks lh;
+    lh.chat = m_parts.chat;
+    lh.sender = m_parts.sender;
+    lh.room = m_parts.room;
+    lh.media = &m_media;
+    lh.pictures = &m_pictures;
+    lh.serverName = [&session] { return session.serverName; };
+    lh.myName = [&session] { return session.myName; };
+    lh.settings = [setting] {
+        room::RoomLoadSettings s;
+        s.debug = setting("RunInDebugMode");
+        s.askDlWavs = setting("AskDLWavs");
+        s.dlWavs = setting("DLWavs");
+        s.askDlMidis = setting("AskDLMidis");
+        s.dlMidis = setting("DLMidis");
+        s.askDlMovies = setting("AskDLMovies");
+        s.dlMovies = setting("DLMovies");
+        s.playMovies = setting("PlayMovies");
+        return s;
+    };
+    lh.askYesNo = askYesNo;
+    lh.requestMedia = [this](const QByteArray &file) { requestMedia(file); };
+    lh.resetSpotAnimation = [this](int spot) { m_spots->spotTimer(spot) = 0; };
+    lh.roomScriptFlags = [&session](bool ready, bool) { session.roomScriptReady = ready; };
+    lh.requestRedraw = redraw;
+    m_loader = std::make_unique<room::RoomLoader>(std::move(lh));
+
+    room::DownloadCompletionHooks ch;
+    ch.chat = m_parts.chat;
+    ch.room = m_parts.room;
+    ch.users = m_parts.users;
+    ch.media = &m_media;
+    ch.loader = m_loader.get();
+    ch.debugMode = [setting] { return setting("RunInDebugMode"); };
+    ch.playMovies = [setting] { return setting("PlayMovies"); };
+    ch.roomImage = [this] { return &m_pictures.roomImage; };
+    ch.requestRedraw = redraw;
+    m_completion = std::make_unique<room::DownloadCompletion>(std::move(ch));
+
+    room::LinkHooks kh;
+    kh.chat = m_parts.chat;
+    kh.sender = m_parts.sender;
+    kh.session = m_parts.session;
+    kh.users = m_parts.users;
+    kh.room = m_parts.room;
+    kh.openExternal = [](const QByteArray &url) { QDesktopServices::openUrl(QUrl::fromEncoded(url)); };
+    kh.runRoomScript = m_parts.runRoomScript;
+    kh.resetRoomView = [this] {
+        connection::resetRoomView(*m_parts.users, *m_parts.local, *m_parts.room, {});
+        m_parts.frame->clearViewImages();
+    };
+    kh.setSpotState = [this](int spot, int state) { m_spots->setSpotState(spot, state); };
+    kh.serverChange = m_parts.serverChange;
+    kh.askYesNo = askYesNo;
+    m_links = std::make_unique<room::LinkDispatcher>(std::move(kh));
+
+    connection::RoomDefHooks rh;
+    rh.chat = m_parts.chat;
+    rh.sender = m_parts.sender;
+    rh.users = m_parts.users;
+    rh.local = m_parts.local;
+    rh.room = m_parts.room;
+    rh.media = &m_media;
+    rh.debugMode = [setting] { return setting("RunInDebugMode"); };
+    rh.requestRedraw = redraw;
+    rh.loadRoom = [this] {
+        ++m_roomGeneration;
+        m_loader->loadRoom();
+        showPictures();
+    };
+    rh.transferStatus = m_parts.transferStatus;
+    rh.setSpotStateFromServer = [this](int spot, int state) { m_spots->setSpotStateFromServer(spot, state); };
+    if (scripting::HostServices *hs = m_parts.scripts) {
+        rh.setSpotsLocally = [hs](QByteArrayView list) { scripting::setSpotsLocally(*hs, list); };
+        rh.setSpotDelaysLocally = [hs](QByteArrayView list) { scripting::setSpotDelaysLocally(*hs, list); };
+        rh.clearUserSprite = [hs](int picture, QByteArrayView user) { scripting::clearUserSprite(*hs, picture, user); };
+        rh.clearUserSprites = [hs](QByteArrayView user) { scripting::clearUserSprites(*hs, user); };
+    }
+    rh.soundSettings = [setting] {
+        connection::SoundSettings s;
+        s.playWavs = setting("PlayWavs");
+        s.askDlWavs = setting("AskDLWavs");
+        s.dlWavs = setting("DLWavs");
+        s.playMidis = setting("PlayMidis");
+        s.askDlMidis = setting("AskDLMidis");
+        s.dlMidis = setting("DLMidis");
+        return s;
+    };
+    rh.requestMedia = [this](const QByteArray &file, connection::MediaKind) { requestMedia(file); };
+    rh.askYesNo = askYesNo;
+    m_tags = std::make_unique<connection::RoomDefTags>(session, std::move(rh));
+
+    m_steps = std::make_unique<room::StepSequencer>([this] { return generations(); });
+}
+
+RoomWiring::~RoomWiring() = default;
+
+void RoomWiring::install(connection::LineDispatcher &dispatcher)
+{
+    m_tags->install(dispatcher);
+}
+
+room::Generations RoomWiring::generations() const
+{
+    return {m_parts.session->connectGeneration, m_roomGeneration};
+}
+
+void RoomWiring::requestMedia(const QByteArray &file)
+{
+    const connection::SessionState &s = *m_parts.session;
+    const auto url = room::mediaAddress(s.mediaBaseUrl, s.serverAddress, s.mediaPort, file);
+    if (!url) {
+        if (m_parts.chat)
+            m_parts.chat->addChatLine("Error getting : " + file);
+        return;
+    }
+    m_downloads->get(*url, room::kindOfName(file), file);
+}
+
+void RoomWiring::rerequest(const QByteArray &file)
+{
+    requestMedia(file);
+}
+
+// The loader and the download completion paint into their own pictures; the frame takes a copy.
+void RoomWiring::showPictures()
+{
+    room::FrameComposer &frame = *m_parts.frame;
+    if (!m_pictures.roomImage.isNull())
+        frame.setRoomImage(m_pictures.roomImage);
+    for (int i = 1; i <= connection::kRoomTableSize; ++i) {
+        if (!m_pictures.spotImages[static_cast<std::size_t>(i)].isNull())
+            frame.setSpotImage(i, m_pictures.spotImages[static_cast<std::size_t>(i)]);
+    }
+    frame.requestRedraw();
+}
+
+void RoomWiring::dispatchUrl(QByteArrayView url)
+{
+    m_links->dispatchUrl(url);
+}
+
+void RoomWiring::attachKeys(QWidget *mainWindow, std::function<bool()> chatLineHasText)
+{
+    room::KeyboardHooks h;
+    h.sender = m_parts.sender;
+    h.chat = m_parts.chat;
+    h.users = m_parts.users;
+    h.connected = [this] { return m_parts.session->connected.load(); };
+    h.roomScriptReady = [this] { return m_parts.session->roomScriptReady; };
+    h.runRoomScript = m_parts.runRoomScript;
+    h.chatInputFocusedWithText = std::move(chatLineHasText);
+    h.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    m_keys = std::make_unique<room::KeyboardInput>(*m_steps, std::move(h));
+    new WindowKeys(mainWindow, *m_keys); // owned by the window
+}
+
+void RoomWiring::attachView(room::RoomViewWidget *view)
+{
+    QObject::connect(view, &room::RoomViewWidget::released, view, [this](int x, int y, Qt::MouseButton button) {
+        if (button != Qt::LeftButton)
+            return;
+        room::ClickState click;
+        click.mx = x;
+        click.my = y;
+        const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+        click.ctrl = mods & Qt::ControlModifier;
+        click.alt = mods & Qt::AltModifier;
+        room::ClickHooks h;
+        h.sender = m_parts.sender;
+        h.chat = m_parts.chat;
+        h.connected = [this] { return m_parts.session->connected.load(); };
+        h.roomScriptReady = [this] { return m_parts.session->roomScriptReady; };
+        h.runRoomScript = m_parts.runRoomScript;
+        h.setSpotState = [this](int spot, int state) { m_spots->setSpotState(spot, state); };
+        h.dispatchUrl = [this](const QByteArray &link) { dispatchUrl(link); };
+        h.randomBelow = [](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; };
+        h.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+        room::leftButtonReleased(*m_steps, *m_parts.room, *m_parts.users, *m_parts.local, click, h);
+    });
+}
+
+} // namespace qo::tools::ui
