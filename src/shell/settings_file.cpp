@@ -290,8 +290,10 @@ void applyValue(const KeyRule &rule, const QByteArray &v, SettingsStore &store, 
             store.setText("ClientPasswordHash", {});
         else if (isPasswordHash(v))
             store.setText("ClientPasswordHash", v);
-        else // the older scrambled form passes once through the scrambler and is rewritten hashed
-            store.setText("ClientPasswordHash", hashPassword(hooks.unscrambleSetting(v)));
+        else { // no known form: kept as it is, so the lock stays on and is written back unchanged
+            store.setText("ClientPasswordHash", v);
+            hooks.lockValueUnreadable();
+        }
         break;
     case Special::Colour: {
         if (const auto colour = colorFromName(v))

@@ -24,8 +24,9 @@ public:
     virtual void setVoiceRate(int /*position*/) {}
     // Room picture and chat input text sizes, at the end of the file.
     virtual void setBalloonFontSizes(int /*room*/, int /*chatInput*/) {}
-    // The older stored form of the parental password (a scramble): its clear text.
-    virtual QByteArray unscrambleSetting(QByteArrayView stored) { return stored.toByteArray(); }
+    // The stored parental-lock value is in no form we know: the lock stays on and no answer opens
+    // it until the line is deleted.
+    virtual void lockValueUnreadable() {}
 };
 
 // Lines longer than this are junk and skipped.

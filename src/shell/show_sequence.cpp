@@ -165,8 +165,7 @@ void ShowSequence::readSettingsOrRegister()
     // A registration that fails is logged and skipped: the client runs without it.
     try {
         m_host.addShortcut();
-        m_host.registerUrlScheme("Launches Qo, Velmora Ostrevin", "qoc",
-                                 '"' + text::toWire(m_host.programPath()) + "\" %u");
+        m_host.registerUrlScheme("Launches Qo, Velmora Ostrevin", "qoc", m_host.programPath());
     } catch (const std::exception &e) {
         m_log.step(QByteArray(" error registering the desktop icon and qoc protocol: ") + e.what());
     }

@@ -34,8 +34,9 @@ public:
     virtual void placeLogWindow(int left, int top) = 0;
     virtual void setMainWindowSize(int width, int height) = 0;
     virtual void addShortcut() {}
+    // Makes this program the handler of `scheme` links; the platform layer forms the command.
     virtual void registerUrlScheme(const QByteArray & /*description*/, const QByteArray & /*scheme*/,
-                                   const QByteArray & /*command*/) {}
+                                   const QString & /*programPath*/) {}
     virtual void setPropsWindowHeight(int /*height*/) {}
     virtual void placeChatPanels(int /*controlsTop*/, int /*roomTop*/) {}
     virtual int roomPictureHeight() const { return 694; }

@@ -19,19 +19,13 @@ struct RecordingHooks : SettingsHooks {
     int timerInterval = -1;
     int volume = -1;
     int balloonRoom = -1;
-    QByteArray unscrambled;
+    int unreadableLocks = 0;
     void updateTaskButtons() override { ++taskUpdates; }
     void applyColorScheme() override { ++colourSchemes; }
     void setTimerInterval(int ms) override { timerInterval = ms; }
     void setVoiceVolume(int v) override { volume = v; }
     void setBalloonFontSizes(int room, int) override { balloonRoom = room; }
-    QByteArray unscrambleSetting(QByteArrayView stored) override
-    {
-        unscrambled = stored.toByteArray();
-        QByteArray out = stored.toByteArray();
-        std::reverse(out.begin(), out.end()); // the fake scramble is a reversal
-        return out;
-    }
+    void lockValueUnreadable() override { ++unreadableLocks; }
 };
 
 void read(SettingsStore &store, const QList<QByteArray> &lines, SettingsHooks &hooks)
@@ -284,16 +278,21 @@ TEST(ParentalPassword, StoredHashedAndKeptWhenUnchanged)
     EXPECT_TRUE(settingsLines(back).contains("HARDWARE="));
 }
 
-TEST(ParentalPassword, OlderScrambledFormIsRewrittenHashed)
+TEST(ParentalPassword, UnknownStoredFormKeepsTheLockOn)
 {
     SettingsStore store;
     RecordingHooks hooks;
     read(store, {"HARDWARE=drow"}, hooks);
-    EXPECT_EQ(hooks.unscrambled, "drow");
-    EXPECT_TRUE(verifyPassword("word", store.text("ClientPasswordHash")));
+    EXPECT_EQ(hooks.unreadableLocks, 1);
+    // The lock is on, no answer opens it (not even the text itself), and the value is written back.
+    EXPECT_EQ(store.text("ClientPasswordHash"), "drow");
+    EXPECT_FALSE(verifyPassword("drow", store.text("ClientPasswordHash")));
+    EXPECT_TRUE(settingsLines(store).contains("HARDWARE=drow"));
+
     SettingsStore empty;
     read(empty, {"HARDWARE="}, hooks);
     EXPECT_TRUE(empty.text("ClientPasswordHash").isEmpty());
+    EXPECT_EQ(hooks.unreadableLocks, 1);
 }
 
 TEST(ParentalPassword, MalformedStoredFormsNeverVerify)

@@ -6,6 +6,7 @@
 #include "common/file_names.h"
 #include "common/text_codec.h"
 #include "connection/cipher_defaults.h"
+#include "platform/desktop_entry.h"
 #include "platform/qoc_handler.h"
 #include "platform/single_instance.h"
 #include "shell/caption_file.h"
@@ -485,10 +486,15 @@ void ClientWindows::addShortcut()
 }
 
 void ClientWindows::registerUrlScheme(const QByteArray &description, const QByteArray &scheme,
-                                      const QByteArray &command)
+                                      const QString &programPath)
 {
-    if (m_services.registerUrlScheme)
-        m_services.registerUrlScheme(description, scheme, command);
+    if (m_services.registerUrlScheme) {
+        m_services.registerUrlScheme(description, scheme, programPath);
+        return;
+    }
+    platform::QtProcessRunner runner;
+    const platform::RegistrationLog log{[this](const QByteArray &line) { m_log.step(line); }, m_chat};
+    platform::registerUrlScheme(text::fromWire(description), text::fromWire(scheme), programPath, runner, log);
 }
 
 void ClientWindows::setPropsWindowHeight(int height)
@@ -640,9 +646,10 @@ void ClientWindows::setTimerInterval(int ms)
     m_form1->timer1().setInterval(ms);
 }
 
-QByteArray ClientWindows::unscrambleSetting(QByteArrayView stored)
+void ClientWindows::lockValueUnreadable()
 {
-    return m_services.unscramble ? m_services.unscramble(stored) : stored.toByteArray();
+    m_log.step(" The parental lock's HARDWARE= value in Qo.ini is in no known form: the lock stays on"
+               " until that line is deleted.");
 }
 
 // The close

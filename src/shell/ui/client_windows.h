@@ -46,10 +46,9 @@ struct ClientServices {
     // as the second window; `separate` is the settings file's LOGWINDOWSEPERATE. None: a plain one.
     std::function<QWidget *(QWidget *mainWindow, bool separate)> makeLogWindow;
     platform::ProcessExit *exit = nullptr;  // none: the real _exit
-    std::function<QByteArray(QByteArrayView)> unscramble; // the older password form; none: as stored
     std::function<QByteArray()> hardwareId; // none: "00000000"
     std::function<QString()> qocHandler;    // none: the xdg-mime look-up
-    std::function<void(const QByteArray &, const QByteArray &, const QByteArray &)> registerUrlScheme;
+    std::function<void(const QByteArray &, const QByteArray &, const QString &)> registerUrlScheme; // none: the desktop entry
     // Input box: the answer or nothing (Cancel). None: QInputDialog.
     std::function<std::optional<QByteArray>(const QByteArray &caption, const QByteArray &prompt, bool masked)> askText;
     // Yes / No question. None: QMessageBox.
@@ -111,7 +110,7 @@ public:
     void placeLogWindow(int left, int top) override;
     void setMainWindowSize(int width, int height) override;
     void addShortcut() override;
-    void registerUrlScheme(const QByteArray &description, const QByteArray &scheme, const QByteArray &command) override;
+    void registerUrlScheme(const QByteArray &description, const QByteArray &scheme, const QString &programPath) override;
     void setPropsWindowHeight(int height) override;
     void placeChatPanels(int controlsTop, int roomTop) override;
     void loadMp3Dirs() override;
@@ -142,7 +141,7 @@ public:
     void updateTaskButtons() override;
     void applyColorScheme() override;
     void setTimerInterval(int ms) override;
-    QByteArray unscrambleSetting(QByteArrayView stored) override;
+    void lockValueUnreadable() override;
 
 private:
     template <typename Make>
