@@ -180,6 +180,10 @@ int main(int argc, char *argv[])
             return 0;
     }
 
+    // The web spots' browser engine refuses to start as root with its sandbox on; only then is it
+    // switched off, never for a user.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     switch (mode) {
     case qo::shell::StartMode::UninstallLauncher:

@@ -10,6 +10,7 @@
 #include "common/file_names.h"
 #include "common/text_codec.h"
 #include "room/web_spots.h"
+#include "scripting/room_script_start.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,8 @@ void RoomLoader::loadRoom()
     m_requested.clear();
     m_loadingUid = room.uid();
     m_loading = ++m_generation;
+    if (m_hooks.roomBuilt)
+        m_hooks.roomBuilt();
 
     for (int i = 1; i <= connection::kSpotCount; ++i) {
         room.setSpotByte(i, SpotByte::State, room.spotByte(i, SpotByte::DefaultState));
@@ -446,7 +449,7 @@ void RoomLoader::script()
         return;
     }
     const QByteArray file = name + ".pas";
-    const auto path = mediaPath(file);
+    const auto path = scripting::roomScriptPath(mediaFolder(), name, m_hooks.chat);
     if (!path)
         return;
     // The script is always fetched afresh; the old copy goes first.

@@ -78,6 +78,7 @@ struct RoomLoaderHooks {
     std::function<void(bool)> setMoviePlaying;
     std::function<void(int ticks)> videoStartCountdown;
     std::function<void(int height)> soundsPanelHeight;
+    std::function<void()> roomBuilt; // the script host drops the old room's code and runs first
     std::function<void(bool ready, bool loadPending)> roomScriptFlags; // RoomScriptReady, RoomScriptLoadPending
     std::function<void(const QByteArray &text, const QByteArray &roomName, const QByteArray &me)> runArrivalScript;
     std::function<void()> hideWebSpots;

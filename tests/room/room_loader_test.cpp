@@ -193,6 +193,21 @@ TEST(RoomLoader, ScriptIsFetchedAfreshAndHistoryKeeps32)
     EXPECT_EQ(f.loader->roomHistory().back(), "R39");
 }
 
+TEST(RoomLoader, EachBuildTellsTheScriptHostAndARefusedScriptNameIsNotFetched)
+{
+    Fixture f;
+    int built = 0;
+    f.loader->hooks().roomBuilt = [&built] { ++built; };
+    f.room.setScript("../x");
+    f.loader->loadRoom();
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(f.requested.isEmpty());
+    EXPECT_TRUE(f.chat.lines.contains("Room script name refused: ../x"));
+    f.room.setScript("");
+    f.loader->loadRoom();
+    EXPECT_EQ(built, 2);
+}
+
 TEST(RoomLoader, PngTransparencyFromTheChunks)
 {
     EXPECT_EQ(pngTransparency(encoded(solid(QImage::Format_ARGB32, 0x80FF0000))), PngTransparency::AlphaChannel);

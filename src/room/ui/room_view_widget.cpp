@@ -47,4 +47,10 @@ void RoomViewWidget::mouseMoveEvent(QMouseEvent *event)
     emit moved(pos.x(), pos.y());
 }
 
+void RoomViewWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit left();
+}
+
 } // namespace qo::room

@@ -203,6 +203,8 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
             w->show();
     };
     tickHooks.resetForConnect = [this] {
+        if (m_rooms)
+            m_rooms->enableModeration(false);
         // Of the connect step's resets, the staff dialog's fields: a new server gets no old answer.
         if (QWidget *w = m_windows ? m_windows->window("AUthenticateForm") : nullptr) {
             for (QLineEdit *e : w->findChildren<QLineEdit *>())
@@ -218,6 +220,7 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
     tickHooks.loadArriveScript = [] {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
     };
+    tickHooks.loadRoomScript = [this] { return m_rooms ? m_rooms->loadRoomScript() : std::nullopt; };
     tickHooks.rerequestDownload = [this](const QByteArray &file) {
         if (m_rooms)
             m_rooms->rerequest(file);
@@ -341,6 +344,15 @@ void ConnectionWiring::createHandlers()
             return std::nullopt;
         return avatars::PropRec::fromBytes(f.read(avatars::PropRec::kSize + 1));
     };
+    ph2.chime = [this](const QByteArray &file) {
+        if (m_rooms)
+            m_rooms->chime(file);
+    };
+    ph2.stopRoomMedia = [this] {
+        if (m_rooms)
+            m_rooms->stopRoomMedia();
+    };
+    ph2.clearRoomScriptLoadPending = [this] { m_core->tick().state().roomScriptLoadPending = false; };
     ph2.resetRoomView = [this] { connection::resetRoomView(m_users, m_local, m_room, {}); };
     ph2.dispatchUrl = [this](const QByteArray &link) {
         dispatchUrl(link);
@@ -371,6 +383,13 @@ void ConnectionWiring::createHandlers()
     rp.transferStatus = [this](const QByteArray &text) { m_transferDisplay->setStatus(text); };
     rp.runRoomScript = [this](int event, const QByteArray &a, const QByteArray &b) {
         m_scripts->runRoomScript(event, a, b, {});
+    };
+    rp.roomBuilt = [this] { m_scripts->roomBuilt(); };
+    rp.setRoomScriptPending = [this](bool pending) {
+        shell::TickState &t = m_core->tick().state();
+        t.roomScriptLoadPending = pending;
+        t.roomScriptName = m_room.script();
+        t.roomName = m_room.name();
     };
     m_rooms = std::make_unique<RoomWiring>(std::move(rp));
     m_rooms->install(m_core->dispatcher());
@@ -429,7 +448,7 @@ void ConnectionWiring::enableStaffControl(connection::StaffControl control)
     case connection::StaffControl::AdminIcon: name = "AdminIcon"; break;
     case connection::StaffControl::AuthorIcon: name = "AuthorIcon"; break;
     case connection::StaffControl::RoomMoveToolBand: name = "RoomMoveToolBand"; break;
-    case connection::StaffControl::ModerationMenus: break; // the user menu is not on the view yet
+    case connection::StaffControl::ModerationMenus: m_rooms->enableModeration(true); return;
     }
     QWidget *w = name && m_logForm ? m_logForm->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
     if (!w)
@@ -650,8 +669,13 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         auto *view = new room::RoomViewWidget(m_frame, form1->roomPanel());
         view->setObjectName(QStringLiteral("RoomView"));
         view->move(0, 0);
-        m_rooms->attachView(view);
         QLineEdit *edit = form1->edit1();
+        m_rooms->attachView(view, [edit] {
+            const QString text = edit ? edit->text() : QString();
+            if (edit)
+                edit->clear();
+            return text;
+        });
         m_rooms->attachKeys(form1, [edit] { return edit && edit->hasFocus() && !edit->text().isEmpty(); });
         m_frame.hooks().repaint = [view] { view->update(); };
         m_frame.hooks().roomCount = [this] { return m_presence ? m_presence->roomCount() : 0; };

@@ -2,16 +2,22 @@
 // Rooms inside the running client.
 #include "tools/ui/room_wiring.h"
 
+#include "common/app_dir.h"
+#include "common/text_codec.h"
 #include "room/key_codes.h"
-#include "room/mouse_input.h"
 #include "room/ui/room_view_widget.h"
+#include "room/ui/web_spot_views.h"
 #include "scripting/host_services.h"
+#include "scripting/room_script_start.h"
 #include "scripting/sprite_routines.h"
 #include "scripting/spot_routines.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -65,6 +71,53 @@ private:
 
 } // namespace
 
+// The room panel's web spots. The browsers are made the first time a spot is shown, and only
+// while the window is on screen: an early browser engine start fails.
+class RoomWiring::WebViews : public room::WebSpotView {
+public:
+    explicit WebViews(room::WebAddressCheck &check) : m_check(check) {}
+    void setArea(QWidget *area) { m_area = area; }
+
+    void placeBrowser(int n, const QRect &rect) override
+    {
+        if (room::ui::WebSpotViews *v = views())
+            v->placeBrowser(n, rect);
+    }
+    void navigate(int n, const QUrl &url) override
+    {
+        if (room::ui::WebSpotViews *v = views())
+            v->navigate(n, url);
+    }
+    void placeFlash(int n, const QRect &rect) override
+    {
+        if (room::ui::WebSpotViews *v = views())
+            v->placeFlash(n, rect);
+    }
+    std::optional<QString> loadFlash(int n, const QUrl &url) override
+    {
+        room::ui::WebSpotViews *v = views();
+        return v ? v->loadFlash(n, url) : std::nullopt;
+    }
+    // Nothing to hide before the first spot was shown.
+    void hideAll()
+    {
+        if (m_views)
+            m_views->hideAll();
+    }
+
+private:
+    room::ui::WebSpotViews *views()
+    {
+        if (!m_views && m_area && m_area->window()->isVisible())
+            m_views = std::make_unique<room::ui::WebSpotViews>(m_area, m_check);
+        return m_views.get();
+    }
+
+    room::WebAddressCheck &m_check;
+    QWidget *m_area = nullptr;
+    std::unique_ptr<room::ui::WebSpotViews> m_views;
+};
+
 RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
 {
     connection::SessionState &session = *m_parts.session;
@@ -80,14 +133,57 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     };
     m_downloads = std::make_unique<room::HttpDownloads>(std::move(dh));
 
+    auto playWav = [this](const QString &path) { m_output.playWav(path); };
+    auto playMidi = [this](const QString &path) { m_output.playMidi(path); };
+    auto stopMidi = [this] { m_output.stopMidi(); };
+    auto setMoviePlaying = [this](bool on) { m_player->setMoviePlaying(on); };
+    m_output.beep = [] { QApplication::beep(); };
+
+    room::RoomMediaHooks mh;
+    mh.chat = m_parts.chat;
+    mh.sender = m_parts.sender;
+    mh.room = m_parts.room;
+    mh.media = &m_media;
+    mh.output = &m_output;
+    mh.mediaFolder = [this] { return m_loader->mediaFolder(); };
+    mh.randomBelow = [](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; };
+    m_player = std::make_unique<room::RoomMediaPlayer>(std::move(mh));
+
     room::SpotStateHooks sh;
     sh.chat = m_parts.chat;
     sh.room = m_parts.room;
     sh.media = &m_media;
     sh.mediaFolder = [this] { return m_loader->mediaFolder(); };
     sh.dispatchUrl = [this](const QByteArray &link) { dispatchUrl(link); };
+    sh.playWav = [this, setting](const QString &path) {
+        if (setting("PlayWavs"))
+            m_output.playWav(path);
+    };
+    sh.playMidi = [this, setting](const QString &path) {
+        if (setting("PlayMidis"))
+            m_output.playMidi(path);
+    };
     sh.requestRedraw = redraw;
     m_spots = std::make_unique<room::SpotStates>(std::move(sh));
+
+    m_webViews = std::make_unique<WebViews>(m_webCheck);
+    WebViews *views = m_webViews.get();
+    room::WebSpots::Hooks wh;
+    wh.chat = m_parts.chat;
+    wh.view = views;
+    wh.check = &m_webCheck;
+    wh.enableWebSpots = [setting] { return setting("EnableWebSpots"); };
+    wh.user = [this, &session] {
+        room::WebSpotUser u;
+        u.myName = session.myName;
+        u.serverName = session.serverName;
+        u.roomName = m_parts.room->name();
+        const int me = m_parts.users->myUserIndex();
+        if (const connection::RoomUserRec *rec = me <= m_parts.users->lastUserIndex() ? m_parts.users->at(me) : nullptr)
+            u.ident3 = rec->ident3;
+        return u;
+    };
+    m_webSpots = std::make_unique<room::WebSpots>(std::move(wh));
 
     room::RoomLoaderHooks lh;
     lh.chat = m_parts.chat;
@@ -112,7 +208,18 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     lh.askYesNo = askYesNo;
     lh.requestMedia = [this](const QByteArray &file) { requestMedia(file); };
     lh.resetSpotAnimation = [this](int spot) { m_spots->spotTimer(spot) = 0; };
-    lh.roomScriptFlags = [&session](bool ready, bool) { session.roomScriptReady = ready; };
+    lh.playWav = playWav;
+    lh.playMidi = playMidi;
+    lh.stopMidi = stopMidi;
+    lh.setMoviePlaying = setMoviePlaying;
+    lh.webSpots = m_webSpots.get();
+    lh.hideWebSpots = [views] { views->hideAll(); };
+    lh.roomBuilt = m_parts.roomBuilt;
+    lh.roomScriptFlags = [this, &session](bool ready, bool pending) {
+        session.roomScriptReady = ready;
+        if (m_parts.setRoomScriptPending)
+            m_parts.setRoomScriptPending(pending);
+    };
     lh.requestRedraw = redraw;
     m_loader = std::make_unique<room::RoomLoader>(std::move(lh));
 
@@ -124,7 +231,16 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     ch.loader = m_loader.get();
     ch.debugMode = [setting] { return setting("RunInDebugMode"); };
     ch.playMovies = [setting] { return setting("PlayMovies"); };
+    ch.playWav = playWav;
+    ch.playMidi = playMidi;
+    ch.stopMidi = stopMidi;
+    ch.setMoviePlaying = setMoviePlaying;
     ch.roomImage = [this] { return &m_pictures.roomImage; };
+    ch.roomScriptArrived = [this, &session] {
+        session.roomScriptReady = false;
+        if (m_parts.setRoomScriptPending)
+            m_parts.setRoomScriptPending(true);
+    };
     ch.requestRedraw = redraw;
     m_completion = std::make_unique<room::DownloadCompletion>(std::move(ch));
 
@@ -141,6 +257,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
         m_parts.frame->clearViewImages();
     };
     kh.setSpotState = [this](int spot, int state) { m_spots->setSpotState(spot, state); };
+    kh.webLink = [this](int n, const QByteArray &address) { m_webSpots->link(n, address); };
     kh.serverChange = m_parts.serverChange;
     kh.askYesNo = askYesNo;
     m_links = std::make_unique<room::LinkDispatcher>(std::move(kh));
@@ -154,8 +271,10 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     rh.media = &m_media;
     rh.debugMode = [setting] { return setting("RunInDebugMode"); };
     rh.requestRedraw = redraw;
-    rh.loadRoom = [this] {
+    rh.loadRoom = [this, &session] {
         ++m_roomGeneration;
+        // Web spots follow a room load: the connected server's own network stays reachable.
+        m_webCheck.setServerHost(text::fromWire(session.serverAddress));
         m_loader->loadRoom();
         showPictures();
     };
@@ -177,6 +296,9 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
         s.dlMidis = setting("DLMidis");
         return s;
     };
+    rh.playWav = playWav;
+    rh.playMidi = playMidi;
+    rh.stopMidi = stopMidi;
     rh.requestMedia = [this](const QByteArray &file, connection::MediaKind) { requestMedia(file); };
     rh.askYesNo = askYesNo;
     m_tags = std::make_unique<connection::RoomDefTags>(session, std::move(rh));
@@ -206,6 +328,26 @@ void RoomWiring::requestMedia(const QByteArray &file)
         return;
     }
     m_downloads->get(*url, room::kindOfName(file), file);
+}
+
+std::optional<QByteArray> RoomWiring::loadRoomScript()
+{
+    const auto path = scripting::roomScriptPath(m_loader->mediaFolder(), m_parts.room->script(), m_parts.chat);
+    if (!path)
+        return std::nullopt;
+    QFile f(*path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+void RoomWiring::chime(const QByteArray &file)
+{
+    if (!m_parts.setting || !m_parts.setting("EnableChimesCheckBox") || m_player->moviePlaying())
+        return;
+    const QString path = paths::findNoCase(QDir::currentPath(), QString::fromLatin1(file));
+    if (QFileInfo(path).isFile())
+        m_output.playMidi(path);
 }
 
 void RoomWiring::rerequest(const QByteArray &file)
@@ -246,9 +388,42 @@ void RoomWiring::attachKeys(QWidget *mainWindow, std::function<bool()> chatLineH
     new WindowKeys(mainWindow, *m_keys); // owned by the window
 }
 
-void RoomWiring::attachView(room::RoomViewWidget *view)
+void RoomWiring::enableModeration(bool on)
 {
-    QObject::connect(view, &room::RoomViewWidget::released, view, [this](int x, int y, Qt::MouseButton button) {
+    if (m_userMenu)
+        m_userMenu->setModerationEnabled(on);
+}
+
+void RoomWiring::attachView(room::RoomViewWidget *view, std::function<QString()> takeChatInput)
+{
+    room::UserMenuHooks uh;
+    uh.sender = m_parts.sender;
+    uh.chat = m_parts.chat;
+    uh.users = m_parts.users;
+    uh.local = m_parts.local;
+    uh.connected = [this] { return m_parts.session->connected.load(); };
+    uh.roomGeneration = [this] { return m_roomGeneration; };
+    uh.takeChatInput = std::move(takeChatInput);
+    uh.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    m_userMenu = new room::UserContextMenu(std::move(uh), view);
+    m_webViews->setArea(view->parentWidget());
+
+    QObject::connect(view, &room::RoomViewWidget::moved, view, [this, view](int x, int y) {
+        m_pointer.mouseX = x;
+        m_pointer.mouseY = y;
+        m_mouseUser = room::userUnderPointer(*m_parts.users, x, y);
+        const bool hand = m_mouseUser != -1 && !(QGuiApplication::keyboardModifiers() & Qt::AltModifier);
+        view->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
+    QObject::connect(view, &room::RoomViewWidget::left, view, [this] { m_pointer.left(); });
+    QObject::connect(view, &room::RoomViewWidget::released, view, [this, view](int x, int y, Qt::MouseButton button) {
+        if (button == Qt::RightButton) {
+            // My own AV has its own menu; everyone else gets the user menu.
+            if (m_mouseUser != -1 && m_mouseUser != m_parts.users->myUserIndex())
+                m_userMenu->popup(m_mouseUser, view->mapToGlobal(QPoint(x, y)));
+            m_parts.frame->requestRedraw();
+            return;
+        }
         if (button != Qt::LeftButton)
             return;
         room::ClickState click;
