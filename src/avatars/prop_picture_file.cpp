@@ -69,6 +69,14 @@ bool writeImage(const QString &path, const QImage &image, const char *format, QS
     return true;
 }
 
+// The picture entries of the save dialogs: JPEG has no alpha, so it gets the colour planes alone.
+bool writePictureEntry(const QString &path, const QImage &argb, const char *format, QString *error)
+{
+    if (qstrcmp(format, "JPG") == 0)
+        return writeImage(path, argb.convertToFormat(QImage::Format_RGB32), format, error);
+    return writeImage(path, argb, format, error);
+}
+
 QString forceExtension(const QString &path, const char *ext)
 {
     if (path.right(4).toUpper() == QLatin1String(ext))
@@ -252,9 +260,9 @@ SaveResult savePropPicture(QString &path, PropSaveEntry entry, const QImage &ima
             record = rec;
         break;
     }
-    case PropSaveEntry::Png: ok = writeImage(path, argb, "PNG", error); break;
-    case PropSaveEntry::Bmp: ok = writeImage(path, argb, "BMP", error); break;
-    case PropSaveEntry::Jpg: ok = writeImage(path, argb.convertToFormat(QImage::Format_RGB32), "JPG", error); break;
+    case PropSaveEntry::Png: ok = writePictureEntry(path, argb, "PNG", error); break;
+    case PropSaveEntry::Bmp: ok = writePictureEntry(path, argb, "BMP", error); break;
+    case PropSaveEntry::Jpg: ok = writePictureEntry(path, argb, "JPG", error); break;
     }
     return ok ? SaveResult::Saved : SaveResult::Failed;
 }
@@ -278,9 +286,9 @@ SaveResult saveBlobPicture(QString &path, BlobSaveEntry entry, const QImage &ima
             record = rec;
         break;
     }
-    case BlobSaveEntry::Png: ok = writeImage(path, argb, "PNG", error); break;
-    case BlobSaveEntry::Bmp: ok = writeImage(path, argb, "BMP", error); break;
-    case BlobSaveEntry::Jpg: ok = writeImage(path, argb.convertToFormat(QImage::Format_RGB32), "JPG", error); break;
+    case BlobSaveEntry::Png: ok = writePictureEntry(path, argb, "PNG", error); break;
+    case BlobSaveEntry::Bmp: ok = writePictureEntry(path, argb, "BMP", error); break;
+    case BlobSaveEntry::Jpg: ok = writePictureEntry(path, argb, "JPG", error); break;
     }
     return ok ? SaveResult::Saved : SaveResult::Failed;
 }
