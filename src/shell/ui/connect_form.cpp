@@ -14,13 +14,18 @@ ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
     setObjectName(QStringLiteral("ConnectForm"));
     setWindowTitle(QStringLiteral("Connect"));
     auto *form = new QFormLayout(this);
-    for (const char *name : {"NameEdit", "PasswordEdit", "ServerEdit", "PortEdit", "MediaPortEdit", "ChatNameEdit",
-                             "StartupServer"}) {
+    static const struct {
+        const char *name;
+        const char *caption;
+    } edits[] = {{"NameEdit", "Name"},           {"PasswordEdit", "Password"},   {"ServerEdit", "Server"},
+                 {"PortEdit", "Port"},           {"MediaPortEdit", "Media port"}, {"ChatNameEdit", "Chat name"},
+                 {"StartupServer", "Start-up server"}};
+    for (const auto &f : edits) {
         auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (qstrcmp(name, "PasswordEdit") == 0)
+        e->setObjectName(QString::fromLatin1(f.name));
+        if (qstrcmp(f.name, "PasswordEdit") == 0)
             e->setEchoMode(QLineEdit::Password);
-        form->addRow(QString::fromLatin1(name), e);
+        form->addRow(QString::fromLatin1(f.caption), e);
     }
     static const struct {
         const char *name;
@@ -33,10 +38,15 @@ ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
         b->setObjectName(QString::fromLatin1(c.name));
         form->addRow(b);
     }
-    for (const char *name : {"ConnectSpeedButton", "DissconnectSpeedButton", "RefreshDirectory"}) {
+    static const struct {
+        const char *name;
+        const char *caption;
+    } buttons[] = {{"ConnectSpeedButton", "Connect"}, {"DissconnectSpeedButton", "Sign Off"},
+                   {"RefreshDirectory", "Refresh"}};
+    for (const auto &c : buttons) {
         auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(c.name));
+        b->setText(QString::fromLatin1(c.caption));
         form->addRow(b);
     }
 }
