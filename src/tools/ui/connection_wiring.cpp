@@ -721,6 +721,10 @@ void ConnectionWiring::dispatchUrl(QByteArrayView url)
             }
             return {};
         };
+        // Offline, the name chosen last (the first start's prompt or the connect window) signs
+        // on; a connected session keeps the name the server knows.
+        if (!m_core->session().connected.load() && m_windows)
+            m_core->session().myName = m_windows->state().configRec.userName();
         m_core->followServerLink(url, hooks);
         return;
     }
