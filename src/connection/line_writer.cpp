@@ -4,6 +4,9 @@
 
 #include "connection/wire_line.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,14 +74,21 @@ bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
 {
     const char *data = line.data();
     qsizetype left = line.size();
+    QDeadlineTimer deadline(m_sendTimeoutMs);
     while (left > 0) {
         const ssize_t n = ::send(m_descriptor, data, static_cast<size_t>(left), MSG_NOSIGNAL);
         if (n >= 0) {
             data += n;
             left -= n;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (deadline.hasExpired()) {
+                // Half a line on the wire would run into the next one: drop the connection then.
+                if (left < line.size())
+                    ::shutdown(m_descriptor, SHUT_RDWR);
+                return fail(error, QStringLiteral("Send timed out: the server is not reading."));
+            }
             pollfd waiter{m_descriptor, POLLOUT, 0};
-            ::poll(&waiter, 1, -1);
+            ::poll(&waiter, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         } else if (errno != EINTR) {
             return fail(error, qt_error_string(errno));
         }

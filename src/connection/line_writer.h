@@ -24,12 +24,17 @@ public:
 
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
 
+    // How long one line may wait for room in a full send buffer (a server that stopped reading)
+    // before the write fails; the caller's thread is never held longer.
+    void setSendTimeout(int ms) { m_sendTimeoutMs = ms; }
+
 private:
     bool writeToDescriptor(QByteArrayView line, QString *error);
 
     mutable std::mutex m_mutex;
     QPointer<QIODevice> m_device;
     int m_descriptor = -1;
+    int m_sendTimeoutMs = 10000;
 };
 
 } // namespace qo::connection

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -132,4 +133,23 @@ TEST(LineWriter, ReportsAClosedPeerWithoutDying)
     QString error;
     EXPECT_FALSE(writer.sendLine("[BYE       ]", "", &error)); // EPIPE, and no SIGPIPE
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A server that stops reading fills the send buffer: the write gives up after its time-out
+// instead of holding the calling thread, and the half line left behind drops the connection.
+TEST(LineWriter, AFullSendBufferTimesOutAndDropsAHalfLine)
+{
+    SocketPair pair;
+    ::fcntl(pair.fds[0], F_SETFL, ::fcntl(pair.fds[0], F_GETFL) | O_NONBLOCK);
+    LineWriter writer;
+    writer.attachDescriptor(pair.fds[0]);
+    writer.setSendTimeout(50);
+    const QByteArray body(8 * 1024 * 1024, 'x'); // far more than any socket buffer
+    QString error;
+    EXPECT_FALSE(writer.sendLine("[ROOMSPEACH]", body, &error));
+    EXPECT_EQ(error, QStringLiteral("Send timed out: the server is not reading."));
+    // The peer reads the part that arrived, then the end of the stream.
+    const QByteArray arrived = readAll(pair.fds[1]);
+    EXPECT_GT(arrived.size(), 0);
+    EXPECT_LT(arrived.size(), body.size());
 }
