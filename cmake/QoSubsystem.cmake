@@ -33,5 +33,5 @@ function(qo_test_suite name)
   add_executable(qo_tests_${name} ${sources})
   target_link_libraries(qo_tests_${name} PRIVATE ${ARG_DEPS} qo_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(qo_tests_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${QO_TEST_ENV}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

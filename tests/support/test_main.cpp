@@ -4,6 +4,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// The sanitizers' options live in the executables, so a test run the same way by CTest, by hand
+// or under a debugger checks the same things; the environment's variables still override them.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:strict_string_checks=1";
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" QO_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
