@@ -143,6 +143,10 @@ int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &p
 
 int main(int argc, char *argv[])
 {
+    // Qt's GStreamer media back end crashes at its first player where plugins are missing; the
+    // FFmpeg one ships inside the multimedia library itself.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QString error;
     if (!qo::paths::enterAppDir(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -6,6 +6,7 @@
 #include "platform/qoc_handler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace qo::platform {
@@ -174,6 +175,64 @@ bool registerUrlScheme(const QString &description, const QString &scheme, const 
         return false;
     }
     return addManifestAssociation(mimeType, log);
+}
+
+QString desktopFolder()
+{
+    const QString home = QDir::homePath();
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = home + QStringLiteral("/.config");
+    QList<QByteArray> lines;
+    if (files::readLines(config + QStringLiteral("/user-dirs.dirs"), &lines)) {
+        for (const QByteArray &raw : lines) {
+            const QByteArray line = raw.trimmed();
+            if (!line.startsWith("XDG_DESKTOP_DIR="))
+                continue;
+            QString value = QString::fromUtf8(line.mid(16));
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            if (value.startsWith(QStringLiteral("$HOME")))
+                value = home + value.mid(5);
+            if (QDir::isAbsolutePath(value))
+                return QDir::cleanPath(value);
+        }
+    }
+    return home + QStringLiteral("/Desktop");
+}
+
+QByteArray desktopShortcutText(const QString &programPath)
+{
+    QString exec = execValueFor(programPath);
+    exec.chop(3); // a launcher passes no link: " %u" goes
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=Qo\n"
+                                  "Comment=Qo (Velmora, Ostrevin)\n");
+    text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
+    text += QStringLiteral("Terminal=false\n");
+    return text.toUtf8();
+}
+
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
+{
+    const QString folder = desktopFolder();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kDesktopShortcutName);
+    if (!QDir().mkpath(folder)) {
+        log.failed("Could not add the desktop icon: cannot create " + folder.toUtf8());
+        return false;
+    }
+    QString error;
+    if (!files::writeAtomically(path, desktopShortcutText(programPath), files::Access::Normal, &error)) {
+        log.failed("Could not add the desktop icon: " + error.toUtf8());
+        return false;
+    }
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+        log.failed("Could not make the desktop icon executable: " + path.toUtf8());
+        return false;
+    }
+    return addManifestFile(path, log);
 }
 
 QString qocHandlerCommand()

@@ -48,6 +48,23 @@ QString applicationsFolder();
 bool registerUrlScheme(const QString &description, const QString &scheme, const QString &programPath,
                        ProcessRunner &runner, const RegistrationLog &log);
 
+// The desktop link the settings window's "Add desktop icon" makes: a launcher of its own, apart
+// from the scheme handler's entry.
+inline constexpr char kDesktopShortcutName[] = "Qo.desktop";
+
+// The user's desktop folder: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
+// ~/.config), "$HOME" expanded, as xdg-user-dir answers; ~/Desktop when the file names none or a
+// relative one.
+QString desktopFolder();
+
+// The launcher's text: the program started without an argument.
+QByteArray desktopShortcutText(const QString &programPath);
+
+// Writes Qo.desktop into the desktop folder (through a temporary name, then executable, as desktops
+// want of a launcher they start) and records it in the install manifest. Every failure is reported
+// to `log` and returns false; nothing is thrown.
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log);
+
 // The registered qoc:// handler's command, unquoted (program path + " %u"); "" when no default is
 // set or its entry is missing or malformed. Reads the mime-apps lists; creates nothing.
 QString qocHandlerCommand();

@@ -7,6 +7,9 @@
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoSink>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -62,27 +65,50 @@ void QtMediaOutput::stopMidi()
     m_midi.stop();
 }
 
+// The movie's own size is reported once per play: from the file's metadata when the player has
+// loaded it, else from the first frame the surface receives. With auto-rewind on, the end of the
+// movie goes back to the start and plays again.
 void QtMediaOutput::playVideo(const QString &path, QObject *surface, std::function<void(QSize)> loaded)
 {
     player(m_video)->stop();
     m_video->disconnect(this);
+    if (m_videoSink)
+        m_videoSink->disconnect(this);
+    m_video->setLoops(1);
     m_video->setVideoOutput(surface);
-    if (loaded) {
-        connect(m_video, &QMediaPlayer::mediaStatusChanged, this, [this, loaded](QMediaPlayer::MediaStatus s) {
-            if (s != QMediaPlayer::LoadedMedia && s != QMediaPlayer::BufferedMedia)
-                return;
-            const QSize size = m_video->metaData().value(QMediaMetaData::Resolution).toSize();
-            if (size.isValid())
-                loaded(size);
-        });
-    }
-    m_video->setLoops(QMediaPlayer::Infinite); // auto-rewind on
+    m_videoSink = m_video->videoSink();
+    auto reported = std::make_shared<bool>(false);
+    auto report = [loaded, reported](QSize size) {
+        if (!loaded || *reported || !size.isValid() || size.isEmpty())
+            return;
+        *reported = true;
+        loaded(size);
+    };
+    connect(m_video, &QMediaPlayer::mediaStatusChanged, this, [this, report](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
+            report(m_video->metaData().value(QMediaMetaData::Resolution).toSize());
+        if (s == QMediaPlayer::EndOfMedia && m_autoRewind) {
+            m_video->setPosition(0);
+            m_video->play();
+        }
+    });
+    // Queued: the sink announces the size while it holds its own lock, which videoSize() takes.
+    if (m_videoSink)
+        connect(
+            m_videoSink, &QVideoSink::videoSizeChanged, this,
+            [this, report] {
+                if (m_videoSink)
+                    report(m_videoSink->videoSize());
+            },
+            Qt::QueuedConnection);
+    m_autoRewind = true;
     m_video->setSource(QUrl::fromLocalFile(path));
     m_video->play();
 }
 
 void QtMediaOutput::stopVideo()
 {
+    m_autoRewind = false;
     if (m_video)
         m_video->stop();
 }

@@ -6,11 +6,14 @@
 #include "platform/fluid_midi.h"
 #include "platform/media_output.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;
+class QVideoSink;
 
 namespace qo::platform {
 
@@ -35,6 +38,8 @@ private:
 
     QMediaPlayer *m_wav = nullptr;
     QMediaPlayer *m_video = nullptr;
+    QPointer<QVideoSink> m_videoSink; // the surface's, while a movie plays into it
+    bool m_autoRewind = false;
     FluidMidi m_midi;
     QString m_midiError;
 };

@@ -490,7 +490,9 @@ void FrameComposer::drawBox(QPainter &p, connection::RoomUserRec &u, const avata
 {
     try {
         const BoxForm form{u.flip != 0, u.upsideDown != 0, u.small || smallAvs};
-        const QImage *box = empty ? &m_emptyBox : &m_cache.box(prop, form);
+        // Only the painted part of a box is drawn: its transparent rest leaves the picture as it is.
+        QRect painted;
+        const QImage *box = empty ? &m_emptyBox : &m_cache.box(prop, form, &painted);
         QImage scratch;
         if (telltales) {
             bool micro = false, whisper = false;
@@ -511,12 +513,19 @@ void FrameComposer::drawBox(QPainter &p, connection::RoomUserRec &u, const avata
             if (micro || whisper || wave) {
                 // Tell-tales go onto a copy: the cached box stays as built.
                 scratch = box->copy();
-                if (micro)
+                if (micro) {
                     px::copyNonBlack(scratch, microProp, 105, 135);
-                if (whisper)
+                    painted |= QRect(QPoint(105, 135), microProp.size());
+                }
+                if (whisper) {
                     px::copyNonBlack(scratch, whisperImage, 65, 132);
-                if (wave)
+                    painted |= QRect(QPoint(65, 132), whisperImage.size());
+                }
+                if (wave) {
                     px::copyNonBlack(scratch, *wave, 125, 132);
+                    painted |= QRect(QPoint(125, 132), wave->size());
+                }
+                painted &= scratch.rect();
                 box = &scratch;
             }
         }
@@ -531,7 +540,8 @@ void FrameComposer::drawBox(QPainter &p, connection::RoomUserRec &u, const avata
         if (form.upsideDown)
             dy = -dy;
         if (u.scale == 1.0) {
-            p.drawImage(u.x + dx, u.y + dy, *box);
+            if (!painted.isEmpty())
+                p.drawImage(QPoint(u.x + dx + painted.x(), u.y + dy + painted.y()), *box, painted);
             return;
         }
         if (!std::isfinite(u.scale))

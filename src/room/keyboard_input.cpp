@@ -4,6 +4,7 @@
 
 #include "room/key_codes.h"
 
+#include <QPainter>
 #include <QStringList>
 #include <algorithm>
 
@@ -74,6 +75,44 @@ Shortcut shortcutFor(std::uint16_t code)
     case 'I': return Shortcut::Import;
     default: return Shortcut::None;
     }
+}
+
+bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &macros, int n)
+{
+    if (n < 1 || n > avatars::kAvMacroCount)
+        return false;
+    std::array<QByteArray, avatars::kAvMacroProps> ids;
+    for (int k = 0; k < avatars::kAvMacroProps; ++k)
+        ids[static_cast<std::size_t>(k)] = me.av.props[static_cast<std::size_t>(k)].id();
+    macros[static_cast<std::size_t>(n - 1)] = avatars::makeAvMacro(ids, me.av.frameCount);
+    return true;
+}
+
+void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop)
+{
+    if (n < 1 || n > avatars::kAvMacroCount)
+        return;
+    constexpr int kCell = 16, kHeight = 15, kWidth = kCell * avatars::kAvMacroCount + 1;
+    if (strip.width() < kWidth || strip.height() < kHeight) {
+        QImage bigger(std::max(strip.width(), kWidth), std::max(strip.height(), kHeight), QImage::Format_ARGB32);
+        bigger.fill(0xff000000);
+        if (!strip.isNull()) {
+            QPainter p(&bigger);
+            p.drawImage(0, 0, strip);
+        }
+        strip = bigger;
+    }
+    QImage picture(224, 224, QImage::Format_ARGB32);
+    for (int y = 0; y < 224; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < 224; ++x) {
+            const avatars::PlanePixel px = prop.pixel(x, y);
+            line[x] = px.a == 0 ? qRgba(48, 48, 92, 255) : qRgba(px.r, px.g, px.b, px.a);
+        }
+    }
+    QPainter p(&strip);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRect(kCell * n - 15, 0, kCell, kHeight), picture);
 }
 
 QString joinPastedLines(const QString &text)
@@ -175,8 +214,8 @@ bool KeyboardInput::handleKey(std::uint16_t code, Modifiers held)
         return true;
     }
 
-    if (code == vk::Escape)
-        escapePressed = true;
+    if (code == vk::Escape && m_hooks.escapePressed)
+        m_hooks.escapePressed();
 
     // 4. dispatch
     if (code >= vk::F1 && code <= vk::F10) {

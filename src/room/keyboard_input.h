@@ -5,12 +5,14 @@
 // / keyUp before any control sees it. Main thread only.
 #pragma once
 
+#include "avatars/av_macro.h"
 #include "common/chat_log.h"
 #include "common/line_sender.h"
 #include "connection/room_users.h"
 #include "room/step_sequencer.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +51,15 @@ enum class Shortcut {
 // The Ctrl shortcut of a virtual-key code.
 Shortcut shortcutFor(std::uint16_t vk);
 
+// SaveCurrentAVAsMacro: macro n (1..10) takes the IDs of my 16 prop slots and my frame count as
+// its prop count. False for n outside 1..10.
+bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &macros, int n);
+
+// DrawAVMacroStrip: the prop as the thumbnail of macro n (1..10) in the log window's strip, the
+// 224 x 224 picture (transparent pixels R 48, G 48, B 92, opaque) scaled into x 16n-15..16n,
+// y 0..14. A strip smaller than 161 x 15 is enlarged first; n outside 1..10 draws nothing.
+void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop);
+
 // Pasted text as one line: every line followed by one blank.
 QString joinPastedLines(const QString &text);
 
@@ -66,6 +77,7 @@ struct KeyboardHooks {
     std::function<void(int n)> wearMacro, saveMacro;           // 1..10
     std::function<void()> flipAv;
     std::function<void(Shortcut)> shortcut;                     // windows, back/forward, list requests
+    std::function<void()> escapePressed;                        // sets the flag a room reset clears
     std::function<void()> requestRedraw;
 };
 
@@ -81,7 +93,6 @@ public:
     bool keyCaptureOn = false;
     Modifiers down;        // ShiftDown, CtrlDown, AltDown
     int walkStep = 0;
-    bool escapePressed = false;
 
     // The captured key, read by the script routines.
     std::uint16_t joyStickKey = 0;

@@ -48,13 +48,18 @@ void RoomMediaPlayer::playRoomVideo()
     m_moviePlaying = true;
 }
 
-void RoomMediaPlayer::stopRoomMedia()
+void RoomMediaPlayer::stopRoomVideo()
 {
     if (m_hooks.output)
         m_hooks.output->stopVideo();
     if (m_hooks.placeMovie)
         m_hooks.placeMovie(QRect(-1800, 0, 1014, 694));
     m_moviePlaying = false;
+}
+
+void RoomMediaPlayer::stopRoomMedia()
+{
+    stopRoomVideo();
     if (m_hooks.media && !m_hooks.media->currentMidiFile.isEmpty() && m_hooks.output)
         m_hooks.output->stopMidi();
 }

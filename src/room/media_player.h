@@ -45,7 +45,9 @@ public:
 
     // Plays the room's movie from the media folder at MovieX, MovieY with the video's own size.
     void playRoomVideo();
-    // Media off for a room change: movie stopped and out of view, MIDI stopped when one may play.
+    // The main tick's video stop: the movie stopped, MovieImage out of view, MoviePlaying cleared.
+    void stopRoomVideo();
+    // Media off for a room change: the video stop, and MIDI stopped when one may play.
     void stopRoomMedia();
     bool moviePlaying() const { return m_moviePlaying; }
     void setMoviePlaying(bool on) { m_moviePlaying = on; }

@@ -2,6 +2,7 @@
 // Hit tests and spot-click decisions.
 #include "room/mouse_input.h"
 
+#include "common/text_codec.h"
 #include "room/user_menu_commands.h"
 
 #include <QRect>
@@ -248,7 +249,7 @@ void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLoca
             }
         }
         // 8. walking
-        const int target = users.mouseUserIndex;
+        const int target = c.mouseUser ? *c.mouseUser : users.mouseUserIndex;
         if (target == -1 || c.alt) {
             const Point p = walkTarget(c.mx, c.my, c.viewWidth, c.viewHeight, c.myNameY);
             users.myPosX = p.x;
@@ -267,7 +268,9 @@ void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLoca
         }
         // 9. whisper toggle on another user
         const int me = users.myUserIndex();
-        if (target >= 0 && target != me && !c.alt && target <= users.lastUserIndex() && h.chat) {
+        const bool sameUser = !c.mouseUser || (target >= 0 && target <= users.lastUserIndex()
+                                                 && users[target].name == c.mouseUserName);
+        if (target >= 0 && target != me && !c.alt && target <= users.lastUserIndex() && sameUser && h.chat) {
             toggleWhisper(local.whispers, users[target].name, *h.chat);
             const bool shown = local.whispers.count > 0;
             if (shown && h.showWhisperStatus)
@@ -284,7 +287,14 @@ void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::Roo
                         connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks)
 {
     const bool scriptReady = hooks.roomScriptReady && hooks.roomScriptReady();
-    auto rest = [&room, &users, &local, click, hooks] { spotClick(room, users, local, click, hooks); };
+    ClickState kept = click;
+    if (!kept.mouseUser) {
+        // The target is the user under the pointer now, not whoever is there after the pause.
+        kept.mouseUser = users.mouseUserIndex;
+        if (users.mouseUserIndex >= 0 && users.mouseUserIndex <= users.lastUserIndex())
+            kept.mouseUserName = users[users.mouseUserIndex].name;
+    }
+    auto rest = [&room, &users, &local, click = kept, hooks] { spotClick(room, users, local, click, hooks); };
     if (!scriptReady) {
         sequencer.run(std::move(rest));
         return;
@@ -294,6 +304,76 @@ void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::Roo
                            hooks.runRoomScript(3, QByteArray::number(click.mx) + ',' + QByteArray::number(click.my), name);
                    }},
                    StepSequencer::Step{200, std::move(rest)}});
+}
+
+void startRoomChange(const RoomLeaveHooks &h)
+{
+    connection::SessionState *session = h.session;
+    if (connection::RoomUsers *users = h.users) {
+        if (auto *me = users->at(users->myUserIndex()))
+            users->savedAv = me->av;
+    }
+    if (h.stopRoomMedia)
+        h.stopRoomMedia();
+    if (session)
+        session->signOnPending = false;
+    const QByteArray name = h.room ? h.room->name() : QByteArray();
+    if (h.setLastRoomName)
+        h.setLastRoomName(name);
+    if (session && session->roomScriptReady && h.runRoomScript)
+        h.runRoomScript(6, name, session->myName);
+}
+
+void leftRoom(const RoomLeaveHooks &h)
+{
+    if (h.resetRoomView)
+        h.resetRoomView();
+    if (h.users)
+        h.users->setLastUserIndex(0);
+}
+
+namespace {
+
+bool plainSend(const RoomLeaveHooks &h, QByteArrayView tag, QByteArrayView payload)
+{
+    QString error;
+    if (h.sender && h.sender->sendLine(tag, payload, &error))
+        return true;
+    if (h.chat)
+        h.chat->addChatLine("Error changing rooms: " + (h.sender ? text::toWire(error) : QByteArray("not connected")));
+    return false;
+}
+
+} // namespace
+
+void takeDoor(const RoomLeaveHooks &h, int room)
+{
+    startRoomChange(h);
+    if (h.session)
+        h.session->roomScriptReady = false;
+    if (!plainSend(h, "[LEFT ROOM ]", ""))
+        return;
+    leftRoom(h);
+    plainSend(h, "[ENTER ROOM]", QByteArray::number(room));
+}
+
+void popOutAndBackIn(StepSequencer &sequencer, const RoomLeaveHooks &h)
+{
+    sequencer.run({StepSequencer::Step{0,
+                                       [h, &sequencer] {
+                                           startRoomChange(h);
+                                           if (!plainSend(h, "[LEFT ROOM ]", "")) {
+                                               sequencer.cancelCurrent();
+                                               return;
+                                           }
+                                           leftRoom(h);
+                                       }},
+                   StepSequencer::Step{200, [h] {
+                                           if (h.session)
+                                               h.session->roomScriptReady = false;
+                                           const int number = h.users ? h.users->myRoomNumber : -1;
+                                           plainSend(h, "[ENTER ROOM]", QByteArray::number(number));
+                                       }}});
 }
 
 } // namespace qo::room

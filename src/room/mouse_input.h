@@ -9,6 +9,7 @@
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "connection/session_state.h"
 #include "room/step_sequencer.h"
 
 #include <QByteArray>
@@ -92,6 +93,11 @@ struct ClickHooks {
 struct ClickState {
     int mx = 0, my = 0;
     bool ctrl = false, alt = false;
+    // The user under the pointer at the click (MouseUserIndex) and that user's name; nothing reads
+    // users.mouseUserIndex instead. A slot that holds someone else by the time the click is handled
+    // gets no whisper toggle.
+    std::optional<int> mouseUser;
+    QByteArray mouseUserName;
     bool spotEdgeDragged = false;
     int viewWidth = 1014, viewHeight = 694;
     int myNameY = 80;
@@ -107,5 +113,33 @@ void spotClick(connection::RoomRec &room, connection::RoomUsers &users, connecti
 // to 9. The room, users and local state must outlive the sequencer's pending steps.
 void leftButtonReleased(StepSequencer &sequencer, connection::RoomRec &room, connection::RoomUsers &users,
                         connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks);
+
+// Leaving the room for a door or for Pop: my AV saved, room media stopped, the exit event, the
+// leave line and the reset view. The room-change sends are plain: a failed one ends the operation
+// with a chat-log line.
+struct RoomLeaveHooks {
+    LineSender *sender = nullptr;
+    ChatLog *chat = nullptr;
+    connection::SessionState *session = nullptr;
+    connection::RoomUsers *users = nullptr;
+    const connection::RoomRec *room = nullptr;
+    std::function<void()> stopRoomMedia; // player, movie out of view, MIDI, MoviePlaying off
+    std::function<void(const QByteArray &name)> setLastRoomName;
+    std::function<void(int event, const QByteArray &text, const QByteArray &who)> runRoomScript;
+    std::function<void()> resetRoomView;
+};
+
+// The steps every room change starts with: my AV saved, room media stopped, SignOnPending off,
+// LastRoomName set, and the room exit event when the room script is ready.
+void startRoomChange(const RoomLeaveHooks &hooks);
+// After "[LEFT ROOM ]": the view reset and LastUserIndex 0.
+void leftRoom(const RoomLeaveHooks &hooks);
+
+// A door: leaves and sends "[ENTER ROOM]" + r.
+void takeDoor(const RoomLeaveHooks &hooks, int room);
+
+// PopOutAndBackIn: leaves, then after 200 ms (on the sequencer: a room or connection change in
+// between drops the rest) enters MyRoomNumber again.
+void popOutAndBackIn(StepSequencer &sequencer, const RoomLeaveHooks &hooks);
 
 } // namespace qo::room

@@ -127,7 +127,7 @@ bool OwnAv::writeCache(const QString &path, avatars::PropRec prop, QString *erro
 
 void OwnAv::wearAvMacroSlot(int n)
 {
-    if (iAmPinned) {
+    if (pinned()) {
         log(kPinned);
         return;
     }
@@ -227,7 +227,7 @@ void OwnAv::roomAvStripPressed(int x)
 {
     if (m_hooks.stripVisible && !m_hooks.stripVisible())
         return;
-    if (iAmPinned) {
+    if (pinned()) {
         log(kPinned);
         return;
     }
@@ -247,9 +247,9 @@ void OwnAv::roomAvStripPressed(int x)
     } else if (x <= 31) {
         roomAvIndex = roomAvIndex <= 1 ? count : roomAvIndex - 1;
     } else if (save) {
-        if (m_hooks.putPropClick)
-            m_hooks.putPropClick();
-        log("AV Saved To Prop Set.");
+        // A failed save says so itself; it is never reported as saved.
+        if (m_hooks.putPropClick && m_hooks.putPropClick())
+            log("AV Saved To Prop Set.");
         return;
     } else if (x <= 63) {
         roomAvIndex = roomAvIndex >= count ? 1 : roomAvIndex + 1;

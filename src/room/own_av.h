@@ -22,10 +22,11 @@ namespace qo::room {
 struct OwnAvHooks {
     std::function<void()> requestRedraw;        // RedrawFlag := "True"
     std::function<QString()> activePropSetPath; // the program's folder + ActivePropSetFile
-    std::function<void()> putPropClick;         // TPropsForm.PutPropClick: my AV into the active set
+    std::function<bool()> putPropClick;         // TPropsForm.PutPropClick: my AV into the active set; true when saved
     std::function<bool()> stripVisible;         // RoomAVsImage32 shown
     std::function<QByteArray()> today;          // "ddmmyy"; TodayStamp without it
     QString cacheFolder;                        // empty: AppDir's "Cache"
+    std::function<bool()> pinned;               // IAmPinned as the staff tags keep it, besides iAmPinned
 };
 
 class OwnAv {
@@ -50,8 +51,12 @@ public:
     // The flag letter: N plain, Y flipped, U upside down, T both; lower case when small.
     static char flagLetter(const connection::RoomUserRec &me);
 
+    // The window side's hooks, completed once its controls exist.
+    OwnAvHooks &hooks() { return m_hooks; }
+
 private:
     connection::RoomUserRec *me();
+    bool pinned() const { return iAmPinned || (m_hooks.pinned && m_hooks.pinned()); }
     std::optional<QString> cachePath(QByteArrayView id);
     QString cacheFolder() const;
     QByteArray today() const;

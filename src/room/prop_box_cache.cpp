@@ -2,6 +2,8 @@
 // Prop boxes and sprite pictures (see prop_box_cache.h).
 #include "room/prop_box_cache.h"
 
+#include <algorithm>
+
 namespace qo::room {
 
 namespace {
@@ -69,15 +71,42 @@ QImage buildSpritePicture(const avatars::BlobRec &blob)
     return img;
 }
 
-const QImage &PropBoxCache::box(const avatars::PropRec &prop, BoxForm form)
+QRect paintedRect(const QImage &img)
+{
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+const QImage &PropBoxCache::box(const avatars::PropRec &prop, BoxForm form, QRect *painted)
 {
     const Key key{prop.bytes().constData(), form.bits()};
     auto it = m_boxes.find(key);
     if (it == m_boxes.end()) {
         ++m_builds;
-        it = m_boxes.insert(key, Entry{prop.bytes(), buildPropBox(prop, form), true});
+        QImage image = buildPropBox(prop, form);
+        const QRect rect = paintedRect(image);
+        it = m_boxes.insert(key, Entry{prop.bytes(), std::move(image), true, rect});
     }
     it->used = true;
+    if (painted)
+        *painted = it->painted;
     return it->image;
 }
 
@@ -87,7 +116,7 @@ const QImage &PropBoxCache::sprite(const avatars::BlobRec &blob)
     auto it = m_sprites.find(key);
     if (it == m_sprites.end()) {
         ++m_builds;
-        it = m_sprites.insert(key, Entry{blob.bytes(), buildSpritePicture(blob), true});
+        it = m_sprites.insert(key, Entry{blob.bytes(), buildSpritePicture(blob), true, QRect()});
     }
     it->used = true;
     return it->image;

@@ -28,10 +28,14 @@ struct BoxForm {
 QImage buildPropBox(const avatars::PropRec &prop, BoxForm form);
 // A sprite picture (x * 64 + y), premultiplied.
 QImage buildSpritePicture(const avatars::BlobRec &blob);
+// The smallest rectangle holding every pixel of `img` that is not fully transparent; empty when
+// there is none. Drawing only it SourceOver gives the same picture as drawing all of `img`.
+QRect paintedRect(const QImage &img);
 
 class PropBoxCache {
 public:
-    const QImage &box(const avatars::PropRec &prop, BoxForm form);
+    // `painted`, when given, gets the box's paintedRect.
+    const QImage &box(const avatars::PropRec &prop, BoxForm form, QRect *painted = nullptr);
     const QImage &sprite(const avatars::BlobRec &blob);
 
     // Drop what was not used since the last call.
@@ -45,6 +49,7 @@ private:
         QByteArray hold; // keeps the plane data alive
         QImage image;
         bool used = true;
+        QRect painted;
     };
     struct Key {
         const char *data;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -86,6 +87,19 @@ QString QuickBlobs::appendedText(int k) const
     if (k < 0 || k >= kQuickBlobThumbs || row >= m_files.size())
         return {};
     return QLatin1Char(' ') + QFileInfo(m_files[row]).completeBaseName();
+}
+
+QImage removedRoomImage(QSize size, const QString &appDir)
+{
+    QImage out(size.isEmpty() ? QSize(1014, 694) : size, QImage::Format_ARGB32);
+    out.fill(0xff000000);
+    const QString path = paths::findNoCase(appDir, QStringLiteral("DefaultRoom.jpg"));
+    QImage picture;
+    if (QFileInfo(path).isFile() && picture.load(path)) {
+        QPainter p(&out);
+        p.drawImage(0, 0, picture);
+    }
+    return out;
 }
 
 bool deleteRoomImage(const QString &mediaServerDir, const QByteArray &imageName, ChatLog &chat)

@@ -50,6 +50,10 @@ private:
     std::array<QImage, kQuickBlobThumbs> m_thumbs;
 };
 
+// Remove Room Image: the room picture of `size` cleared to opaque black, with DefaultRoom.jpg of
+// `appDir` drawn over it when that file exists. Only the local view changes.
+QImage removedRoomImage(QSize size, const QString &appDir);
+
 // Delete Room Image: Media/<server folder>/<image> where the image name passes the one validator
 // and is looked up without regard to case. False, with the line "Error deleting Room Image: " +
 // the reason, when it is refused or cannot be deleted; a missing file is no error.

@@ -463,6 +463,8 @@ void RoomLoader::webSpots()
 {
     RoomRec &room = *m_hooks.room;
     if (!m_hooks.webSpots || !m_hooks.webSpots->webSpotsAllowed()) {
+        if (m_hooks.webSpots)
+            m_hooks.webSpots->forgetPending();
         if (m_hooks.hideWebSpots)
             m_hooks.hideWebSpots();
         return;

@@ -58,6 +58,7 @@ void StepSequencer::pump()
         }
         m_delayDone = false;
         Action action = std::move(front.step.action);
+        m_current = front.sequence;
         m_queue.pop_front();
         if (action)
             action();

@@ -47,6 +47,9 @@ public:
     void run(std::vector<Step> steps);
     void run(Action action) { run({Step{0, std::move(action)}}); }
 
+    // From inside a step: drops the steps of its sequence that are still queued.
+    void cancelCurrent() { dropSequence(m_current); }
+
     bool busy() const { return !m_queue.empty() || m_running; }
     std::size_t pendingSteps() const { return m_queue.size(); }
 
@@ -66,6 +69,7 @@ private:
     bool m_waiting = false;   // a timer is running for the front step
     bool m_delayDone = false; // the front step's delay has elapsed
     bool m_running = false;   // inside pump()
+    std::uint64_t m_current = 0; // the sequence of the step running now
 };
 
 } // namespace qo::room

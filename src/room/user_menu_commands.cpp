@@ -3,7 +3,10 @@
 #include "room/user_menu_commands.h"
 
 #include "common/numbers.h"
+#include "common/text_codec.h"
 #include "connection/field_length.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -206,6 +209,68 @@ void toggleWhisper(WhisperList &list, QByteArrayView name, ChatLog &chat)
 {
     if (!removeWhisper(list, name, chat))
         addWhisper(list, name, chat);
+}
+
+std::optional<QByteArray> blobOfferPayload(QByteArrayView blobName, QByteArrayView blobId, QByteArrayView name)
+{
+    for (QByteArrayView f : {blobName, blobId, name}) {
+        if (f.isEmpty() || f.contains('|'))
+            return std::nullopt;
+    }
+    return blobName.toByteArray() + '|' + blobId.toByteArray() + '|' + name.toByteArray();
+}
+
+QByteArray blobNameOfFile(const QString &path)
+{
+    const QString file = QFileInfo(path).fileName();
+    return text::toWire(file.left(std::max<qsizetype>(0, file.size() - 4)));
+}
+
+std::optional<QByteArray> spoofPayload(QByteArrayView name, QByteArrayView text)
+{
+    if (text.isEmpty() || name.isEmpty())
+        return std::nullopt;
+    return '|' + name.toByteArray() + '|' + text.toByteArray();
+}
+
+bool addToBuddies(BuddyRows &rows, QByteArrayView name, QByteArrayView ident3, ChatLog &chat)
+{
+    const int n = rows.rowCount();
+    if (!ident3.isEmpty()) {
+        for (int r = 0; r < n; ++r) {
+            if (rows.id(r) == ident3) {
+                rows.setRow(r, name.toByteArray(), ident3.toByteArray());
+                chat.addChatLine("User ID already found in Buddies List, Name Updated.");
+                return true;
+            }
+        }
+    }
+    for (int r = 0; r < n; ++r) {
+        if (rows.id(r).isEmpty()) {
+            rows.setRow(r, name.toByteArray(), ident3.toByteArray());
+            chat.addChatLine(name.toByteArray() + " added to Buddies List.");
+            return true;
+        }
+    }
+    return false;
+}
+
+void showNaked(connection::RoomUserRec &u)
+{
+    u.av.currentFrame = 1;
+    u.av.frameCount = 1;
+    u.animFrame = 1;
+    u.animTick = 0;
+    u.clearPropPlanes();
+}
+
+void clearTalkBalloons(connection::RoomUserRec &u)
+{
+    for (auto &b : u.balloons)
+        b.clear();
+    u.balloonKinds.fill(0);
+    u.balloonCount = 0;
+    u.balloonTimer = 0;
 }
 
 } // namespace qo::room

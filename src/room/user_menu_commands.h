@@ -129,4 +129,34 @@ void toggleWhisper(connection::WhisperList &list, QByteArrayView name, ChatLog &
 
 inline constexpr char kWhisperStatusText[] = "To stop whispering click here.";
 
+// --- offers and local views ---
+
+// "[BLBOFFERED]" payload: blob name + "|" + blob ID + "|" + name. Nothing when a field is empty
+// or holds "|", which would shift the fields at the receiver.
+std::optional<QByteArray> blobOfferPayload(QByteArrayView blobName, QByteArrayView blobId, QByteArrayView name);
+// The blob name of a chosen file: its file name without the last four characters (".blb").
+QByteArray blobNameOfFile(const QString &path);
+
+// "[ROOMSPEACH]" payload of Spoof: "|" + name + "|" + text; nothing for an empty text.
+std::optional<QByteArray> spoofPayload(QByteArrayView name, QByteArrayView text);
+
+// The settings window's buddies grid: a fixed number of rows, column 0 the name, column 1 the
+// user identifier.
+class BuddyRows {
+public:
+    virtual ~BuddyRows() = default;
+    virtual int rowCount() const = 0;
+    virtual QByteArray name(int row) const = 0;
+    virtual QByteArray id(int row) const = 0;
+    virtual void setRow(int row, const QByteArray &name, const QByteArray &id) = 0;
+};
+// Add To Buddies: the row with the target's Ident3 gets the new name, else the first empty row
+// takes name and Ident3; a grid without either is left unchanged. True when a row changed.
+bool addToBuddies(BuddyRows &rows, QByteArrayView name, QByteArrayView ident3, ChatLog &chat);
+
+// Naked (user menu): the user drawn without props until its next AV change; nothing is sent.
+void showNaked(connection::RoomUserRec &u);
+// Clear Talk Balloons: the queued balloons dropped.
+void clearTalkBalloons(connection::RoomUserRec &u);
+
 } // namespace qo::room

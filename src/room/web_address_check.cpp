@@ -6,17 +6,24 @@
 
 #include <QHostInfo>
 
+#include <memory>
+
 namespace qo::room {
 
-QList<QHostAddress> SystemHostResolver::resolve(const QString &host)
+SystemHostResolver::~SystemHostResolver()
 {
-    const auto it = m_cache.constFind(host);
-    if (it != m_cache.constEnd())
-        return *it;
-    const QHostInfo info = QHostInfo::fromName(host);
-    const QList<QHostAddress> addresses = info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
-    m_cache.insert(host, addresses);
-    return addresses;
+    for (const int id : std::as_const(m_pending))
+        QHostInfo::abortHostLookup(id);
+}
+
+void SystemHostResolver::lookup(const QString &host, Done done)
+{
+    auto id = std::make_shared<int>(-1);
+    *id = QHostInfo::lookupHost(host, &m_context, [this, id, done = std::move(done)](const QHostInfo &info) {
+        m_pending.remove(*id);
+        done(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
+    });
+    m_pending.insert(*id);
 }
 
 bool isLocalAddressText(QByteArrayView address)
@@ -114,29 +121,74 @@ bool WebAddressCheck::hostAllowed(const QString &host, const QList<QHostAddress>
     return true;
 }
 
-bool WebAddressCheck::allowed(const QUrl &url)
+QString WebAddressCheck::hostOf(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https"))
-        return false;
     QString host = url.host(QUrl::FullyEncoded).toLower();
     if (host.endsWith('.'))
         host.chop(1);
-    if (host.isEmpty() || host == "localhost" || host.endsWith(".localhost"))
-        return false;
-    QHostAddress literal;
-    if (literal.setAddress(host))
-        return hostAllowed(host, {literal});
-    if (const auto v4 = parseIpv4Host(host))
-        return hostAllowed(host, {QHostAddress(*v4)});
-    return hostAllowed(host, m_resolver.resolve(host));
+    return host;
 }
 
-bool WebAddressCheck::allowed(QByteArrayView address)
+WebVerdict WebAddressCheck::verdict(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https"))
+        return WebVerdict::Refused;
+    const QString host = hostOf(url);
+    if (host.isEmpty() || host == "localhost" || host.endsWith(".localhost"))
+        return WebVerdict::Refused;
+    auto judge = [&](const QList<QHostAddress> &addresses) {
+        return hostAllowed(host, addresses) ? WebVerdict::Allowed : WebVerdict::Refused;
+    };
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return judge({literal});
+    if (const auto v4 = parseIpv4Host(host))
+        return judge({QHostAddress(*v4)});
+    if (!m_known.contains(host))
+        startLookup(host);
+    // A resolver that answers at once has filled the table by now.
+    const auto it = m_known.constFind(host);
+    if (it != m_known.constEnd())
+        return judge(*it);
+    return m_waiting.contains(host) ? WebVerdict::Pending : WebVerdict::Refused;
+}
+
+WebVerdict WebAddressCheck::verdict(QByteArrayView address)
 {
     if (isLocalAddressText(address))
-        return false;
-    return allowed(QUrl(text::fromWire(address)));
+        return WebVerdict::Refused;
+    return verdict(QUrl(text::fromWire(address)));
+}
+
+void WebAddressCheck::startLookup(const QString &host)
+{
+    if (m_waiting.contains(host))
+        return;
+    m_waiting.insert(host, {});
+    m_resolver.lookup(host, [this, host](const QList<QHostAddress> &addresses) {
+        if (!addresses.isEmpty())
+            m_known.insert(host, addresses);
+        // Taken out first: a waiter may start the next look-up of the same name.
+        std::vector<std::function<void()>> waiters = m_waiting.take(host);
+        for (const auto &w : waiters)
+            w();
+    });
+}
+
+void WebAddressCheck::check(QByteArrayView address, std::function<void(bool allowed)> done)
+{
+    const WebVerdict v = verdict(address);
+    if (v != WebVerdict::Pending) {
+        done(v == WebVerdict::Allowed);
+        return;
+    }
+    const QString host = hostOf(QUrl(text::fromWire(address)));
+    m_waiting[host].push_back([this, host, done = std::move(done)] {
+        // The name's answer is in the table now, or it failed: no second look-up for this check.
+        const auto it = m_known.constFind(host);
+        done(it != m_known.constEnd() && hostAllowed(host, *it));
+    });
 }
 
 } // namespace qo::room

@@ -15,31 +15,39 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace qo::room {
 
 class HostResolver {
 public:
+    using Done = std::function<void(const QList<QHostAddress> &addresses)>;
     virtual ~HostResolver() = default;
-    // The addresses of a host name; empty when it does not resolve. May block.
-    virtual QList<QHostAddress> resolve(const QString &host) = 0;
+    // Starts a look-up of a host name and never waits for it: `done` runs on this thread with the
+    // name's addresses, empty when it does not resolve (a fake may run it before returning).
+    virtual void lookup(const QString &host, Done done) = 0;
 };
 
-// QHostInfo, with the answers of this run kept so repeated checks of one page do not wait again.
+// QHostInfo's asynchronous look-up. Answers that arrive after the resolver is gone are dropped.
 class SystemHostResolver : public HostResolver {
 public:
-    QList<QHostAddress> resolve(const QString &host) override;
+    ~SystemHostResolver() override; // look-ups still running are called off
+    void lookup(const QString &host, Done done) override;
 
 private:
-    QHash<QString, QList<QHostAddress>> m_cache;
+    QObject m_context;
+    QSet<int> m_pending; // look-up ids
 };
 
-// The Part's own text test: "file:", "localhost" or "127.0.0.1" in any letter case.
+// The address's own text test: "file:", "localhost" or "127.0.0.1" in any letter case.
 bool isLocalAddressText(QByteArrayView address);
 
 // An IPv4 host in the forms inet_aton accepts: one to four parts, each decimal, octal (leading 0)
@@ -51,6 +59,8 @@ std::optional<std::uint32_t> parseIpv4Host(const QString &host);
 enum class AddressClass { Public, Private, Local };
 AddressClass classifyAddress(const QHostAddress &address);
 
+enum class WebVerdict { Allowed, Refused, Pending };
+
 class WebAddressCheck {
 public:
     explicit WebAddressCheck(HostResolver &resolver) : m_resolver(resolver) {}
@@ -58,14 +68,24 @@ public:
     // The connected chat server's host (its name or address); private addresses of it pass.
     void setServerHost(const QString &host) { m_serverHost = host.toLower(); }
 
-    bool allowed(const QUrl &url);
-    bool allowed(QByteArrayView address); // the text test first, then the parsed URL
+    // At once, without waiting: Pending while the host name's addresses are not known yet, and
+    // the look-up of that name has then begun (one per name at a time). Names that resolved are
+    // remembered for the run; a name that failed is looked up again next time.
+    WebVerdict verdict(const QUrl &url);
+    WebVerdict verdict(QByteArrayView address); // the text test first, then the parsed URL
+    // The verdict once it is known; `done` runs at once when no look-up is needed, else when the
+    // look-up ends. A refusal is only `done(false)`: nothing is reported.
+    void check(QByteArrayView address, std::function<void(bool allowed)> done);
 
 private:
     bool hostAllowed(const QString &host, const QList<QHostAddress> &addresses) const;
+    static QString hostOf(const QUrl &url);
+    void startLookup(const QString &host);
 
     HostResolver &m_resolver;
     QString m_serverHost;
+    QHash<QString, QList<QHostAddress>> m_known;                  // names that resolved
+    QHash<QString, std::vector<std::function<void()>>> m_waiting; // names being looked up
 };
 
 } // namespace qo::room

@@ -61,11 +61,21 @@ bool WebSpots::webSpotsAllowed() const
 
 void WebSpots::load(int n, QByteArrayView address, bool flash)
 {
-    if (n < 1 || n > kWebSpots || !webSpotsAllowed() || !m_hooks.view)
+    if (n < 1 || n > kWebSpots || !webSpotsAllowed() || !m_hooks.view || !m_hooks.check)
         return;
-    // A refused address is dropped silently; the control keeps what it shows.
-    if (!m_hooks.check || !m_hooks.check->allowed(address))
-        return;
+    // A later load of the same spot wins over one still waiting for its host's look-up.
+    const std::uint64_t ticket = ++m_tickets[static_cast<std::size_t>(n - 1)];
+    const std::weak_ptr<int> alive = m_alive;
+    m_hooks.check->check(address, [this, alive, n, ticket, a = address.toByteArray(), flash](bool allowed) {
+        // A refused address is dropped silently; the control keeps what it shows.
+        if (!allowed || alive.expired() || m_tickets[static_cast<std::size_t>(n - 1)] != ticket || !webSpotsAllowed())
+            return;
+        show(n, a, flash);
+    });
+}
+
+void WebSpots::show(int n, const QByteArray &address, bool flash)
+{
     const QUrl url(text::fromWire(address));
     if (flash) {
         if (auto error = m_hooks.view->loadFlash(n, url))
@@ -73,6 +83,12 @@ void WebSpots::load(int n, QByteArrayView address, bool flash)
     } else {
         m_hooks.view->navigate(n, url);
     }
+}
+
+void WebSpots::forgetPending()
+{
+    for (std::uint64_t &t : m_tickets)
+        ++t;
 }
 
 void WebSpots::link(int n, QByteArrayView address)
@@ -100,6 +116,7 @@ void WebSpots::roomWebSpot(int n, const QRect &rect, QByteArrayView address)
 {
     if (n < 1 || n > kWebSpots || !m_hooks.view || !webSpotsAllowed())
         return;
+    ++m_tickets[static_cast<std::size_t>(n - 1)]; // the last room's page no longer arrives here
     const QByteArray u = expandWebSpotUrl(address, user());
     const bool flash = isFlashAddress(u);
     if (flash && isLocalAddressText(u))

@@ -13,7 +13,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qo::room {
@@ -63,7 +66,8 @@ public:
 
     bool webSpotsAllowed() const;
 
-    // Loading web spot n with an address already expanded; `flash` decides the control.
+    // Loading web spot n with an address already expanded; `flash` decides the control. A host
+    // name that is not known yet is looked up first; the window goes on meanwhile.
     void load(int n, QByteArrayView address, bool flash);
     // "web1:".."web4:" links: the address after the prefix, expanded; the controls stay put.
     void link(int n, QByteArrayView address);
@@ -73,12 +77,17 @@ public:
     // Room loading's web spot k: the address expanded and tested for Flash after expansion; a
     // local Flash address is neither placed nor loaded, a local page is placed but not loaded.
     void roomWebSpot(int n, const QRect &rect, QByteArrayView address);
+    // A room without web spots: loads still waiting for a host name's look-up are dropped.
+    void forgetPending();
 
 private:
     void chat(QByteArrayView text);
     WebSpotUser user() const;
+    void show(int n, const QByteArray &address, bool flash);
 
     Hooks m_hooks;
+    std::array<std::uint64_t, kWebSpots> m_tickets{}; // +1 per load of the spot
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // look-ups outliving the spots do nothing
 };
 
 } // namespace qo::room

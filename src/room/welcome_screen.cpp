@@ -95,4 +95,14 @@ void showWelcomeText(QImage &picture, const QImage &toolBand)
     }
 }
 
+std::optional<bool> helpIconsSwitch(QByteArrayView line)
+{
+    const QByteArray upper = line.toByteArray().toUpper();
+    if (upper.mid(1, 13) == "HELP ICONS ON")
+        return true;
+    if (upper.mid(1, 14) == "HELP ICONS OFF")
+        return false;
+    return std::nullopt;
+}
+
 } // namespace qo::room

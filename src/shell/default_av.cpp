@@ -199,6 +199,23 @@ bool cacheDefaultAv(QString *error, const QString &cacheFolder)
     return true;
 }
 
+bool writeDefaultAvPropIfMissing(QString *error, const QString &folder)
+{
+    const QString path = inFolder(folder, names::kDefaultAvProp);
+    if (QFileInfo::exists(path))
+        return true;
+    PropRec rec = buildDefaultAvProp(builtInAvPicture(), 0, {});
+    rec.setId(kDefaultAvPropId);
+    rec.setAnchor(Anchor::NameY, 188);
+    rec.setAnchor(Anchor::TalkX, 116);
+    rec.setAnchor(Anchor::TalkY, 127);
+    rec.setAnchor(Anchor::ThinkX, 134);
+    rec.setAnchor(Anchor::ThinkY, 46);
+    rec.setAnchor(Anchor::StickyX, 8);
+    rec.setAnchor(Anchor::StickyY, 207);
+    return avatars::writePropFile(path, rec, error);
+}
+
 UpgradeResult upgradeDefaultAvFile(QString *error, const QString &folder)
 {
     const QString path = inFolder(folder, names::kDefaultAvProp);

@@ -59,6 +59,13 @@ avatars::PropRec buildDefaultAvProp(const QImage &source, int k, QByteArrayView 
 // today. `cacheFolder` empty means AppDir's "Cache" (created when missing).
 bool cacheDefaultAv(QString *error = nullptr, const QString &cacheFolder = {});
 
+// The own AV of a first start: "defaultAV.prp" in `folder` (empty: the current folder, AppDir)
+// when no file of that name exists there in any case. It is the built-in picture with the fields
+// of the installed default prop "20000000000000001" (name height 188, talk 116,127, think 134,46,
+// sticky 8,207, no date). An existing file is left alone.
+bool writeDefaultAvPropIfMissing(QString *error = nullptr, const QString &folder = {});
+inline constexpr char kDefaultAvPropId[] = "20000000000000001";
+
 enum class UpgradeResult { NotNeeded, Upgraded, Failed };
 // UpgradeDefaultAV at start: only a "defaultAV.prp" of exactly 90,098 bytes is converted to the
 // current layout (written through a temporary name, so no "temppropset.tmp" is left behind).

@@ -4,6 +4,8 @@
 
 #include "connection/field_length.h"
 
+#include <algorithm>
+
 namespace qo::shell {
 
 namespace {
@@ -65,6 +67,33 @@ std::optional<QByteArray> changeNameLine(QByteArrayView currentName, int nameY, 
         return std::nullopt;
     return "[CHANGENAME]" + QByteArray(1, *code) + currentName.toByteArray() + QByteArray::number(nameY) + ',' +
            newName.toByteArray();
+}
+
+QByteArray webPage(const char *path)
+{
+    return QByteArray(kWebSite) + path;
+}
+
+int aboutBoxToggledLeft(int left)
+{
+    return left == kAboutBoxHiddenLeft ? kAboutBoxShownLeft : kAboutBoxHiddenLeft;
+}
+
+PropOffResult propOff(connection::AvRec &av)
+{
+    if (av.frameCount <= 1)
+        return PropOffResult::GoNaked;
+    --av.frameCount;
+    av.currentFrame = std::min(av.currentFrame, av.frameCount);
+    return PropOffResult::OneFewer;
+}
+
+void stopWhispering(connection::WhisperList &whispers)
+{
+    const int count = std::clamp(whispers.count, 0, connection::kWhisperSlots);
+    for (int i = 1; i <= count; ++i)
+        whispers.names[static_cast<std::size_t>(i)].clear();
+    whispers.count = 0;
 }
 
 } // namespace qo::shell

@@ -9,6 +9,12 @@ QByteArray staffAnswerPlain(const QByteArray &challenge, int badge, const QByteA
     return challenge + QByteArray::number(badge) + name + "," + password;
 }
 
+QByteArray staffText(const QByteArray &challenge, int badge, const QByteArray &name, const QByteArray &password,
+                     const connection::StringCipher &answerCipher)
+{
+    return answerCipher.encryptString(staffAnswerPlain(challenge, badge, name, password));
+}
+
 StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByteArray &name,
                               const QByteArray &password, const connection::StringCipher &answerCipher,
                               LineSender &sender, bool connected, ChatLog *chat)
@@ -20,14 +26,20 @@ StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByt
             chat->addChatLine(kStaffOfflineLine);
         return StaffSignOnResult::Offline;
     }
-    const QByteArray answer = answerCipher.encryptString(staffAnswerPlain(challenge, badge, name, password));
     QString error;
-    if (!sender.sendLine("[EMPOWERUP ]", answer, &error)) {
+    if (!sender.sendLine("[EMPOWERUP ]", staffText(challenge, badge, name, password, answerCipher), &error)) {
         if (chat)
             chat->addChatLine("Error requesting staff sign-on: " + error.toLocal8Bit());
         return StaffSignOnResult::SendFailed;
     }
     return StaffSignOnResult::Sent;
+}
+
+bool RepowerSender::sendLine(QByteArrayView tag, QByteArrayView payload, QString *error)
+{
+    if (tag == "[REPOWERUP ]" && payload.isEmpty() && m_staffText)
+        return m_target.sendLine(tag, m_staffText(), error);
+    return m_target.sendLine(tag, payload, error);
 }
 
 } // namespace qo::tools

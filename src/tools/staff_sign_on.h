@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace qo::tools {
 
 enum class StaffSignOnResult {
@@ -21,11 +23,33 @@ enum class StaffSignOnResult {
 
 QByteArray staffAnswerPlain(const QByteArray &challenge, int badge, const QByteArray &name, const QByteArray &password);
 
+// The staff text of "[EMPOWERUP ]" and "[REPOWERUP ]": the plain answer through `answerCipher`
+// (Babylon4).
+QByteArray staffText(const QByteArray &challenge, int badge, const QByteArray &name, const QByteArray &password,
+                     const connection::StringCipher &answerCipher);
+
 // `answerCipher` is Babylon4. The dialog closes unless the result is Incomplete.
 StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByteArray &name,
                               const QByteArray &password, const connection::StringCipher &answerCipher,
                               LineSender &sender, bool connected, ChatLog *chat);
 
 inline constexpr char kStaffOfflineLine[] = "Not connected: the staff sign-on was not sent.";
+
+// The user table's sender. The table sends the re-sign-on line "[REPOWERUP ]" without a payload
+// at the two points of an arrival (after my own AV is announced, before a newcomer is greeted);
+// this sender puts the current staff text into it. Every other line passes unchanged.
+class RepowerSender : public LineSender {
+public:
+    RepowerSender(LineSender &target, std::function<QByteArray()> staffText)
+        : m_target(target), m_staffText(std::move(staffText))
+    {
+    }
+
+    bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
+
+private:
+    LineSender &m_target;
+    std::function<QByteArray()> m_staffText;
+};
 
 } // namespace qo::tools

@@ -302,6 +302,22 @@ TEST(RoomDefEnd, RefusedUidWritesNothingButLoads)
     EXPECT_FALSE(f.chat.lines.isEmpty());
 }
 
+// A cache that cannot be written (here a file where the folder should be) is reported and the room
+// is built all the same; the next visit asks for the definition again.
+TEST(RoomDefEnd, UnwritableCacheIsReportedAndTheRoomStillLoads)
+{
+    Fixture f;
+    f.dir.write("Cache", "not a folder");
+    f.line(" ", "[RMUL START]", headPayload(true));
+    f.line(" ", "[RMULBITEND]", "room7");
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_TRUE(std::any_of(f.chat.lines.begin(), f.chat.lines.end(),
+                            [](const QByteArray &l) { return l.startsWith("Room def not cached: "); }));
+    f.sender.taken();
+    f.line(" ", "[RMUL START]", headPayload(true));
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[REQUESTRMD]room7"});
+}
+
 TEST(RoomDefState, SpotStateRange)
 {
     struct Case {

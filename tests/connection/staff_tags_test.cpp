@@ -166,6 +166,35 @@ TEST(StaffTags, SettingsLinesFillTheModel)
     EXPECT_TRUE(f.session.mediaBaseUrl.isEmpty());
 }
 
+// Each role line fills its own pair of edits; "[BASE URL= ]" is the media address, not the
+// settings line "[BASE URL  ]"; any "[ADIRSERVER]" payload but "N" checks the box.
+TEST(StaffTags, RoleLinesAndLookAlikeTags)
+{
+    const std::pair<const char *, Role> roles[] = {
+        {"[SET OWNER ]", Role::Owner}, {"[SET ADMIN ]", Role::Administrator}, {"[SET AUTHOR]", Role::Author},
+        {"[SET MODRTR]", Role::Moderator}, {"[SET HOST  ]", Role::Host},     {"[SET MEMBER]", Role::Member},
+    };
+    Fixture f;
+    for (const auto &[tag, role] : roles)
+        f.line(" ", tag, "[" + QByteArray::number(static_cast<int>(role) + 10) + "]name" + tag[5]);
+    for (const auto &[tag, role] : roles) {
+        const RoleSetting &r = f.settings.roles[static_cast<std::size_t>(role)];
+        EXPECT_EQ(r.secLevel, QByteArray::number(static_cast<int>(role) + 10)) << tag;
+        EXPECT_EQ(r.handle, QByteArray("name") + tag[5]) << tag;
+    }
+
+    f.line(" ", "[BASE URL= ]", "http://media");
+    EXPECT_TRUE(f.settings.srBaseUrl.isEmpty());
+    f.line(" ", "[BASE URL  ]", "http://base");
+    EXPECT_EQ(f.settings.srBaseUrl, "http://base");
+
+    for (const char *payload : {"Y", "", "n"}) {
+        f.settings.actAsADirServer = false;
+        f.line(" ", "[ADIRSERVER]", payload);
+        EXPECT_TRUE(f.settings.actAsADirServer) << payload;
+    }
+}
+
 TEST(StaffTags, MalformedSettingsChangeNothing)
 {
     Fixture f;
@@ -173,11 +202,14 @@ TEST(StaffTags, MalformedSettingsChangeNothing)
     f.settings.sPortEdit = "1";
     f.settings.roles[0] = {"9", "old"};
     f.line(" ", "[SET UPAGES]", "off");
+    f.line(" ", "[SETULPAGES]", "on");
+    f.line(" ", "[SET UPAGES]", "OFF ");
     f.line(" ", "[SETQOPORTS]", "[host]7000");
     f.line(" ", "[SETQOPORTS]", "host]7000,1");
     f.line(" ", "[SET OWNER ]", "50]x");
     f.line(" ", "[SET OWNER ]", "[50 x");
     EXPECT_TRUE(f.settings.srArrivalPageCheckBox);
+    EXPECT_FALSE(f.settings.exitPages);
     EXPECT_EQ(f.settings.sPortEdit, "1");
     EXPECT_TRUE(f.settings.sDomainEdit.isEmpty());
     EXPECT_EQ(f.settings.roles[0].handle, "old");

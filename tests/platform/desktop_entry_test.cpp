@@ -202,5 +202,46 @@ TEST(UnquoteExec, ReadsOtherWritersForms)
         EXPECT_EQ(unquoteExec(exec), expected) << exec.toStdString();
 }
 
+// The desktop folder is the user-dirs entry ("$HOME" expanded), else ~/Desktop; the launcher lands
+// there executable and is recorded once in the manifest.
+TEST_F(DesktopEntryTest, DesktopShortcutGoesToTheUsersDesktopFolder)
+{
+    const QString config = m_xdg.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    auto dirs = [&](const QByteArray &text) {
+        QFile f(config + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    dirs("# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    EXPECT_EQ(desktopFolder(), QDir::homePath() + QStringLiteral("/Schreibtisch"));
+    dirs("XDG_DESKTOP_DIR=\"relative/desk\"\n");
+    EXPECT_EQ(desktopFolder(), QDir::homePath() + QStringLiteral("/Desktop"));
+
+    const QString desk = m_xdg.filePath(QStringLiteral("desk top"));
+    dirs("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desk) + "\"\n");
+    ASSERT_TRUE(addDesktopShortcut(QStringLiteral("/opt/my qo/qo"), m_log));
+    ASSERT_TRUE(addDesktopShortcut(QStringLiteral("/opt/my qo/qo"), m_log));
+    QFile f(desk + QStringLiteral("/Qo.desktop"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("\nExec=\"/opt/my qo/qo\"\n")) << text.constData();
+    EXPECT_TRUE(f.permissions() & QFile::ExeOwner);
+    InstallManifest m;
+    ASSERT_TRUE(readInstallManifest(installManifestPath(), &m));
+    EXPECT_EQ(m.files, QStringList{desk + QStringLiteral("/Qo.desktop")});
+    EXPECT_TRUE(m_chat.lines.isEmpty());
+
+    // A desktop folder that cannot be made is reported to both logs.
+    QFile blocker(m_xdg.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dirs("XDG_DESKTOP_DIR=\"" + QFile::encodeName(blocker.fileName()) + "/sub\"\n");
+    EXPECT_FALSE(addDesktopShortcut(QStringLiteral("/opt/qo/qo"), m_log));
+    ASSERT_EQ(m_chat.lines.size(), 1);
+    EXPECT_TRUE(m_chat.lines[0].startsWith("Could not add the desktop icon: cannot create "));
+    EXPECT_EQ(m_steps, QList<QByteArray>{" " + m_chat.lines[0]});
+}
+
 } // namespace
 } // namespace qo::platform

@@ -3,6 +3,9 @@
 #include "platform/qt_media_output.h"
 
 #include "support/temp_app_dir.h"
+#include "support/wait_until.h"
+
+#include <QVideoSink>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,40 @@ TEST(MediaOutput, MissingWavBeepsAndStopsAreSafe)
     out.stopWav();
     out.stopMidi();
     out.stopVideo();
+}
+
+// A movie of 4 frames, 32 x 16, in the plain YUV4MPEG2 stream format.
+QByteArray tinyMovie()
+{
+    QByteArray out = "YUV4MPEG2 W32 H16 F20:1 Ip A1:1 C420jpeg\n";
+    for (int f = 0; f < 4; ++f) {
+        out += "FRAME\n";
+        out += QByteArray(32 * 16, char(40 + 50 * f));
+        out += QByteArray(2 * 16 * 8, char(128));
+    }
+    return out;
+}
+
+// The movie player reports the movie's own size once and, with auto-rewind, plays it again from
+// the start at its end until it is stopped. The FFmpeg back end reads the stream without plugins.
+TEST(MediaOutput, MovieReportsItsSizeOnceAndRewindsUntilStopped)
+{
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    qo::test::TempAppDir dir;
+    dir.write("tiny.y4m", tinyMovie());
+    QtMediaOutput out;
+    QVideoSink sink;
+    QList<QSize> sizes;
+    int frames = 0;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&frames] { ++frames; });
+    out.playVideo(dir.file("tiny.y4m"), &sink, [&sizes](QSize s) { sizes.append(s); });
+    EXPECT_TRUE(qo::test::waitUntil([&] { return frames > 8; }, 15000)) << frames << " frames"; // past the end
+    EXPECT_EQ(sizes, QList<QSize>{QSize(32, 16)});
+    out.stopVideo();
+    qo::test::waitUntil([] { return false; }, 200);
+    const int stopped = frames;
+    qo::test::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(frames, stopped);
 }
 
 TEST(FluidMidi, RefusesWhatIsNoMidiFile)

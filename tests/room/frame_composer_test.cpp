@@ -53,6 +53,27 @@ TEST(PropBox, PlanesMapByFlipUpsideDownAndHalfSize)
     EXPECT_EQ(buildPropBox(soft, {}).pixel(0, 0), qPremultiply(qRgba(200, 100, 50, 128)));
 }
 
+// Only the painted part of a box is drawn; it holds every pixel with alpha, in every form.
+TEST(PropBox, PaintedRectHoldsEveryVisiblePixel)
+{
+    avatars::PropRec prop;
+    prop.setPixel(10, 20, {255, 0, 0, 1});
+    prop.setPixel(40, 100, {0, 0, 255, 255});
+    const std::pair<BoxForm, QRect> cases[] = {
+        {{}, QRect(QPoint(10, 20), QPoint(40, 100))},
+        {{true, true, false}, QRect(QPoint(183, 123), QPoint(213, 203))},
+        {{false, false, true}, QRect(QPoint(61, 66), QPoint(76, 106))},
+    };
+    for (const auto &[form, want] : cases) {
+        PropBoxCache cache;
+        QRect painted;
+        const QImage &box = cache.box(prop, form, &painted);
+        EXPECT_EQ(painted, want) << form.bits();
+        EXPECT_EQ(paintedRect(box), want);
+    }
+    EXPECT_TRUE(paintedRect(buildPropBox(avatars::PropRec(), {})).isEmpty());
+}
+
 TEST(PropBox, CacheKeysByPlaneDataAndDropsWhatNobodyWears)
 {
     PropBoxCache cache;

@@ -161,3 +161,39 @@ TEST(KeyboardInput, ShortcutsAreConsumedAndMacrosWornOrSaved)
     EXPECT_EQ(f.worn, QList<int>{3});
     EXPECT_EQ(f.saved, QList<int>{3});
 }
+
+TEST(KeyboardInput, SavingAMacroTakesEveryPropIdAndTheFrameCount)
+{
+    qo::connection::RoomUserRec me;
+    me.av.props[0].setId("first");
+    me.av.props[15].setId("last");
+    me.av.frameCount = 2;
+    qo::avatars::AvMacros macros = qo::avatars::blankAvMacros();
+    EXPECT_FALSE(saveCurrentAvAsMacro(me, macros, 0));
+    EXPECT_FALSE(saveCurrentAvAsMacro(me, macros, 11));
+    ASSERT_TRUE(saveCurrentAvAsMacro(me, macros, 3));
+    EXPECT_EQ(macros[2].propId(1), "first");
+    EXPECT_EQ(macros[2].propId(16), "last"); // all sixteen, whatever the count
+    EXPECT_EQ(macros[2].propCount(), 2);
+    EXPECT_EQ(macros[1], qo::avatars::blankAvMacros()[1]);
+}
+
+TEST(KeyboardInput, MacroThumbnailFillsItsSixteenPixelCellOnly)
+{
+    qo::avatars::PropRec prop;
+    prop.fillPlanes({200, 10, 20, 255});
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 112; ++x)
+            prop.setPixel(x, y, {0, 0, 0, 0}); // left half transparent
+    QImage strip;
+    drawAvMacroThumb(strip, 3, prop);
+    ASSERT_GE(strip.width(), 161);
+    ASSERT_GE(strip.height(), 15);
+    EXPECT_EQ(strip.pixel(33, 7), qRgb(48, 48, 92)); // macro 3 starts at x 33
+    EXPECT_EQ(strip.pixel(48, 7), qRgb(200, 10, 20));
+    EXPECT_EQ(strip.pixel(32, 7), qRgb(0, 0, 0)); // macro 2's cell untouched
+    EXPECT_EQ(strip.pixel(49, 7), qRgb(0, 0, 0));
+    const QImage before = strip;
+    drawAvMacroThumb(strip, 11, prop);
+    EXPECT_EQ(strip, before);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/mouse_input.h"
 
+#include "fake_timers.h"
 #include "support/fakes/recording_sender.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,106 @@ TEST(MouseInput, RoomClickEventPausesAndARoomChangeDropsTheRest)
         fire();
         EXPECT_EQ(f.sender.taken(), roomChanges ? QList<QByteArray>{} : QList<QByteArray>{"[MOVE TO XY]188,198"});
     }
+}
+
+TEST(MouseInput, AClickKeepsItsTargetThroughThePause)
+{
+    Fixture f;
+    f.users[1].setName("Bob");
+    f.users[1].x = 400;
+    f.users[1].y = 400;
+    f.users.setLastUserIndex(1);
+    f.hooks.roomScriptReady = [] { return true; };
+    qo::test::FakeTimers timers;
+    StepSequencer seq(timers.generations(), timers.schedule());
+    ClickState c;
+    c.mx = c.my = 500;
+    f.users.mouseUserIndex = 1;
+    leftButtonReleased(seq, f.room, f.users, f.local, c, f.hooks);
+    f.users.mouseUserIndex = -1; // the pointer moved on during the pause
+    timers.advance(200);
+    EXPECT_EQ(f.local.whispers.count, 1);
+    EXPECT_TRUE(f.sender.taken().isEmpty()); // a click on a user does not walk
+
+    // Bob left during the pause and Cid took the slot: no whisper toggle for Cid.
+    f.users.mouseUserIndex = 1;
+    leftButtonReleased(seq, f.room, f.users, f.local, c, f.hooks);
+    f.users[1].setName("Cid");
+    timers.advance(200);
+    EXPECT_EQ(f.local.whispers.count, 1);
+    EXPECT_EQ(f.local.whispers.names[1], "Bob");
+}
+
+namespace {
+
+struct LeaveFixture {
+    RecordingSender sender;
+    RecordingChatLog chat;
+    SessionState session;
+    RoomUsers users;
+    RoomRec room;
+    QList<QByteArray> steps;
+    RoomLeaveHooks hooks;
+
+    LeaveFixture()
+    {
+        session.myName = "Me";
+        session.roomScriptReady = true;
+        users[0].setName("Me");
+        users[0].av.frameCount = 5;
+        users[1].setName("Bob");
+        users.setLastUserIndex(1);
+        users.myRoomNumber = 12;
+        hooks.sender = &sender;
+        hooks.chat = &chat;
+        hooks.session = &session;
+        hooks.users = &users;
+        hooks.room = &room;
+        hooks.stopRoomMedia = [this] { steps.append("media"); };
+        hooks.runRoomScript = [this](int e, const QByteArray &, const QByteArray &who) {
+            steps.append("event" + QByteArray::number(e) + ":" + who);
+        };
+        hooks.resetRoomView = [this] { steps.append("reset"); };
+    }
+};
+
+} // namespace
+
+TEST(MouseInput, PopLeavesAndEntersAgainAfterThePauseUnlessTheConnectionChanged)
+{
+    for (bool reconnect : {false, true}) {
+        LeaveFixture f;
+        qo::test::FakeTimers timers;
+        StepSequencer seq(timers.generations(), timers.schedule());
+        popOutAndBackIn(seq, f.hooks);
+        EXPECT_EQ(f.steps, (QList<QByteArray>{"media", "event6:Me", "reset"}));
+        EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[LEFT ROOM ]"});
+        EXPECT_EQ(f.users.savedAv.frameCount, 5);
+        EXPECT_EQ(f.users.lastUserIndex(), 0);
+        EXPECT_TRUE(f.session.roomScriptReady); // cleared only after the pause
+        if (reconnect)
+            ++timers.gens.connection;
+        timers.advance(199);
+        EXPECT_TRUE(f.sender.lines.isEmpty());
+        timers.advance(1);
+        EXPECT_EQ(f.sender.taken(), reconnect ? QList<QByteArray>{} : QList<QByteArray>{"[ENTER ROOM]12"});
+        EXPECT_EQ(f.session.roomScriptReady, reconnect);
+    }
+}
+
+TEST(MouseInput, AFailedLeaveEndsThePopAndTheDoor)
+{
+    LeaveFixture f;
+    f.sender.connected = false;
+    qo::test::FakeTimers timers;
+    StepSequencer seq(timers.generations(), timers.schedule());
+    popOutAndBackIn(seq, f.hooks);
+    EXPECT_TRUE(timers.due.empty()); // the enter step was dropped
+    EXPECT_FALSE(f.steps.contains("reset"));
+    EXPECT_EQ(f.chat.lines.last(), "Error changing rooms: not connected");
+
+    LeaveFixture g;
+    takeDoor(g.hooks, 7);
+    EXPECT_EQ(g.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[ENTER ROOM]7"}));
+    EXPECT_FALSE(g.session.roomScriptReady);
 }

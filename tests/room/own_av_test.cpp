@@ -33,9 +33,14 @@ struct Fixture {
     int redraws = 0;
     bool stripShown = true;
     int saved = 0;
+    bool saveWorks = true;
     OwnAv av{users, room, macros, &sender, &log,
-             OwnAvHooks{[this] { ++redraws; }, [this] { return dir.file("set.vps"); }, [this] { ++saved; },
-                        [this] { return stripShown; }, [] { return QByteArray("211226"); }, QString()}};
+             OwnAvHooks{[this] { ++redraws; }, [this] { return dir.file("set.vps"); },
+                        [this] {
+                            ++saved;
+                            return saveWorks;
+                        },
+                        [this] { return stripShown; }, [] { return QByteArray("211226"); }, QString(), {}}};
 
     Fixture()
     {
@@ -175,6 +180,11 @@ TEST(OwnAv, RoomAvStripZonesWrapAround)
     EXPECT_EQ(f.saved, 1);
     EXPECT_EQ(f.log.lines, QList<QByteArray>{"AV Saved To Prop Set."});
     EXPECT_TRUE(f.log.lines.size() == 1);
+    f.saveWorks = false; // a failed save is not reported as saved
+    f.log.lines.clear();
+    f.av.roomAvStripPressed(32);
+    EXPECT_EQ(f.saved, 2);
+    EXPECT_TRUE(f.log.lines.isEmpty());
 
     f.room.setAvCount(0); // a room without AVs: nothing sent, not even "[NAKED     ]"
     f.av.roomAvStripPressed(50);
@@ -183,6 +193,14 @@ TEST(OwnAv, RoomAvStripZonesWrapAround)
     f.room.setAvCount(5);
     f.av.roomAvStripPressed(50);
     EXPECT_TRUE(f.sender.taken().isEmpty());
+
+    // Pinned as the staff tags keep it: refused with the message, nothing sent.
+    f.stripShown = true;
+    f.log.lines.clear();
+    f.av.hooks().pinned = [] { return true; };
+    f.av.roomAvStripPressed(50);
+    EXPECT_TRUE(f.sender.taken().isEmpty());
+    EXPECT_EQ(f.log.lines, QList<QByteArray>{"You Are Pinned - Unable To Change Props."});
 }
 
 } // namespace

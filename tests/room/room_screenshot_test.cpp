@@ -10,6 +10,7 @@
 #include "room_fixture.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,32 @@ TEST(RoomScreenshot, FixtureRoomMatchesTheReference)
                                            (qBlue(under) * 100 + 127) / 255));
     EXPECT_EQ(actual.pixel(130, 430), qRgb(196, 196, 196)); // bevel outer top-left
     EXPECT_EQ(actual.pixel(200, 430), qRgb(92, 92, 92));    // sunken outer top
+    EXPECT_EQ(actual.pixel(201, 431), qRgb(64, 64, 64));    // sunken inner top
+    EXPECT_EQ(actual.pixel(329, 469), qRgb(92, 92, 92));    // rule inner bottom-right
+    // The card: its black border and its corner dots, white inside.
+    EXPECT_EQ(actual.pixel(500, 400), qRgb(0, 0, 0));
+    EXPECT_EQ(actual.pixel(501, 401), qRgb(0, 0, 0));
+    EXPECT_EQ(actual.pixel(569, 494), qRgb(0, 0, 0));
+    EXPECT_EQ(actual.pixel(540, 402), qRgb(255, 255, 255));
+    // Name plates, two columns left of each name: Ann heard from just now, Eve whispered to.
+    const QFontMetrics names(RoomFonts::font(10));
+    const auto plateLeft = [&](int x, const char *name) {
+        return x + 110 - names.horizontalAdvance(QString::fromLatin1(name)) / 2;
+    };
+    EXPECT_EQ(actual.pixel(plateLeft(0, "Ann"), 40 + 170 + 8), qRgb(100, 100, 128));
+    EXPECT_EQ(actual.pixel(plateLeft(820, "Eve"), 40 + 170 + 8), qRgb(162, 162, 196));
+    // Gus is prop-gagged: the background shows where his AV would be, his plate still does.
+    EXPECT_EQ(actual.pixel(780 + 112, 470 + 90), qRgb(40 + 892 / 8, 60 + 560 / 6, 90));
+    EXPECT_EQ(actual.pixel(plateLeft(780, "Gus"), 470 + 170 + 8), qRgb(100, 100, 128));
+    // The notice's box: top edge at y 12 from x 26, white below it.
+    EXPECT_EQ(actual.pixel(40, 12), qRgb(0, 0, 0));
+    EXPECT_EQ(actual.pixel(40, 14), qRgb(255, 255, 255));
+    // Dee's sticky note: a plain rectangle from (L - 6, T).
+    const auto sticky = f.frame.balloons().talkLayout(f.users, false, f.settings.balloons, 3, "^A sticky note", 0,
+                                                      actual.size());
+    ASSERT_TRUE(sticky);
+    EXPECT_EQ(actual.pixel(sticky->left - 6, sticky->top), qRgb(0, 0, 0));
+    EXPECT_EQ(actual.pixel(sticky->left - 4, sticky->top + 2), qRgb(255, 255, 255));
 
     if (qEnvironmentVariableIsSet("QO_WRITE_REFERENCE")) {
         ASSERT_TRUE(actual.save(referencePath()));

@@ -93,6 +93,17 @@ TEST(WelcomeScreen, IconsAndShadowedTexts)
     EXPECT_TRUE(shadow);
 }
 
+TEST(WelcomeScreen, HelpIconsSwitchReadsFromTheSecondCharacter)
+{
+    const std::pair<const char *, std::optional<bool>> cases[] = {
+        {"'HELP ICONS ON", true},     {"`help icons on", true},  {"'HELP ICONS ON please", true},
+        {"'HELP ICONS OFF", false},   {"'Help Icons Off!", false}, {"'HELP ICONS", std::nullopt},
+        {"HELP ICONS ON", std::nullopt}, {"'HELP  ICONS ON", std::nullopt}, {"'HELP", std::nullopt},
+    };
+    for (const auto &[line, want] : cases)
+        EXPECT_EQ(helpIconsSwitch(line), want) << line;
+}
+
 TEST(CardTable, BorderCornersPipsAndFaces)
 {
     CardTable t;

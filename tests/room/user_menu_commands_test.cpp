@@ -137,3 +137,76 @@ TEST(UserMenuCommands, WhisperListToggleSkipsDuplicatesAndRefusesWhenFull)
     w.count = -3; // a negative count is read as 0
     EXPECT_FALSE(removeWhisper(w, "n0", chat));
 }
+
+TEST(UserMenuCommands, OfferAndSpoofPayloadsKeepTheirFields)
+{
+    EXPECT_EQ(blobOfferPayload("star", "B123", "Bob"), QByteArray("star|B123|Bob"));
+    // A "|" in any field would shift the fields the receiver reads.
+    EXPECT_FALSE(blobOfferPayload("st|ar", "B123", "Bob"));
+    EXPECT_FALSE(blobOfferPayload("star", "", "Bob"));
+    EXPECT_EQ(blobNameOfFile(QStringLiteral("/home/u/blobs/Star.blb")), QByteArray("Star"));
+    EXPECT_EQ(spoofPayload("Bob", "hi all"), QByteArray("|Bob|hi all"));
+    EXPECT_FALSE(spoofPayload("Bob", ""));
+}
+
+namespace {
+
+struct FakeBuddies : BuddyRows {
+    QList<QPair<QByteArray, QByteArray>> rows = QList<QPair<QByteArray, QByteArray>>(5);
+    int rowCount() const override { return int(rows.size()); }
+    QByteArray name(int r) const override { return rows[r].first; }
+    QByteArray id(int r) const override { return rows[r].second; }
+    void setRow(int r, const QByteArray &n, const QByteArray &i) override { rows[r] = {n, i}; }
+};
+
+} // namespace
+
+TEST(UserMenuCommands, AddToBuddiesRenamesAKnownIdOrTakesTheFirstEmptyRow)
+{
+    RecordingChatLog chat;
+    FakeBuddies b;
+    b.rows[0] = {"Ann", "id-a"};
+    b.rows[3] = {"OldBob", "id-b"};
+    EXPECT_TRUE(addToBuddies(b, "Bob", "id-b", chat));
+    EXPECT_EQ(b.rows[3].first, "Bob");
+    EXPECT_TRUE(b.rows[1].second.isEmpty()); // no new row
+    EXPECT_EQ(chat.lines.last(), "User ID already found in Buddies List, Name Updated.");
+
+    EXPECT_TRUE(addToBuddies(b, "Cid", "id-c", chat));
+    EXPECT_EQ(b.rows[1], (QPair<QByteArray, QByteArray>{"Cid", "id-c"}));
+    EXPECT_EQ(chat.lines.last(), "Cid added to Buddies List.");
+
+    for (auto &r : b.rows)
+        if (r.second.isEmpty())
+            r = {"X", "id-x"};
+    const auto before = b.rows;
+    EXPECT_FALSE(addToBuddies(b, "Dee", "id-d", chat)); // a full grid is left unchanged
+    EXPECT_EQ(b.rows, before);
+}
+
+TEST(UserMenuCommands, NakedAndClearBalloonsAreLocalViews)
+{
+    RoomUserRec u;
+    u.av.frameCount = 4;
+    u.av.currentFrame = 3;
+    u.animFrame = 2;
+    u.animTick = 9;
+    u.av.props[2].fillPlanes({1, 2, 3, 255});
+    u.av.props[2].setId("keepme");
+    showNaked(u);
+    EXPECT_EQ(u.av.frameCount, 1);
+    EXPECT_EQ(u.av.currentFrame, 1);
+    EXPECT_EQ(u.animFrame, 1);
+    EXPECT_EQ(u.animTick, 0);
+    EXPECT_EQ(u.av.props[2].pixel(10, 10), (qo::avatars::PlanePixel{0, 0, 0, 0}));
+    EXPECT_EQ(u.av.props[2].id(), "keepme");
+
+    u.setBalloon(0, "one");
+    u.setBalloon(1, "two");
+    u.balloonCount = 2;
+    u.balloonTimer = 40;
+    clearTalkBalloons(u);
+    EXPECT_EQ(u.balloonCount, 0);
+    EXPECT_EQ(u.balloonTimer, 0);
+    EXPECT_TRUE(u.balloons[1].isEmpty());
+}

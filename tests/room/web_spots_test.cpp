@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/web_spots.h"
 
+#include "fake_resolver.h"
 #include "support/fakes/recording_sender.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +10,19 @@ using namespace qo::room;
 
 namespace {
 
-class FakeResolver : public HostResolver {
-public:
-    QList<QHostAddress> resolve(const QString &host) override
+struct FakeResolver : qo::test::FakeResolver {
+    FakeResolver()
     {
-        asked.append(host);
-        return table.value(host);
+        table = {
+            {"example.org", {QHostAddress("93.184.216.34")}},
+            {"rebind.example", {QHostAddress("93.184.216.34"), QHostAddress("127.0.0.1")}},
+            {"intranet.example", {QHostAddress("192.168.1.20")}},
+            {"chat.example", {QHostAddress("10.0.0.5")}},
+            {"v6local.example", {QHostAddress("fe80::1")}},
+            {"ula.example", {QHostAddress("fd00::1")}},
+            {"v6.example", {QHostAddress("2606:2800:220:1::1")}},
+        };
     }
-    QHash<QString, QList<QHostAddress>> table{
-        {"example.org", {QHostAddress("93.184.216.34")}},
-        {"rebind.example", {QHostAddress("93.184.216.34"), QHostAddress("127.0.0.1")}},
-        {"intranet.example", {QHostAddress("192.168.1.20")}},
-        {"chat.example", {QHostAddress("10.0.0.5")}},
-        {"v6local.example", {QHostAddress("fe80::1")}},
-        {"ula.example", {QHostAddress("fd00::1")}},
-        {"v6.example", {QHostAddress("2606:2800:220:1::1")}},
-    };
-    QStringList asked;
 };
 
 TEST(WebAddressCheck, TableOfAddresses)
@@ -69,8 +66,32 @@ TEST(WebAddressCheck, TableOfAddresses)
              Case{"http://93.184.216.34/", true},
          }) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(check.allowed(QByteArrayView(c.address)), c.allowed);
+        EXPECT_EQ(check.verdict(QByteArrayView(c.address)), c.allowed ? WebVerdict::Allowed : WebVerdict::Refused);
     }
+    // Names that resolved are asked once per run; a name that did not is asked again.
+    resolver.asked.clear();
+    check.verdict(QByteArrayView("http://example.org/again"));
+    check.verdict(QByteArrayView("http://unknown.example/again"));
+    EXPECT_EQ(resolver.asked, QStringList{"unknown.example"});
+}
+
+// The window never waits on a look-up: the verdict is Pending until the name answers, one look-up
+// serves every check of that name, and a load waiting for it follows the answer.
+TEST(WebAddressCheck, LookUpsDoNotWait)
+{
+    FakeResolver resolver;
+    resolver.deferAll = true;
+    WebAddressCheck check(resolver);
+    QList<bool> answers;
+    EXPECT_EQ(check.verdict(QByteArrayView("http://example.org/a")), WebVerdict::Pending);
+    check.check("http://example.org/b", [&](bool ok) { answers.append(ok); });
+    check.check("http://intranet.example/", [&](bool ok) { answers.append(ok); });
+    check.check("http://93.184.216.34/", [&](bool ok) { answers.append(ok); }); // no look-up needed
+    EXPECT_EQ(answers, QList<bool>{true});
+    EXPECT_EQ(resolver.asked, (QStringList{"example.org", "intranet.example"}));
+    resolver.answer();
+    EXPECT_EQ(answers, (QList<bool>{true, true, false}));
+    EXPECT_EQ(check.verdict(QByteArrayView("http://example.org/c")), WebVerdict::Allowed);
 }
 
 TEST(WebAddressCheck, Ipv4Spellings)
@@ -147,6 +168,26 @@ TEST(WebSpots, PermissionRefusalAndControls)
     f.trusted = true;
     f.spots.activateBrowser(1, 0, 0, 5, 5, "http://example.org/a");
     EXPECT_EQ(f.view.log, (QList<QByteArray>{"browser 1 0,0 5x5", "go 1 http://example.org/a"}));
+}
+
+TEST(WebSpots, LoadsFollowTheLookUp)
+{
+    Fixture f;
+    f.resolver.deferAll = true;
+    f.spots.link(1, "http://example.org/first");
+    f.spots.link(1, "http://example.org/second"); // the later load of the spot wins
+    f.spots.link(2, "http://intranet.example/x");
+    f.spots.link(3, "http://example.org/gone");
+    f.spots.forgetPending(); // a room without web spots
+    EXPECT_TRUE(f.view.log.isEmpty());
+    f.spots.link(4, "http://example.org/late");
+    f.resolver.answer();
+    EXPECT_EQ(f.view.log, (QList<QByteArray>{"go 4 http://example.org/late"}));
+    EXPECT_TRUE(f.chat.lines.isEmpty());
+    f.view.log.clear();
+    f.spots.link(1, "http://example.org/second");
+    f.spots.link(1, "http://example.org/first");
+    EXPECT_EQ(f.view.log, (QList<QByteArray>{"go 1 http://example.org/second", "go 1 http://example.org/first"}));
 }
 
 TEST(WebSpots, FlashTestBeforeOrAfterExpansion)

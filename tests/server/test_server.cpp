@@ -331,17 +331,30 @@ void TestServer::handleTagged(Client &c, const QByteArray &line)
         others([&](Client &o) { sendFramed(o, c.name, "[LEFT ROOM ]", timeText()); });
     } else if (tag == "[BYE       ]") {
         closeClient(c, true);
-    } else if (tag == "[EMPOWERUP ]") {
+    } else if (tag == "[EMPOWERUP ]" || tag == "[REPOWERUP ]") {
         const std::optional<QByteArray> plain = m_answer.decryptString(payload);
         bool ok = plain && !m_authChallenge.isEmpty() && plain->startsWith(m_authChallenge)
                   && plain->size() > m_authChallenge.size();
+        char badge = '0';
         if (ok) {
-            const char badge = plain->at(m_authChallenge.size());
+            badge = plain->at(m_authChallenge.size());
             const QByteArray rest = plain->mid(m_authChallenge.size() + 1);
             ok = badge >= '0' && badge <= '9' && rest == m_staffName + "," + m_staffPassword;
         }
+        if (tag == "[REPOWERUP ]") {
+            // Every room learns the badge again; a bad text changes nothing.
+            if (ok) {
+                ++m_goodRepowers;
+                sendFramed(c, c.name, "[REPOWER UP]", QByteArray(1, badge));
+                others([&](Client &o) { sendFramed(o, c.name, "[REPOWER UP]", QByteArray(1, badge)); });
+            }
+            return;
+        }
+        // The powers answer comes from the empowered user, to every client, with the badge.
         m_lastEmpower = ok ? "[EMPOWERED ]" : "[NEMPOWERED]";
-        sendFramed(c, " ", m_lastEmpower, {});
+        const QByteArray shown = ok ? QByteArray(1, badge) : QByteArray();
+        sendFramed(c, c.name, m_lastEmpower, shown);
+        others([&](Client &o) { sendFramed(o, c.name, m_lastEmpower, shown); });
     }
 }
 
@@ -473,6 +486,12 @@ QByteArray TestServer::lastEmpowerResult() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastEmpower;
+}
+
+int TestServer::goodRepowers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_goodRepowers;
 }
 
 } // namespace qo::test

@@ -90,6 +90,7 @@ public:
     int signOns() const;
     SignOnCheck lastSignOn() const;
     QByteArray lastEmpowerResult() const; // "[EMPOWERED ]" or "[NEMPOWERED]" after a check
+    int goodRepowers() const;             // "[REPOWERUP ]" lines whose staff text passed the check
 
     // Called on the server thread for each line read (tests and the program's trace).
     std::function<void(const Received &)> onReceived;
@@ -132,6 +133,7 @@ private:
     int m_signOns = 0;
     SignOnCheck m_lastCheck;
     QByteArray m_lastEmpower;
+    int m_goodRepowers = 0;
 };
 
 } // namespace qo::test

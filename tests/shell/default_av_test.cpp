@@ -175,3 +175,35 @@ TEST(DefaultAv, FirstStartInAnEmptyFolder)
     ASSERT_TRUE(writeDefaultPropSetIfMissing([&](QByteArrayView l) { log << l.toByteArray(); }, &error));
     EXPECT_TRUE(log.isEmpty()); // an existing set is left alone
 }
+
+// A folder without "defaultAV.prp" gets one for the own AV; any existing one, in any case, stays.
+TEST(DefaultAv, OwnAvPropWrittenOnlyWhenMissing)
+{
+    qo::test::TempAppDir dir;
+    QString error;
+    ASSERT_TRUE(writeDefaultAvPropIfMissing(&error)) << error.toStdString();
+    auto rec = qo::avatars::readPropFile(dir.file("defaultAV.prp"), &error);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->id(), QByteArray(kDefaultAvPropId));
+    EXPECT_EQ(rec->anchor(Anchor::NameY), 188);
+    EXPECT_EQ(rec->anchor(Anchor::TalkX), 116);
+    EXPECT_EQ(rec->anchor(Anchor::TalkY), 127);
+    EXPECT_EQ(rec->anchor(Anchor::ThinkY), 46);
+    EXPECT_EQ(rec->anchor(Anchor::StickyY), 207);
+    EXPECT_TRUE(rec->date().isEmpty());
+    EXPECT_EQ(rec->gridPos(), 0);
+    EXPECT_EQ(rec->pixel(0, 0), qo::avatars::kEmptyPixel);
+    const QRgb face = builtInAvPicture().pixel(112, 70);
+    ASSERT_EQ(qAlpha(face), 255);
+    EXPECT_EQ(rec->pixel(112, 70).r, qRed(face));
+    EXPECT_EQ(rec->pixel(112, 70).a, 255);
+
+    dir.write("defaultAV.prp", "mine");
+    ASSERT_TRUE(writeDefaultAvPropIfMissing(&error));
+    EXPECT_EQ(dir.read("defaultAV.prp"), QByteArray("mine"));
+    QFile::remove(dir.file("defaultAV.prp"));
+    dir.write("DEFAULTAV.PRP", "upper");
+    ASSERT_TRUE(writeDefaultAvPropIfMissing(&error));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.prp"), QStringLiteral("*.PRP")}, QDir::Files),
+              QStringList{QStringLiteral("DEFAULTAV.PRP")});
+}

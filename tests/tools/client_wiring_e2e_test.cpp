@@ -3,9 +3,10 @@
 // against the scripted server. A start link signs on; another user's talk reaches the log window
 // through the one chat log writer; a line typed into the main chat line goes out as room speech;
 // a room list fills the room list window; a room definition loads with its background and takes a
-// spot click.
+// spot click; rooms entered uncached and cached, with label and log links, missing media and the
+// trusted server's web spots.
 #include "http_media_server.h"
-#include "test_server.h"
+#include "running_client.h"
 
 #include "connection/room_record.h"
 #include "shell/favourites_file.h"
@@ -14,117 +15,41 @@
 #include "support/temp_app_dir.h"
 #include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/room_wiring.h"
 #include "tools/ui/setup_form.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qo;
 
 namespace {
 
+using test::RunningClient;
+using test::sent;
+using test::typeLine;
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+    return test::waitUntil(done, timeoutMs);
 }
-
-void typeLine(QLineEdit *edit, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(edit, &press);
-    }
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(edit, &enter);
-}
-
-// Keeps the event loop running: the client's reader hands each line to this thread.
-bool sent(test::TestServer &server, const QByteArray &line)
-{
-    return waitUntil([&] {
-        const auto all = server.received();
-        return std::any_of(all.begin(), all.end(), [&](const test::TestServer::Received &r) { return r.line.contains(line); });
-    });
-}
-
-// The real windows and wiring, signed on to the scripted server through a start link.
-struct RunningClient {
-    test::TempAppDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    test::TestServer server;
-    std::unique_ptr<shell::AppStartupLog> appLog;
-    std::unique_ptr<tools::ui::ConnectionWiring> wiring;
-    std::unique_ptr<shell::ui::ClientWindows> windows;
-    QTextBrowser *log = nullptr;
-
-    RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
-    ~RunningClient()
-    {
-        if (log && ::testing::Test::HasFailure()) {
-            std::fprintf(stderr, "log:\n%s\n", qPrintable(log->toPlainText()));
-            for (const test::TestServer::Received &r : server.received())
-                std::fprintf(stderr, "sent: %s\n", r.line.constData());
-        }
-        windows.reset();
-        wiring.reset();
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    }
-    // Signs on; `mediaPort` is the link's media port.
-    void start(int mediaPort = 8090)
-    {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        dir.write("Qo.ini", "SETRES=ON\r\n");
-        shell::ServerFavorite own = shell::ServerFavorite::defaults();
-        own.setUserName("Tester");
-        dir.write("Qochat.cfg", own.bytes());
-        ASSERT_TRUE(server.start());
-        appLog = std::make_unique<shell::AppStartupLog>(QStringLiteral("QoAppStartUpLog.txt"));
-        appLog->begin();
-        wiring = std::make_unique<tools::ui::ConnectionWiring>();
-        shell::ui::ClientServices services;
-        wiring->provide(services);
-        services.qocHandler = [] { return QString(); };
-        services.askText = [](const QByteArray &, const QByteArray &, bool) { return std::optional<QByteArray>(); };
-        services.showRefusal = [](const QString &) {};
-        services.reportFatal = [](const QString &) {};
-        const QString link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
-        windows = std::make_unique<shell::ui::ClientWindows>(
-            *appLog,
-            [](shell::SettingsStore &store, shell::StartupLog &log) {
-                return new tools::ui::SetupForm(store, log, "CAFEF00D");
-            },
-            services, QStringList{link}, QStringLiteral("/opt/qo/qo"), 0);
-        ASSERT_EQ(windows->createWindows(), shell::ui::ClientWindows::Start::Running);
-        wiring->attach(*windows);
-        windows->showMainWindow();
-        log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
-        ASSERT_NE(log, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return wiring->core().session().connected.load(); }));
-        ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }));
-    }
-};
 
 } // namespace
 
@@ -178,7 +103,7 @@ TEST(ClientWiring, LoadsARoomShowsItsBackgroundAndSendsASpotClick)
     // web groups, twelve flags, script, owner, passwords, sound, name.
     QByteArray head = "room7|back.png|7||0|0|300|300|0|0|24|";
     for (int w = 1; w <= 4; ++w)
-        head += "||0|0|0|0|";
+        head += "|0|0|0|0|";
     head += "NNNNNNNNNNNN|Owner|opw|upw||The Hall";
     server.inject(" ", "[RMUL START]", head);
     ASSERT_TRUE(sent(server, "[REQUESTRMD]room7"));
@@ -198,4 +123,145 @@ TEST(ClientWiring, LoadsARoomShowsItsBackgroundAndSendsASpotClick)
                         Qt::NoModifier);
     QCoreApplication::sendEvent(view, &release);
     EXPECT_TRUE(sent(server, "[LOCK ROOM ]"));
+}
+
+namespace {
+
+int requestsOf(const test::HttpMediaServer &media, const QByteArray &path)
+{
+    return static_cast<int>(std::count(media.requests.begin(), media.requests.end(), path));
+}
+
+void click(QWidget *target, QPoint at)
+{
+    const QPointF p(at);
+    QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// A room with a background, a missing arrival sound, a label whose link writes to the chat log and
+// a Flash web spot at 50,60 120 x 90.
+void sendRoom8(test::TestServer &server)
+{
+    QByteArray head = "room8|back.png|8||0|0|300|300|0|0|24|http://example.org/show.swf|50|60|120|90|";
+    for (int w = 2; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNN|Owner|opw|upw|gone.wav|The Hall";
+    server.inject(" ", "[RMUL START]", head);
+    server.inject(" ", "[RMULBIT003]", "room8|log:label clicked|");
+    server.inject(" ", "[RMULBIT004]", "room8|Click me|Y|1|400|400|0|8|255|255|255|255|");
+    server.inject(" ", "[RMULBITEND]", "room8");
+}
+
+QLabel *flashSpot(shell::ui::ClientWindows &windows)
+{
+    for (QLabel *l : windows.form1()->findChildren<QLabel *>()) {
+        if (l->geometry() == QRect(50, 60, 120, 90) && l->isVisible())
+            return l;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Enters a room that is not cached and then the same room from the cache; the arrival sound the
+// media server does not have leaves no file and is asked for once more; a label link and a room
+// link in the chat log are followed; the web spot shows only once the server is trusted.
+TEST(ClientWiring, EntersUncachedAndCachedRoomsAndFollowsLabelAndLogLinks)
+{
+    test::HttpMediaServer media;
+    ASSERT_TRUE(media.start());
+    QImage back(1014, 694, QImage::Format_RGB32);
+    back.fill(QColor(20, 120, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    back.save(&buffer, "PNG");
+    media.serve("/back.png", png);
+
+    RunningClient c;
+    // Sounds are fetched without asking; web spots stay off in the settings.
+    c.settings = "AWAVS OFF\r\nWAVS ON\r\n";
+    ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
+    test::TestServer &server = c.server;
+    shell::ui::ClientWindows &windows = *c.windows;
+    auto *view = windows.form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    ASSERT_NE(view, nullptr);
+
+    sendRoom8(server);
+    ASSERT_TRUE(sent(server, "[REQUESTRMD]room8"));
+    EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(20, 120, 40); }));
+    // The missing sound: one failed fetch, one re-request by the main tick, no file either time.
+    EXPECT_TRUE(waitUntil([&] { return requestsOf(media, "/gone.wav") == 2; }));
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestsOf(media, "/gone.wav"), 2);
+    EXPECT_FALSE(QFileInfo::exists(c.dir.file("Media/Loopback_Test_Server/gone.wav")));
+    EXPECT_TRUE(c.log->toPlainText().contains(QStringLiteral("Error getting : gone.wav = [")));
+    EXPECT_EQ(flashSpot(windows), nullptr); // not allowed: nothing shown
+
+    // The label's box holds its text; a click inside follows its link.
+    click(view, QPoint(403, 404));
+    EXPECT_TRUE(waitUntil([&] { return c.log->toPlainText().contains(QStringLiteral("label clicked")); }));
+
+    // A room link in the chat log: leaves the room and asks for the named one.
+    server.inject("Bob", "[ROOMSPEACH]", "meet me in rm:Lobby");
+    ASSERT_TRUE(waitUntil([&] { return c.log->toPlainText().contains(QStringLiteral("rm:Lobby")); }));
+    QTextCursor found = c.log->document()->find(QStringLiteral("rm:Lobby"));
+    ASSERT_FALSE(found.isNull());
+    found.setPosition(found.selectionStart() + 3);
+    c.log->ensureCursorVisible();
+    click(c.log->viewport(), c.log->cursorRect(found).center());
+    EXPECT_TRUE(sent(server, "[LEFT ROOM ]"));
+    EXPECT_TRUE(sent(server, "[GOTORMNAME]Lobby"));
+
+    // Back in the room, now trusted: loaded from the cache with nothing asked or fetched again,
+    // and the Flash spot placed.
+    auto *trusted = windows.window("ConnectForm")->findChild<QAbstractButton *>(QStringLiteral("TrustedServer"));
+    ASSERT_NE(trusted, nullptr);
+    trusted->setChecked(true);
+    const int backRequests = requestsOf(media, "/back.png");
+    const auto before = server.received().size();
+    server.inject(" ", "[ROOM-START]", "room8|back.png|8");
+    EXPECT_TRUE(waitUntil([&] { return flashSpot(windows) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(20, 120, 40); }));
+    const auto after = server.received();
+    EXPECT_TRUE(std::none_of(after.begin() + before, after.end(), [](const test::TestServer::Received &r) {
+        return r.line.contains("[REQUEST RD]") || r.line.contains("[REQUESTRMD]");
+    }));
+    EXPECT_EQ(requestsOf(media, "/back.png"), backRequests);
+}
+
+// The room movie plays in MovieImage on the room panel at MovieX, MovieY with the movie's own size
+// and goes out of view when the video stops. The FFmpeg back end reads the plain stream format.
+TEST(ClientWiring, RoomMoviePlaysInMovieImage)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QByteArray movie = "YUV4MPEG2 W48 H32 F20:1 Ip A1:1 C420jpeg\n";
+    for (int f = 0; f < 4; ++f)
+        movie += "FRAME\n" + QByteArray(48 * 32, char(60 + 40 * f)) + QByteArray(2 * 24 * 16, char(128));
+    c.dir.write("Media/Loopback_Test_Server/intro.y4m", movie);
+
+    QByteArray head = "room9||9|intro.y4m|30|40|300|300|0|0|24|";
+    for (int w = 1; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNN|Owner|opw|upw||Cinema";
+    c.server.inject(" ", "[RMUL START]", head);
+    c.server.inject(" ", "[RMULBITEND]", "room9");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(c.dir.file("Cache/room9.qor")); }));
+
+    auto *image = c.windows->form1()->findChild<QWidget *>(QStringLiteral("MovieImage"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->isVisible());
+    c.wiring->rooms().playRoomVideo();
+    EXPECT_TRUE(waitUntil([&] { return image->geometry() == QRect(30, 40, 48, 32) && image->isVisible(); }, 15000))
+        << image->geometry().x() << "," << image->geometry().y() << " " << image->width() << "x" << image->height();
+    c.wiring->rooms().stopRoomVideo();
+    EXPECT_EQ(image->x(), -1800);
+    EXPECT_FALSE(image->isVisible());
 }

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QAction>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -219,3 +220,41 @@ TEST(LogForm, GoWebCutsTheLastLinkAndToggleRestoresHeight)
 }
 
 } // namespace
+
+// The staff strip: each powers answer switches on only its own controls, the administration icon
+// acts only while shown, and a new connection hides the bands and icons but not the sign-on icon.
+TEST(LogForm, StaffStripFollowsThePowers)
+{
+    FormFixture f;
+    int adminShown = 0, dialogShown = 0;
+    f.form->hooks().showAdminWindow = [&] { ++adminShown; };
+    f.form->hooks().showStaffDialog = [&] { ++dialogShown; };
+    auto action = [&](const char *name) { return f.form->staffAction(QString::fromLatin1(name)); };
+    const char *const staffOnly[] = {"ToolBandB", "AdminIcon", "AuthorIcon", "RoomMoveToolBand"};
+    for (const char *name : staffOnly)
+        EXPECT_FALSE(action(name)->isVisible()) << name;
+    EXPECT_FALSE(action("ToolBandB")->isEnabled());
+    action("AdminIcon")->trigger(); // hidden: no window
+    EXPECT_EQ(adminShown, 0);
+    action("ToolBandCop")->trigger();
+    EXPECT_EQ(dialogShown, 1);
+
+    using qo::connection::StaffControl;
+    f.form->enableStaffControl(StaffControl::RoomMoveToolBand);
+    EXPECT_TRUE(action("RoomMoveToolBand")->isVisible() && action("RoomMoveToolBand")->isEnabled());
+    EXPECT_FALSE(action("ToolBandB")->isVisible());
+    f.form->enableStaffControl(StaffControl::ToolBandB);
+    f.form->enableStaffControl(StaffControl::AdminIcon);
+    f.form->enableStaffControl(StaffControl::ModerationMenus); // not this window's
+    EXPECT_TRUE(action("ToolBandB")->isVisible() && action("ToolBandB")->isEnabled());
+    EXPECT_FALSE(action("AuthorIcon")->isVisible());
+    action("AdminIcon")->trigger();
+    EXPECT_EQ(adminShown, 1);
+
+    f.form->resetStaffControls();
+    for (const char *name : staffOnly)
+        EXPECT_FALSE(action(name)->isVisible()) << name;
+    EXPECT_FALSE(action("RoomMoveToolBand")->isEnabled());
+    EXPECT_TRUE(action("ToolBandCop")->isVisible());
+    EXPECT_EQ(f.form->staffAction(QStringLiteral("LockedImage32")), nullptr);
+}

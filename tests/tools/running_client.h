@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running client in this process for end-to-end tests: the real windows, wiring and connection
-// core in a temporary data folder, signed on to the scripted server through a start link.
+// core in a temporary data folder, signed on to the scripted server through a start link. The XDG
+// folders (the desktop's included) are temporary too, so nothing reaches the real desktop.
 #pragma once
 
 #include "test_server.h"
@@ -15,17 +16,21 @@
 #include "tools/ui/setup_form.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qo::test {
 
@@ -55,16 +60,22 @@ inline bool sent(TestServer &server, const QByteArray &line, int timeoutMs = 200
 struct RunningClient {
     TempAppDir dir;
     QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir xdg;
+    QList<QPair<const char *, QByteArray>> oldEnv;
     TestServer server;
     std::unique_ptr<shell::AppStartupLog> appLog;
     std::unique_ptr<tools::ui::ConnectionWiring> wiring;
     std::unique_ptr<shell::ui::ClientWindows> windows;
     QTextBrowser *log = nullptr;
+    QString link; // the start link
 
-    // The stored user name, and what the input boxes answer (nothing: Cancel).
+    // The stored user name, what the input boxes answer (nothing: Cancel), and Qo.ini's lines
+    // after the defaults.
     QByteArray userName = "Tester";
     std::optional<QByteArray> inputAnswer;
+    QByteArray settings;
+    // Runs once the windows exist, before the wiring attaches to them.
+    std::function<void(shell::ui::ClientWindows &)> beforeAttach;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -76,14 +87,35 @@ struct RunningClient {
         }
         windows.reset();
         wiring.reset();
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        for (const auto &[name, value] : oldEnv) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
     }
+    void setEnv(const char *name, const QString &value)
+    {
+        oldEnv.append({name, qgetenv(name)});
+        qputenv(name, QFile::encodeName(value));
+    }
+    QString desktop() const { return xdg.filePath(QStringLiteral("desktop")); }
 
     // Signs on; `mediaPort` is the link's media port.
     void start(int mediaPort = 8090)
     {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        dir.write("Qo.ini", "SETRES=ON\r\n");
+        setEnv("XDG_RUNTIME_DIR", runtime.path());
+        if (::geteuid() == 0) // as the program does: the browser engine's sandbox cannot run as root
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        setEnv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")));
+        setEnv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")));
+        QDir().mkpath(xdg.filePath(QStringLiteral("config")));
+        QFile dirs(xdg.filePath(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop()) + "\"\n");
+        dirs.close();
+        // No update check: it would look up the update host.
+        dir.write("Qo.ini", "SETRES=ON\r\nUPDATECHECKS OFF\r\n" + settings);
         shell::ServerFavorite own = shell::ServerFavorite::defaults();
         own.setUserName(userName);
         dir.write("Qochat.cfg", own.bytes());
@@ -97,7 +129,7 @@ struct RunningClient {
         services.askText = [this](const QByteArray &, const QByteArray &, bool) { return inputAnswer; };
         services.showRefusal = [](const QString &) {};
         services.reportFatal = [](const QString &) {};
-        const QString link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
+        link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
         windows = std::make_unique<shell::ui::ClientWindows>(
             *appLog,
             [](shell::SettingsStore &store, shell::StartupLog &log) {
@@ -105,6 +137,8 @@ struct RunningClient {
             },
             services, QStringList{link}, QStringLiteral("/opt/qo/qo"), 0);
         ASSERT_EQ(windows->createWindows(), shell::ui::ClientWindows::Start::Running);
+        if (beforeAttach)
+            beforeAttach(*windows);
         wiring->attach(*windows);
         windows->showMainWindow();
         log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
@@ -112,6 +146,7 @@ struct RunningClient {
         ASSERT_TRUE(waitUntil([&] { return wiring->core().session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }
+    bool logged(const QString &text) const { return log->toPlainText().contains(text); }
 };
 
 } // namespace qo::test

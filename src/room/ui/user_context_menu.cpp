@@ -2,8 +2,12 @@
 // The user menu widget.
 #include "room/ui/user_context_menu.h"
 
+#include "avatars/record_file.h"
+#include "common/file_names.h"
 #include "common/text_codec.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 
 namespace qo::room {
@@ -25,6 +29,16 @@ UserContextMenu::UserContextMenu(UserMenuHooks hooks, QObject *parent) : QObject
             if (!ok)
                 return std::nullopt;
             return text;
+        };
+    }
+    if (!m_hooks.askBlobFile) {
+        m_hooks.askBlobFile = []() -> std::optional<QString> {
+            const QString dir = QDir::current().filePath(QString::fromLatin1(names::kBlobsDir));
+            const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Share BLB"), dir,
+                                                              QStringLiteral("Blobs (*.blb)"));
+            if (file.isEmpty())
+                return std::nullopt;
+            return file;
         };
     }
     build();
@@ -82,37 +96,105 @@ QAction *UserContextMenu::add(QMenu *menu, const char *caption, std::function<vo
     return a;
 }
 
-void UserContextMenu::userTool(const QString &title, const QString &label, const QString &fallback,
-                               std::function<std::optional<QByteArray>(const QByteArray &, RoomUserRec &)> inner)
+std::optional<int> UserContextMenu::stillThere(std::uint32_t roomBefore)
+{
+    const bool sameRoom = !m_hooks.roomGeneration || m_hooks.roomGeneration() == roomBefore;
+    const bool up = !m_hooks.connected || m_hooks.connected();
+    auto slot = target();
+    if (!slot)
+        return std::nullopt;
+    if (!sameRoom || !up) {
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("The room or the connection changed: nothing was sent.");
+        return std::nullopt;
+    }
+    return slot;
+}
+
+std::optional<std::pair<int, QByteArray>> UserContextMenu::askValue(const QString &title, const QString &label,
+                                                                    const QString &fallback)
 {
     auto slot = target();
     if (!slot)
-        return;
+        return std::nullopt;
     const std::uint32_t room = m_hooks.roomGeneration ? m_hooks.roomGeneration() : 0;
     QString value = m_hooks.takeChatInput ? m_hooks.takeChatInput() : QString();
     if (value.isEmpty()) {
         const auto answer = m_hooks.ask(title, label, fallback);
         if (!answer)
-            return; // Cancel sends nothing, not even the default
+            return std::nullopt; // Cancel sends nothing, not even the default
         value = *answer;
         // The dialog ran a nested loop: the room, the connection or the user may be gone.
-        const bool sameRoom = !m_hooks.roomGeneration || m_hooks.roomGeneration() == room;
-        const bool up = !m_hooks.connected || m_hooks.connected();
-        slot = target();
+        slot = stillThere(room);
         if (!slot)
-            return;
-        if (!sameRoom || !up) {
-            if (m_hooks.chat)
-                m_hooks.chat->addChatLine("The room or the connection changed: nothing was sent.");
-            return;
-        }
+            return std::nullopt;
     }
-    RoomUserRec &u = (*m_hooks.users)[*slot];
-    const auto line = inner(text::toWire(value), u);
+    return std::pair{*slot, text::toWire(value)};
+}
+
+void UserContextMenu::userTool(const QString &title, const QString &label, const QString &fallback,
+                               std::function<std::optional<QByteArray>(const QByteArray &, RoomUserRec &)> inner)
+{
+    const auto value = askValue(title, label, fallback);
+    if (!value)
+        return;
+    RoomUserRec &u = (*m_hooks.users)[value->first];
+    const auto line = inner(value->second, u);
     if (!line)
         return;
     if (auto payload = doFunctionPayload(u.name, line->first(12), line->sliced(12)); payload && m_hooks.sender)
         m_hooks.sender->sendLine("[DOFUNCTION]", *payload);
+}
+
+void UserContextMenu::shareBlob()
+{
+    if (!target() || !m_hooks.askBlobFile)
+        return;
+    const std::uint32_t room = m_hooks.roomGeneration ? m_hooks.roomGeneration() : 0;
+    const auto file = m_hooks.askBlobFile();
+    if (!file)
+        return;
+    const auto slot = stillThere(room);
+    if (!slot)
+        return;
+    QString error;
+    const auto blob = avatars::readBlobFile(*file, &error);
+    if (!blob) {
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("Error reading blob: " + text::toWire(error));
+        return;
+    }
+    const QByteArray blobName = blobNameOfFile(*file);
+    const QByteArray name = (*m_hooks.users)[*slot].name;
+    const auto payload = blobOfferPayload(blobName, blob->id(), name);
+    if (!payload) {
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("Blob name refused: " + blobName);
+        return;
+    }
+    if (m_hooks.createSprite)
+        m_hooks.createSprite(blobName, 1);
+    const MenuTarget bound = *m_target;
+    auto offered = [this, name, blobName] {
+        if (m_hooks.chat)
+            m_hooks.chat->addChatLine("You have offered " + name + " " + blobName + ".blb.");
+    };
+    auto send = [this, bound, payload = *payload] {
+        // The offer names its user: one who left meanwhile gets nothing.
+        if (!m_hooks.users || !resolveTarget(*m_hooks.users, bound)) {
+            if (m_hooks.chat)
+                m_hooks.chat->addChatLine(kTargetGoneLine);
+            return;
+        }
+        if (m_hooks.sender)
+            m_hooks.sender->sendLine("[BLBOFFERED]", payload);
+    };
+    if (!m_hooks.sequencer) {
+        offered();
+        send();
+        return;
+    }
+    m_hooks.sequencer->run({StepSequencer::Step{750, offered}, StepSequencer::Step{750, send}});
 }
 
 void UserContextMenu::build()
@@ -217,6 +299,33 @@ void UserContextMenu::build()
         if (m_hooks.chat)
             m_hooks.chat->addChatLine("Requested profile from: " + u.name);
     });
+    add(&m_menu, "Naked", [this](RoomUserRec &u) {
+        showNaked(u);
+        if (m_hooks.requestRedraw)
+            m_hooks.requestRedraw();
+    });
+    add(&m_menu, "Add To Buddies", [this](RoomUserRec &u) {
+        if (m_hooks.buddies && m_hooks.chat)
+            addToBuddies(*m_hooks.buddies, u.name, u.ident3, *m_hooks.chat);
+    });
+    add(&m_menu, "Clear Talk Balloons", [this](RoomUserRec &u) {
+        clearTalkBalloons(u);
+        if (m_hooks.requestRedraw)
+            m_hooks.requestRedraw();
+    });
+    QAction *spoof = m_menu.addAction(QStringLiteral("Spoof"));
+    spoof->setParent(&m_menu);
+    connect(spoof, &QAction::triggered, this, [this] {
+        const QString name = m_target ? text::fromWire(m_target->name) : QString();
+        const auto value = askValue(QStringLiteral("Spoofing %1").arg(name), QStringLiteral("Enter text to send:"), {});
+        if (!value)
+            return;
+        if (auto payload = spoofPayload((*m_hooks.users)[value->first].name, value->second); payload && m_hooks.sender)
+            m_hooks.sender->sendLine("[ROOMSPEACH]", *payload);
+    });
+    QAction *share = m_menu.addAction(QStringLiteral("Share BLB"));
+    share->setParent(&m_menu);
+    connect(share, &QAction::triggered, this, [this] { shareBlob(); });
     auto zLine = [this](bool above) {
         return [this, above](RoomUserRec &u) {
             if (m_hooks.sender && (!m_hooks.connected || m_hooks.connected()))

@@ -9,6 +9,7 @@
 #include "common/line_sender.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "room/step_sequencer.h"
 #include "room/user_menu_commands.h"
 
 #include <QMenu>
@@ -31,6 +32,11 @@ struct UserMenuHooks {
     std::function<std::optional<QString>(const QString &title, const QString &label, const QString &value)> ask;
     std::function<void(bool shown)> showWhisperImage;
     std::function<void()> requestRedraw;
+    StepSequencer *sequencer = nullptr; // Share BLB's two waits
+    // BlobOpenDialog: the chosen .blb file or nothing. Tests replace it.
+    std::function<std::optional<QString>()> askBlobFile;
+    std::function<void(const QByteArray &blobName, int n)> createSprite; // CreateSpriteByName
+    BuddyRows *buddies = nullptr;                                       // BuddiesGrid, when there is one
 };
 
 class UserContextMenu : public QObject {
@@ -53,6 +59,14 @@ private:
     void build();
     QAction *add(QMenu *menu, const char *caption, std::function<void(connection::RoomUserRec &)> run);
     std::optional<int> target();
+    // The value of a user tool: Edit1's text (then emptied) or the input box's answer. After the
+    // box the target, the room and the connection are checked again; nothing on Cancel or a change.
+    std::optional<std::pair<int, QByteArray>> askValue(const QString &title, const QString &label,
+                                                       const QString &fallback);
+    // After a modal dialog: the target's slot when the room, the connection and the user are the
+    // ones the dialog started with; otherwise a chat-log line and nothing.
+    std::optional<int> stillThere(std::uint32_t roomBefore);
+    void shareBlob();
     void userTool(const QString &title, const QString &label, const QString &fallback,
                   std::function<std::optional<QByteArray>(const QByteArray &answer, connection::RoomUserRec &)> inner);
 

@@ -3,6 +3,7 @@
 #include "room/ui/web_spot_views.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
@@ -17,14 +18,25 @@ void WebSpotGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
     const QString scheme = url.scheme().toLower();
     if (scheme == "data" || scheme == "blob")
         return;
-    if (!m_check.allowed(url.toEncoded()))
+    const QByteArray address = url.toEncoded();
+    switch (m_check.verdict(address)) {
+    case WebVerdict::Allowed:
+        return;
+    case WebVerdict::Refused:
         info.block(true);
+        return;
+    case WebVerdict::Pending:
+        info.block(true);
+        m_check.check(address, [guard = QPointer<WebSpotGuard>(this)](bool allowed) {
+            if (allowed && guard && guard->allowedLater)
+                guard->allowedLater();
+        });
+        return;
+    }
 }
 
-WebSpotViews::WebSpotViews(QWidget *roomArea, WebAddressCheck &check)
-    : m_area(roomArea), m_profile(new QWebEngineProfile(roomArea)) // off the record: no disk cache
+WebSpotViews::WebSpotViews(QWidget *roomArea, WebAddressCheck &check) : m_area(roomArea), m_check(check)
 {
-    m_profile->setUrlRequestInterceptor(new WebSpotGuard(check, m_profile));
     for (int n = 1; n <= kWebSpots; ++n) {
         auto *flash = new QLabel(QString::fromLatin1(kFlashUnavailable), m_area);
         flash->setAlignment(Qt::AlignCenter);
@@ -33,31 +45,70 @@ WebSpotViews::WebSpotViews(QWidget *roomArea, WebAddressCheck &check)
     }
 }
 
-WebSpotViews::~WebSpotViews() = default;
+// The browsers and their profile go with the views when the room area outlives them: the guard
+// checks against the check these views were made with.
+WebSpotViews::~WebSpotViews()
+{
+    if (m_guard)
+        m_guard->allowedLater = nullptr;
+    for (QPointer<QWebEngineView> &v : m_browsers)
+        delete v.data();
+    delete m_profile.data();
+}
 
 QWebEngineView *WebSpotViews::browser(int n)
 {
     auto &view = m_browsers[static_cast<std::size_t>(n - 1)];
     if (!view) {
-        // Made on first use: a room without web spots starts no browser process.
+        // Made on first use: a room without web pages starts no browser engine.
+        if (!m_profile) {
+            m_profile = new QWebEngineProfile(m_area); // off the record: no disk cache
+            m_guard = new WebSpotGuard(m_check, m_profile);
+            m_guard->allowedLater = [this] { retryPages(); };
+            m_profile->setUrlRequestInterceptor(m_guard);
+        }
         view = new QWebEngineView(m_area);
         view->setPage(new QWebEnginePage(m_profile, view));
-        view->setGeometry(-1900, -1900, 1, 1);
+        view->setGeometry(m_browserRects[static_cast<std::size_t>(n - 1)]);
         view->show();
     }
     return view;
 }
 
+// A browser that has shown nothing yet only keeps its place: an empty web spot starts no engine.
 void WebSpotViews::placeBrowser(int n, const QRect &rect)
 {
-    if (n >= 1 && n <= kWebSpots)
-        browser(n)->setGeometry(rect);
+    if (n < 1 || n > kWebSpots)
+        return;
+    m_browserRects[static_cast<std::size_t>(n - 1)] = rect;
+    if (QWebEngineView *v = m_browsers[static_cast<std::size_t>(n - 1)])
+        v->setGeometry(rect);
 }
 
 void WebSpotViews::navigate(int n, const QUrl &url)
 {
-    if (n >= 1 && n <= kWebSpots)
-        browser(n)->setUrl(url);
+    if (n < 1 || n > kWebSpots)
+        return;
+    m_retries[static_cast<std::size_t>(n - 1)] = kRetriesPerPage;
+    browser(n)->setUrl(url);
+}
+
+// Several names answering together give one reload.
+void WebSpotViews::retryPages()
+{
+    if (m_retryQueued)
+        return;
+    m_retryQueued = true;
+    QTimer::singleShot(50, &m_timers, [this] {
+        m_retryQueued = false;
+        for (std::size_t i = 0; i < m_browsers.size(); ++i) {
+            QWebEngineView *v = m_browsers[i].data();
+            if (v && !v->url().isEmpty() && m_retries[i] > 0) {
+                --m_retries[i];
+                v->reload();
+            }
+        }
+    });
 }
 
 void WebSpotViews::placeFlash(int n, const QRect &rect)
@@ -77,7 +128,8 @@ void WebSpotViews::stopFlash(int) {}
 
 void WebSpotViews::hideAll()
 {
-    for (auto *v : m_browsers) {
+    m_browserRects.fill(QRect(-1900, -1900, 1, 1));
+    for (QWebEngineView *v : m_browsers) {
         if (v)
             v->setGeometry(-1900, -1900, 1, 1);
     }

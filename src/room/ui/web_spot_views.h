@@ -2,15 +2,18 @@
 // The main window's four web spots: a browser view and a Flash placeholder each, over the room
 // picture. Every request the browsers make (pages, redirects, sub-requests) passes the web
 // address check in a request interceptor of their own profile; a refused request is blocked
-// without a word.
+// without a word. A request to a host name whose look-up has not answered yet is blocked too, and
+// the browsers showing a page reload once the name turns out allowed (a few times per page).
 #pragma once
 
 #include "room/web_address_check.h"
 #include "room/web_spots.h"
 
+#include <QPointer>
 #include <QWebEngineUrlRequestInterceptor>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QWebEngineProfile;
@@ -22,7 +25,10 @@ namespace qo::room::ui {
 class WebSpotGuard : public QWebEngineUrlRequestInterceptor {
 public:
     WebSpotGuard(WebAddressCheck &check, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_check(check) {}
+    // Runs on the main thread and never waits.
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+    // A blocked request's host name was looked up and is allowed.
+    std::function<void()> allowedLater;
 
 private:
     WebAddressCheck &m_check;
@@ -44,10 +50,19 @@ public:
 
 private:
     QWebEngineView *browser(int n);
+    void retryPages();
 
+    static constexpr int kRetriesPerPage = 3;
     QWidget *m_area;
-    QWebEngineProfile *m_profile;
-    std::array<QWebEngineView *, kWebSpots> m_browsers{};
+    WebAddressCheck &m_check;
+    QPointer<QWebEngineProfile> m_profile; // with the first browser
+    std::array<QPointer<QWebEngineView>, kWebSpots> m_browsers{};
+    std::array<QRect, kWebSpots> m_browserRects{QRect(-1900, -1900, 1, 1), QRect(-1900, -1900, 1, 1),
+                                                QRect(-1900, -1900, 1, 1), QRect(-1900, -1900, 1, 1)};
+    std::array<int, kWebSpots> m_retries{}; // reloads left for the page in view
+    bool m_retryQueued = false;
+    QPointer<WebSpotGuard> m_guard; // belongs to the profile, which belongs to the room area
+    QObject m_timers;               // the reload timer ends with these views
     std::array<QLabel *, kWebSpots> m_flash{};
 };
 

@@ -13,8 +13,10 @@
 #include "shell/chat_log_writer.h"
 #include "shell/color_names.h"
 #include "shell/default_av.h"
+#include "shell/task_buttons.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/interface_colors.h"
 #include "shell/ui/log_form.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
@@ -269,6 +271,10 @@ void ClientWindows::bindStoreToWindows()
         });
         QObject::connect(m_setupForm, &SetupWindow::ttsAliasesLoaded, m_form1,
                          [this] { m_state.ttsAliasesLoaded = true; });
+        QObject::connect(m_setupForm, &SetupWindow::interfaceColorsChosen, m_form1,
+                         [this](const QColor &back, const QColor &text) {
+                             setInterfaceColors(m_state.configRec, m_form1, m_soundsForm, back, text);
+                         });
         QObject::connect(m_setupForm, &SetupWindow::floatLogChanged, m_form1, [this](bool stayOnTop) {
             if (!m_logForm || m_state.logWindowSeparate)
                 return;
@@ -418,6 +424,9 @@ void ClientWindows::cacheDefaultAv()
 {
     QString error;
     if (!shell::cacheDefaultAv(&error))
+        throw std::runtime_error(error.toStdString());
+    // A data folder that no installer filled: my own entry wears this file.
+    if (!shell::writeDefaultAvPropIfMissing(&error))
         throw std::runtime_error(error.toStdString());
 }
 
@@ -621,13 +630,23 @@ int ClientWindows::taskButtonTask(int n) const
 
 void ClientWindows::updateTaskButtons()
 {
-    for (int n = 1; n <= 8; ++n) {
-        const int task = m_store->number("TaskBar" + QByteArray::number(n));
-        m_state.taskButtonTasks[static_cast<std::size_t>(n - 1)] = task;
-        if (QToolButton *b = m_logForm ? m_logForm->findChild<QToolButton *>(QStringLiteral("TaskSpeedButton%1").arg(n))
-                                       : nullptr)
-            b->setText(text::fromWire(taskCaption(task)));
-    }
+    // The log window's TaskSpeedButton1..8; a log window that failed has none.
+    class LogTaskButtons : public TaskButtonView {
+    public:
+        explicit LogTaskButtons(QWidget *log) : m_log(log) {}
+        void setTaskButtonCaption(int button, const QByteArray &caption) override
+        {
+            const QString name = QStringLiteral("TaskSpeedButton%1").arg(button);
+            if (auto *b = m_log ? m_log->findChild<QToolButton *>(name) : nullptr)
+                b->setText(text::fromWire(caption));
+        }
+
+    private:
+        QWidget *m_log;
+    } view(m_logForm);
+    const auto tasks = shell::updateTaskButtons(
+        [this](int n) { return m_store->number("TaskBar" + QByteArray::number(n)); }, view);
+    std::copy(tasks.begin(), tasks.end(), m_state.taskButtonTasks.begin());
 }
 
 void ClientWindows::applyColorScheme()

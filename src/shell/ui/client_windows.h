@@ -89,6 +89,8 @@ public:
     SetupWindow *setupForm() const { return m_setupForm; }
     QWidget *window(const QByteArray &name) const;
     QList<QByteArray> windowNames() const; // in creation order
+    // The caption file's hint texts by key, once the first show has read it; none before.
+    const HintTexts *hintTexts() const { return m_show ? &m_show->hintTexts() : nullptr; }
     const connection::StringCipher &babylon5() const { return m_babylon5; }
     const connection::StringCipher &babylon4() const { return m_babylon4; }
 

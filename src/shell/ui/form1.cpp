@@ -2,16 +2,22 @@
 // The main window's controls and event handlers.
 #include "shell/ui/form1.h"
 
+#include "room/welcome_screen.h"
+#include "shell/ui/picture_button.h"
+
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace qo::shell::ui {
 
@@ -23,9 +29,9 @@ struct CaptionButton {
 };
 
 constexpr CaptionButton kCaptionButtons[] = {
-    {"JvCaptionButtonDir", "DIR"},     {"JvCaptionButtonRooms", "ROOMS"}, {"JvCaptionButtonUsers", "USERS"},
-    {"JvCaptionButtonAVs", "AVS"},     {"JvCaptionButtonSetup", "SETUP"}, {"JvCaptionButtonWAVs", "WAV"},
-    {"JvCaptionButtonMIDIs", "MIDI"},  {"JvCaptionButtonMP3s", "MP3"},    {"JvCaptionButtonMakeAVs", "AV EDIT"},
+    {"JvCaptionButtonDir", "DIR"},         {"JvCaptionButtonRooms", "ROOMS"}, {"JvCaptionButtonUsers", "USERS"},
+    {"JvCaptionButtonAVs", "AVS"},         {"JvCaptionButtonSetup", "SETUP"}, {"JvCaptionButtonWAVs", "WAV"},
+    {"JvCaptionButtonMIDIs", "MIDI"},      {"JvCaptionButtonMP3s", "MP3"},    {"JvCaptionButtonMakeAVs", "AV EDIT"},
     {"JvCaptionButtonWhispersOff", "W/O"},
 };
 
@@ -33,20 +39,95 @@ constexpr int kRoomWidth = 1014;
 constexpr int kRoomHeight = 694;
 constexpr int kControlsHeight = 26;
 
-struct HintedLabel {
+// The controls panel, left to right. Labels that only show text or are drawn by others.
+struct PanelLabel {
     const char *name;
     const char *hint;
+    int x, width;
 };
 
-constexpr HintedLabel kControlLabels[] = {
-    {"ToolBand", "Connect, Log, Users, Rooms, Midis, Wavs, Setup, Props."},
-    {"Toolbandu", "An upgrade is available click here to go get it."},
-    {"MicroBlob", "Quick Blobs."},
-    {"StatusDisplay2", "Users In Room / Users On Server."},
-    {"RoomAVsImage32", "These are the AV controls."},
-    {"TransferStatusDisplay", "Qo Status - Click Here To Stop Whispering."},
-    {"JoystickGrid", "Captures Keypresses."},
+constexpr PanelLabel kPanelLabels[] = {
+    {"MicroBlob", "Quick Blobs.", 778, 18},
+    {"RoomAVsImage32", "These are the AV controls.", 798, 80},
+    {"StatusDisplay2", "Users In Room / Users On Server.", 880, 40},
+    {"JoystickGrid", "Captures Keypresses.", 922, 16},
+    {"TransferStatusDisplay", "Qo Status - Click Here To Stop Whispering.", 940, 74},
 };
+
+// The mini buttons: 16 x 16 pictures with a one- or two-letter glyph.
+struct MiniButton {
+    const char *name;
+    const char *hint;
+    const char *glyph;
+};
+
+constexpr MiniButton kMiniButtons[] = {
+    {"miniFlip", "Flip AV Horizontally.", "<>"},
+    {"miniUpsideDown", "Flip AV Vertically.", "^v"},
+    {"miniSmall", "Make AV Small/Normal.", "s"},
+    {"miniZplus", "Go up one Z level.", "Z+"},
+    {"miniZminus", "Go down one Z level.", "Z-"},
+    {"Image321", "Make An AV.", "AV"},
+    {"miniWebHelp", "Web Tutorials.", "?"},
+    {"miniTTSToggle", "Turn Text To Speach On or Off.", "T"},
+    {"miniPop", "Pop out of the room and back in.", "P"},
+};
+
+constexpr int kEditWidth = 330;
+constexpr int kToolBandX = 334;
+constexpr int kToolBandWidth = 96;
+constexpr int kIcon = 16;
+constexpr int kIconTop = (kControlsHeight - 2 - kIcon) / 2;
+constexpr int kMiniX = 452;
+constexpr int kMiniStep = 18;
+constexpr int kWhisperX = 634;
+
+QPixmap glyphIcon(const char *glyph, QColor back, QColor fore)
+{
+    QPixmap pm(kIcon, kIcon);
+    pm.fill(back);
+    QPainter p(&pm);
+    p.setPen(QColor(0, 0, 0));
+    p.drawRect(0, 0, kIcon - 1, kIcon - 1);
+    QFont f = p.font();
+    f.setPixelSize(qstrlen(glyph) > 1 ? 8 : 11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(fore);
+    p.drawText(QRect(0, 0, kIcon, kIcon), Qt::AlignCenter, QString::fromLatin1(glyph));
+    return pm;
+}
+
+// The upgrade icon: a green arrow pointing up.
+QPixmap upgradeIcon()
+{
+    QPixmap pm(kIcon, kIcon);
+    pm.fill(QColor(212, 208, 200));
+    QPainter p(&pm);
+    p.setPen(QColor(0, 80, 0));
+    p.setBrush(QColor(40, 190, 60));
+    const QPoint arrow[] = {{8, 1}, {15, 8}, {11, 8}, {11, 14}, {5, 14}, {5, 8}, {1, 8}};
+    p.drawPolygon(arrow, 7);
+    return pm;
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *text, const QRect &geometry)
+{
+    auto *l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const char *caption, const QRect &geometry)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromLatin1(caption));
+    b->setAutoRaise(true);
+    b->setGeometry(geometry);
+    return b;
+}
 
 } // namespace
 
@@ -85,23 +166,17 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     m_controlsPanel->setGeometry(0, kRoomHeight, kRoomWidth, kControlsHeight);
     m_edit1 = new QLineEdit(m_controlsPanel);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setGeometry(0, 0, 700, kControlsHeight - 2);
-    int x = 704;
-    for (const HintedLabel &l : kControlLabels) {
-        auto *label = new QLabel(m_controlsPanel);
-        label->setObjectName(QString::fromLatin1(l.name));
-        label->setToolTip(QString::fromLatin1(l.hint));
-        label->setGeometry(x, 0, 40, kControlsHeight - 2);
-        x += 44;
-    }
-    m_controlsPanel->findChild<QLabel *>(QStringLiteral("Toolbandu"))->hide(); // until an update is found
+    m_edit1->setGeometry(0, 0, kEditWidth, kControlsHeight - 2);
     // The transfer gauge, shown while a transfer runs; per mille unless a download sets another maximum.
     auto *gauge = new QProgressBar(m_controlsPanel);
     gauge->setObjectName(QStringLiteral("ProgressBar1"));
     gauge->setRange(0, 1000);
     gauge->setTextVisible(false);
-    gauge->setGeometry(560, 4, 136, kControlsHeight - 10);
+    gauge->setGeometry(kEditWidth - 140, 4, 136, kControlsHeight - 10);
     gauge->hide();
+    buildControls();
+    buildAboutBox();
+    buildPropsPanel();
 
     m_dirsGrid = new QTableWidget(0, 1, this);
     m_dirsGrid->setObjectName(QStringLiteral("DirsGrid"));
@@ -116,6 +191,114 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(100);
     connect(&m_timer, &QTimer::timeout, this, &Form1::tick);
+}
+
+void Form1::buildControls()
+{
+    m_toolBand = new PictureButton(m_controlsPanel);
+    m_toolBand->setObjectName(QStringLiteral("ToolBand"));
+    m_toolBand->setToolTip(QStringLiteral("Connect, Log, Users, Rooms, Midis, Wavs, Setup, Props."));
+    m_toolBandPicture = room::builtInToolBand();
+    m_toolBand->setPixmap(QPixmap::fromImage(m_toolBandPicture));
+    m_toolBand->setGeometry(kToolBandX, kIconTop, kToolBandWidth, kIcon);
+
+    auto *upgrade = new PictureButton(m_controlsPanel);
+    upgrade->setObjectName(QStringLiteral("Toolbandu"));
+    upgrade->setToolTip(QStringLiteral("An upgrade is available click here to go get it."));
+    upgrade->setPixmap(upgradeIcon());
+    upgrade->setGeometry(kToolBandX + kToolBandWidth + 2, kIconTop, kIcon, kIcon);
+    upgrade->hide(); // until the update check finds one
+    upgrade->setEnabled(false);
+
+    int x = kMiniX;
+    for (const MiniButton &m : kMiniButtons) {
+        auto *b = new PictureButton(m_controlsPanel);
+        b->setObjectName(QString::fromLatin1(m.name));
+        b->setToolTip(QString::fromLatin1(m.hint));
+        b->setPixmap(glyphIcon(m.glyph, QColor(212, 208, 200), QColor(0, 0, 96)));
+        b->setGeometry(x, kIconTop, kIcon, kIcon);
+        x += kMiniStep;
+    }
+    speedButton(m_controlsPanel, "PreviewOff", "x", QRect(x, kIconTop - 1, kIcon + 2, kIcon + 2))
+        ->setToolTip(QStringLiteral("Clear the preview sprite."));
+
+    for (const PanelLabel &l : kPanelLabels) {
+        QLabel *w = label(m_controlsPanel, l.name, "", QRect(l.x, 0, l.width, kControlsHeight - 2));
+        w->setToolTip(QString::fromLatin1(l.hint));
+    }
+    // Shown while the whisper list holds names.
+    auto *whisper = new PictureButton(m_controlsPanel);
+    whisper->setObjectName(QStringLiteral("WhisperImage"));
+    whisper->setPixmap(glyphIcon("W", QColor(255, 255, 255), QColor(160, 0, 0)));
+    whisper->setGeometry(kWhisperX, kIconTop, kIcon, kIcon);
+    whisper->setToolTip(QStringLiteral("Whispering - click to stop."));
+    whisper->hide();
+
+    auto *about = speedButton(m_controlsPanel, "AboutBoxToggleSpeedButton", "i", QRect(652, kIconTop - 1, 18, 18));
+    about->setCheckable(true);
+    about->setToolTip(QStringLiteral("About Qo."));
+    auto *view = new QToolButton(m_controlsPanel);
+    view->setObjectName(QStringLiteral("ViewAVsButton"));
+    view->setText(QStringLiteral("View Room Avatars"));
+    QFont small = view->font();
+    small.setPixelSize(9);
+    view->setFont(small);
+    view->setGeometry(672, 2, 104, kControlsHeight - 6);
+    view->hide(); // prop rooms only
+}
+
+void Form1::buildAboutBox()
+{
+    m_aboutBox = new QFrame(m_roomPanel);
+    m_aboutBox->setObjectName(QStringLiteral("AboutBox"));
+    static_cast<QFrame *>(m_aboutBox)->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_aboutBox->setAutoFillBackground(true);
+    m_aboutBox->setGeometry(-1800, 10, 360, 150);
+    label(m_aboutBox, "AboutLabel11", "Qo (Velmora, Ostrevin)", QRect(12, 10, 330, 20));
+    label(m_aboutBox, "AboutLabel13", "A graphical chat client.", QRect(12, 34, 330, 18));
+    for (const auto &[name, text, y] : {std::tuple{"AboutLabel12", "Qo home page", 64},
+                                        std::tuple{"Label10", "www", 88}, std::tuple{"Label1", "Tutorials", 112}}) {
+        QLabel *l = label(m_aboutBox, name, "", QRect(12, y, 330, 18));
+        l->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(QString::fromLatin1(text)));
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    }
+}
+
+void Form1::buildPropsPanel()
+{
+    constexpr int kCell = 56, kAcross = 16, kRows = 2;
+    m_propsPanel = new QFrame(m_roomPanel);
+    m_propsPanel->setObjectName(QStringLiteral("PropsPanel"));
+    m_propsPanel->setAutoFillBackground(true);
+    m_propsPanel->setGeometry(0, -200, kRoomWidth, kCell * kRows + 4);
+    m_propsImage = new PictureButton(m_propsPanel);
+    m_propsImage->setObjectName(QStringLiteral("PropsImage"));
+    m_propsImage->setGeometry(2, 2, kCell * kAcross, kCell * kRows);
+    QImage black(kCell * kAcross, kCell * kRows, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    m_propsImage->setPixmap(QPixmap::fromImage(black));
+    const int right = 2 + kCell * kAcross + 6;
+    auto *close = speedButton(m_propsPanel, "CloseProps", "X", QRect(right, 4, 20, 20));
+    close->setToolTip(QStringLiteral("Close The AV Selector."));
+    label(m_propsPanel, "Label17", "Click this to save it.", QRect(right, 30, 90, 16));
+    label(m_propsPanel, "Label19", "If you have found", QRect(right, 50, 90, 16));
+    label(m_propsPanel, "Label20", "one that you like.", QRect(right, 66, 90, 16));
+    // C L O S E down the panel's right edge.
+    const std::pair<const char *, const char *> letters[] = {
+        {"Label27", "C"}, {"Label26", "L"}, {"Label25", "O"}, {"Label24", "S"}, {"Label22", "E"}};
+    int y = 2;
+    for (const auto &[name, letter] : letters) {
+        label(m_propsPanel, name, letter, QRect(kRoomWidth - 14, y, 12, 22))->setAlignment(Qt::AlignCenter);
+        y += 22;
+    }
+}
+
+void Form1::addRoomView(QWidget *view)
+{
+    view->setParent(m_roomPanel);
+    view->move(0, 0);
+    view->show();
+    view->lower();
 }
 
 QToolButton *Form1::captionButton(const char *name) const

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window Form1: the caption strip's ten buttons, the room and chat input panels, the
-// folder grid, the script memos, the main timer and the hand-off listener. Its creation, show
-// and close steps are the headless sequences; the window only turns events into calls on them.
+// The main window Form1: the caption strip's ten buttons, the room and chat input panels with the
+// small controls (tool band, upgrade icon, mini buttons, whisper indicator, About box, AV
+// selector), the folder grid, the script memos, the main timer and the hand-off listener. Its
+// creation, show and close steps are the headless sequences; the controls' handlers are bound by
+// MainWindowControls. The window only turns events into calls on them.
 #pragma once
 
 #include "platform/single_instance.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -17,6 +20,8 @@ class QToolBar;
 class QToolButton;
 
 namespace qo::shell::ui {
+
+class PictureButton;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -36,6 +41,21 @@ public:
     QWidget *roomPanel() const { return m_roomPanel; }
     void placePanels(int controlsTop, int roomTop);
 
+    // A control of the window by object name ("ToolBand", "PropsPanel", "AboutBox"…).
+    template <class W>
+    W *control(const char *name) const
+    {
+        return findChild<W *>(QString::fromLatin1(name));
+    }
+    PictureButton *toolBand() const { return m_toolBand; }
+    // The tool band's picture: six 16 x 16 icons, which the welcome screen shows too.
+    const QImage &toolBandPicture() const { return m_toolBandPicture; }
+    QWidget *propsPanel() const { return m_propsPanel; }
+    PictureButton *propsImage() const { return m_propsImage; }
+    QWidget *aboutBox() const { return m_aboutBox; }
+    // The room view goes into the room panel below the AV selector and the About box.
+    void addRoomView(QWidget *view);
+
     // FormCloseQuery: false keeps the window open. FormClose: runs the close (it ends the process).
     std::function<bool()> closeQuery;
     std::function<void()> closeHandler;
@@ -54,6 +74,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildControls();
+    void buildAboutBox();
+    void buildPropsPanel();
+
     QToolBar *m_captionStrip;
     QWidget *m_roomPanel;
     QWidget *m_controlsPanel;
@@ -61,6 +85,11 @@ private:
     QTableWidget *m_dirsGrid;
     QPlainTextEdit *m_memo1;
     QPlainTextEdit *m_roomScriptMemo;
+    PictureButton *m_toolBand = nullptr;
+    QImage m_toolBandPicture;
+    QWidget *m_propsPanel = nullptr;
+    PictureButton *m_propsImage = nullptr;
+    QWidget *m_aboutBox = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;

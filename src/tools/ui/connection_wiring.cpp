@@ -2,6 +2,7 @@
 // The connection core inside the running client.
 #include "tools/ui/connection_wiring.h"
 
+#include "avatars/prop_set_file.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/text_codec.h"
@@ -13,19 +14,28 @@
 #include "connection/ui/server_settings_view.h"
 #include "platform/speech_queue.h"
 #include "room/speech_text.h"
+#include "room/update_check.h"
+#include "room/ui/room_av_strip.h"
+#include "room/welcome_screen.h"
 #include "room/ui/room_view_widget.h"
 #include "scripting/client_script_finder.h"
 #include "scripting/host_services.h"
 #include "scripting/script_host.h"
+#include "scripting/sprite_routines.h"
 #include "shell/chat_input.h"
+#include "shell/main_controls.h"
 #include "shell/settings_store.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/main_window_controls.h"
+#include "shell/ui/picture_button.h"
 #include "tools/log_window_model.h"
+#include "tools/staff_sign_on.h"
 #include "tools/ui/authenticate_binding.h"
 #include "tools/ui/connect_binding.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/room_wiring.h"
+#include "tools/ui/setup_form.h"
 #include "tools/ui/window_list_sink.h"
 
 #include <QAbstractButton>
@@ -36,7 +46,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QUrl>
@@ -185,6 +197,22 @@ constexpr CommandWindow kCommandWindows[] = {
     {"GamesSpeedButton", "GamesForm"},
 };
 
+// The chat line's commands; the help command also switches the room view's help screen.
+class ViewChatLineCommands : public shell::ChatLineCommands {
+public:
+    ViewChatLineCommands(Hooks hooks, room::FrameComposer &frame) : ChatLineCommands(std::move(hooks)), m_frame(frame) {}
+
+    void showCommandHelp(QByteArray &line) override
+    {
+        if (const std::optional<bool> on = room::helpIconsSwitch(line))
+            m_frame.setHelpScreenShown(*on);
+        ChatLineCommands::showCommandHelp(line);
+    }
+
+private:
+    room::FrameComposer &m_frame;
+};
+
 } // namespace
 
 ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
@@ -205,6 +233,10 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
     tickHooks.resetForConnect = [this] {
         if (m_rooms)
             m_rooms->enableModeration(false);
+        // The staff powers end with the connection: a new one starts without them.
+        m_staff = {};
+        if (m_logForm)
+            m_logForm->resetStaffControls();
         // Of the connect step's resets, the staff dialog's fields: a new server gets no old answer.
         if (QWidget *w = m_windows ? m_windows->window("AUthenticateForm") : nullptr) {
             for (QLineEdit *e : w->findChildren<QLineEdit *>())
@@ -216,6 +248,16 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
             m_windows->setTimerInterval(ms);
     };
     tickHooks.startupWindows = [this] { m_frame.showWelcomeScreen(); };
+    // The room movie's countdowns end in the room wiring's player.
+    tickHooks.startVideo = [this] {
+        if (m_rooms)
+            m_rooms->playRoomVideo();
+    };
+    tickHooks.stopVideo = [this] {
+        if (m_rooms)
+            m_rooms->stopRoomVideo();
+    };
+    tickHooks.startUpdateCheck = [this] { startUpdateCheck(); };
     tickHooks.frame = [this] { return m_frame.runFrame(frameSettings()); };
     tickHooks.loadArriveScript = [] {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
@@ -337,6 +379,10 @@ void ConnectionWiring::createHandlers()
             m_speech->enqueue(text::fromWire(room::makeSpeakable(text)));
     };
     ph2.arrivalAvMacro = [this] { return m_settings.arrivalAvMacro; };
+    ph2.setLocalAvChanged = [this](bool changed) {
+        if (room::OwnAv *own = m_rooms ? m_rooms->ownAv() : nullptr)
+            own->localAvChanged = changed;
+    };
     // My own entry wears defaultAV.prp of AppDir when no arrival macro is set.
     ph2.loadDefaultAvProp = []() -> std::optional<avatars::PropRec> {
         QFile f(paths::findNoCase(QDir::currentPath(), QString::fromLatin1(names::kDefaultAvProp)));
@@ -385,6 +431,22 @@ void ConnectionWiring::createHandlers()
         m_scripts->runRoomScript(event, a, b, {});
     };
     rp.roomBuilt = [this] { m_scripts->roomBuilt(); };
+    rp.videoCountdown = [this](bool start, int ticks) {
+        shell::TickState &t = m_core->tick().state();
+        (start ? t.videoStartCountdown : t.videoStopCountdown) = ticks;
+    };
+    rp.runClientScript = [this](const QByteArray &text, const QByteArray &a, const QByteArray &b) {
+        m_scripts->runClientScript(text, a, b, {});
+    };
+    rp.appendPlainLogLine = [this](const QByteArray &text) {
+        shell::ChatLogSink *sink = m_chatLog.hooks().sink;
+        if (!sink)
+            return;
+        shell::LogLine line;
+        line.spans.append(shell::LogSpan{text, shell::SpanStyle::Plain});
+        sink->appendLogLine(line);
+        sink->scrollLogToEnd();
+    };
     rp.setRoomScriptPending = [this](bool pending) {
         shell::TickState &t = m_core->tick().state();
         t.roomScriptLoadPending = pending;
@@ -406,7 +468,7 @@ void ConnectionWiring::createHandlers()
         if (m_logForm)
             m_logForm->scrollLogToEnd();
     };
-    m_commands = std::make_unique<shell::ChatLineCommands>(std::move(ch));
+    m_commands = std::make_unique<ViewChatLineCommands>(std::move(ch), m_frame);
     shell::ChatInput::Hooks ih;
     ih.sender = sender;
     ih.scripts = m_scripts.get();
@@ -428,8 +490,14 @@ void ConnectionWiring::createStaffTags()
     h.users = &m_users;
     h.enableControl = [this](connection::StaffControl c) { enableStaffControl(c); };
     h.requestRedraw = [this] { m_frame.requestRedraw(); };
-    // Called inside the line's hand-off: the disconnect closes the socket and never joins the reader.
-    h.disconnect = [this] { m_core->connection().disconnect(); };
+    // Called inside the line's hand-off: the connect window's disconnect (its close is a timer),
+    // or the socket closed at once; neither waits on the reader.
+    h.disconnect = [this] {
+        if (m_connect)
+            m_connect->signOff();
+        else
+            m_core->connection().disconnect();
+    };
     h.serverFolderName = [](QByteArrayView name) { return connection::mediaFolderName(name); };
     h.settingsChanged = [this] {
         if (m_serverSettingsView)
@@ -437,35 +505,46 @@ void ConnectionWiring::createStaffTags()
     };
     m_staffTags = std::make_unique<connection::StaffTags>(m_core->session(), m_staff, m_serverSettings, std::move(h));
     m_staffTags->install(m_core->dispatcher());
+
+    // While empowered, every arrival re-sends the staff text; the user table sends the line.
+    m_repowerSender = std::make_unique<RepowerSender>(m_core->connection(), [this] { return staffText(); });
+    m_users.hooks().sender = m_repowerSender.get();
+    m_users.hooks().empowered = [this] { return m_staff.empowered; };
 }
 
-// The log window's staff bands and icons, where it has them: enabled and shown.
+// The challenge, my badge and the staff dialog's name and password of now, enciphered. They are
+// read from memory each time and kept nowhere else.
+QByteArray ConnectionWiring::staffText() const
+{
+    if (!m_windows)
+        return {};
+    return tools::staffText(m_core->session().authChallenge, m_staff.myBadge,
+                            m_staffDialog ? m_staffDialog->name() : QByteArray(),
+                            m_staffDialog ? m_staffDialog->password() : QByteArray(), m_windows->babylon4());
+}
+
+// The user menus' moderation, the log window's staff bands and icons: enabled and shown.
 void ConnectionWiring::enableStaffControl(connection::StaffControl control)
 {
-    const char *name = nullptr;
-    switch (control) {
-    case connection::StaffControl::ToolBandB: name = "ToolBandB"; break;
-    case connection::StaffControl::AdminIcon: name = "AdminIcon"; break;
-    case connection::StaffControl::AuthorIcon: name = "AuthorIcon"; break;
-    case connection::StaffControl::RoomMoveToolBand: name = "RoomMoveToolBand"; break;
-    case connection::StaffControl::ModerationMenus: m_rooms->enableModeration(true); return;
-    }
-    QWidget *w = name && m_logForm ? m_logForm->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
-    if (!w)
+    if (control == connection::StaffControl::ModerationMenus) {
+        m_rooms->enableModeration(true);
         return;
-    w->setEnabled(true);
-    w->show();
-    if (control == connection::StaffControl::AdminIcon && !m_serverSettingsView) {
-        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            m_serverSettingsView = new connection::ServerSettingsView(m_serverSettings, &m_core->connection(), m_logForm);
-            m_serverSettingsView->setWindowFlag(Qt::Window);
-            QObject::connect(button, &QAbstractButton::clicked, m_serverSettingsView, [this] {
-                m_serverSettingsView->refresh();
-                m_serverSettingsView->show();
-                m_serverSettingsView->raise();
-            });
-        }
     }
+    if (m_logForm)
+        m_logForm->enableStaffControl(control);
+}
+
+// The administration window: the thin settings view for now, made on first use.
+void ConnectionWiring::showAdminWindow()
+{
+    if (!m_serverSettingsView) {
+        m_serverSettingsView = new connection::ServerSettingsView(m_serverSettings, &m_core->connection(), m_logForm);
+        m_serverSettingsView->setObjectName(QStringLiteral("SystemAdminForm"));
+        m_serverSettingsView->setWindowFlag(Qt::Window);
+    }
+    m_serverSettingsView->refresh();
+    m_serverSettingsView->show();
+    m_serverSettingsView->raise();
 }
 
 bool ConnectionWiring::setting(const char *name) const
@@ -590,6 +669,13 @@ QWidget *ConnectionWiring::makeLogWindow(QWidget *mainWindow, bool separate)
         edit->setFocus();
     };
     h.appDir = QDir::currentPath() + QLatin1Char('/');
+    h.showAdminWindow = [this] { showAdminWindow(); };
+    h.showStaffDialog = [this] {
+        if (QWidget *w = m_windows ? m_windows->window("AUthenticateForm") : nullptr) {
+            w->show();
+            w->raise();
+        }
+    };
     m_logForm = new LogForm(mainWindow, separate, std::move(h));
     m_chatLog.hooks().sink = m_logForm;
     return m_logForm;
@@ -654,7 +740,7 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
             if (main)
                 main->activateWindow();
         };
-        new AuthenticateBinding(staff, std::move(h));
+        m_staffDialog = new AuthenticateBinding(staff, std::move(h));
     }
 
     // Shutdown: no reconnect notices, no script run, the reader let go, the socket closed; nothing
@@ -668,7 +754,7 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
     if (shell::ui::Form1 *form1 = windows.form1()) {
         auto *view = new room::RoomViewWidget(m_frame, form1->roomPanel());
         view->setObjectName(QStringLiteral("RoomView"));
-        view->move(0, 0);
+        form1->addRoomView(view); // below the AV selector and the About box
         QLineEdit *edit = form1->edit1();
         m_rooms->attachView(view, [edit] {
             const QString text = edit ? edit->text() : QString();
@@ -677,6 +763,64 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
             return text;
         });
         m_rooms->attachKeys(form1, [edit] { return edit && edit->hasFocus() && !edit->text().isEmpty(); });
+        m_rooms->attachOwnAv(windows.state().avMacros, [&windows] {
+            return QDir::current().filePath(windows.state().activePropSetFile);
+        });
+        bindOwnAv(windows, form1);
+        m_rooms->attachControls(form1->controlsPanel(), edit, [this] { return setting("TextBoxOnTop"); });
+        m_rooms->setMyNameHandler([this, &windows](const QByteArray &name) {
+            windows.state().configRec.setUserName(name);
+            if (m_connect)
+                m_connect->fields.name = name;
+            if (QWidget *w = windows.window("ConnectForm"))
+                if (auto *e = w->findChild<QLineEdit *>(QStringLiteral("NameEdit")))
+                    e->setText(text::fromWire(name));
+        });
+        m_rooms->setShortcutHandler([this, &windows](room::Shortcut shortcut) {
+            auto show = [&windows](const char *name) {
+                if (QWidget *w = windows.window(name)) {
+                    w->show();
+                    w->raise();
+                }
+                return windows.window(name);
+            };
+            auto request = [this](const char *tag, const char *failure) {
+                if (!m_core->connection().sendLine(tag, ""))
+                    m_chatLog.addChatLine(failure);
+            };
+            switch (shortcut) {
+            case room::Shortcut::RoomList: m_lists->sendListRooms(); break;
+            case room::Shortcut::UserList: m_lists->sendListUsers(); break;
+            case room::Shortcut::Sounds: request("[LISTSOUNDS]", "Error requesting sounds list."); break;
+            case room::Shortcut::Midis: request("[LIST MIDIS]", "Error requesting midis list."); break;
+            case room::Shortcut::Settings: show("SetupForm"); break;
+            case room::Shortcut::Props: show("PropsForm"); break;
+            case room::Shortcut::Connect: show("ConnectForm"); break;
+            case room::Shortcut::ToggleLog:
+                if (QWidget *w = windows.logForm())
+                    w->setVisible(!w->isVisible());
+                break;
+            case room::Shortcut::ScriptEditor: show("vseditor"); break;
+            case room::Shortcut::Mp3Panel:
+                if (QWidget *w = show("SoundsForm")) {
+                    for (const char *name : {"MidisPanel", "WavsPanel"})
+                        if (QWidget *p = w->findChild<QWidget *>(QString::fromLatin1(name)))
+                            p->move(-1800, p->y());
+                    if (QWidget *p = w->findChild<QWidget *>(QStringLiteral("Mp3sPanel")))
+                        p->move(0, p->y());
+                }
+                break;
+            case room::Shortcut::AvEditor: show("AVEditorForm"); break;
+            case room::Shortcut::Import:
+                if (QWidget *w = windows.window("AVEditorForm"))
+                    if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("ImportSpeedButton")))
+                        b->click();
+                break;
+            case room::Shortcut::Back:
+            case room::Shortcut::Forward:
+            case room::Shortcut::None: break; // back and forward are the room wiring's
+            }
+        });
         m_frame.hooks().repaint = [view] { view->update(); };
         m_frame.hooks().roomCount = [this] { return m_presence ? m_presence->roomCount() : 0; };
         m_frame.hooks().log = [this](QByteArrayView line) { m_chatLog.addChatLine(line); };
@@ -690,12 +834,169 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
         };
         QObject::connect(form1, &shell::ui::Form1::tick, form1, [this] {
             syncSettings();
+            if (m_avStrip)
+                m_avStrip->setShown(m_room.avCount() > 0);
             shell::TickState &t = m_core->tick().state();
             if (t.rerequestFile.isEmpty())
                 t.rerequestFile = m_rooms->takeRerequest().value_or(QByteArray());
             m_core->tick().tick();
         });
+        bindMainControls(windows);
     }
+}
+
+// My own AV in the running client: announced by the user table, its unannounced change read by
+// it, refused while pinned, and stepped through the room's AVs by the room AV strip. The help
+// screen shows the tool band's icons.
+void ConnectionWiring::bindOwnAv(shell::ui::ClientWindows &windows, shell::ui::Form1 *form1)
+{
+    room::OwnAv *own = m_rooms->ownAv();
+    if (!own)
+        return;
+    m_users.hooks().sendAvChange = [own] { own->sendAvChange(); };
+    m_users.hooks().localAvChanged = [own] { return own->localAvChanged; };
+    room::OwnAvHooks &h = own->hooks();
+    h.pinned = [this] { return m_staff.iAmPinned; };
+    // TPropsForm.PutPropClick: each worn prop appended to the active prop set.
+    h.putPropClick = [this, &windows] {
+        const connection::RoomUserRec *me = m_users.at(m_users.myUserIndex());
+        if (!me)
+            return false;
+        avatars::PropSetFile set(QDir::current().filePath(windows.state().activePropSetFile));
+        const int count = std::clamp(me->av.frameCount, 0, connection::kAvProps);
+        for (int k = 0; k < count; ++k) {
+            QString error;
+            if (!set.append(me->av.props[static_cast<std::size_t>(k)], &error)) {
+                m_chatLog.addChatLine("Error saving AV to prop set: " + text::toWire(error));
+                return false;
+            }
+        }
+        return true;
+    };
+    if (auto *label = form1->control<QLabel>("RoomAVsImage32")) {
+        m_avStrip = new room::RoomAvStrip(label, [this, own](int x) { own->roomAvStripPressed(x); });
+        m_avStrip->setShown(false); // until a room offers AVs
+        h.stripVisible = [this] { return m_avStrip && m_avStrip->shown(); };
+    }
+    m_frame.setToolBand(form1->toolBandPicture());
+}
+
+void ConnectionWiring::bindMainControls(shell::ui::ClientWindows &windows)
+{
+    shell::ui::Form1 *form1 = windows.form1();
+    shell::ui::MainWindowHooks h;
+    h.chat = &m_chatLog;
+    h.sender = &m_core->connection();
+    h.room = &m_room;
+    h.users = &m_users;
+    h.whispers = &m_local.whispers;
+    h.window = [&windows](const char *name) { return windows.window(name); };
+    h.languageHint = [&windows](const QByteArray &key) {
+        const shell::HintTexts *hints = windows.hintTexts();
+        return hints ? hints->value(key) : QByteArray();
+    };
+    h.sendListRooms = [this] { m_lists->sendListRooms(); };
+    h.sendListUsers = [this] { m_lists->sendListUsers(); };
+    // Saved as setupqo.exe in AppDir and never started (the download completion says so).
+    h.startInstallerDownload = [this](const QUrl &url) {
+        m_rooms->downloads().get(url, room::DownloadKind::Installer, room::kInstallerFile);
+    };
+    // My AV's menu items by name (FlipAV1, ZPlus1, Pop1...).
+    h.ownAvItem = [this](const char *item) {
+        QMenu *menu = m_rooms->ownAvMenu() ? m_rooms->ownAvMenu()->menu() : nullptr;
+        if (QAction *a = menu ? menu->findChild<QAction *>(QString::fromLatin1(item)) : nullptr)
+            a->trigger();
+    };
+    h.clearSprite = [this](int n) { scripting::clearSprite(*m_scriptServices, n); };
+    h.textToSpeechOn = [this] { return setting("EnableTextToSpeech"); };
+    h.setTextToSpeech = [&windows](bool on) { windows.store().setChecked("EnableTextToSpeech", on); };
+    h.sendAvChange = [this] {
+        if (room::OwnAv *own = m_rooms->ownAv())
+            own->sendAvChange();
+    };
+    h.setPropsPanelTop = [this](int top) { m_core->tick().state().propsPanelTop = top; };
+    h.setRoomAvIndex = [this](int index) {
+        if (room::OwnAv *own = m_rooms->ownAv())
+            own->roomAvIndex = index;
+    };
+    h.askText = [&windows](const QByteArray &caption, const QByteArray &prompt) {
+        return windows.askText(caption, prompt, false);
+    };
+    m_mainControls = new shell::ui::MainWindowControls(*form1, std::move(h));
+    if (auto *setup = qobject_cast<SetupForm *>(windows.setupForm())) {
+        setup->programPath = windows.programPath();
+        setup->chat = &m_chatLog;
+    }
+    shell::ui::MainWindowControls *controls = m_mainControls;
+
+    // "Prop Off" in my AV's menu, "Change Name" in the user menu's staff tools.
+    if (room::OwnAvMenu *own = m_rooms->ownAvMenu()) {
+        QAction *propOff = own->menu()->addAction(QStringLiteral("Prop Off"));
+        propOff->setObjectName(QStringLiteral("PropOff1"));
+        QObject::connect(propOff, &QAction::triggered, controls, [controls] { controls->propOff(); });
+    }
+    if (room::UserContextMenu *users = m_rooms->userMenu()) {
+        for (QMenu *sub : users->menu()->findChildren<QMenu *>()) {
+            if (sub->title() != QLatin1String("User Tools"))
+                continue;
+            QAction *rename = sub->addAction(QStringLiteral("Change Name"));
+            rename->setObjectName(QStringLiteral("ChangeName1"));
+            QObject::connect(rename, &QAction::triggered, controls,
+                             [this, controls] { controls->changeName(m_rooms->mouseUser()); });
+            break;
+        }
+    }
+
+    // The upgrade icon blinks with the frames while an upgrade is announced.
+    m_frame.hooks().upgradeAnnounced = [controls] { return controls->upgradeBlink; };
+    m_frame.hooks().setUpgradeButtonVisible = [form1](bool visible) {
+        if (QWidget *icon = form1->control<QWidget>("Toolbandu"))
+            icon->setVisible(visible);
+    };
+    m_rooms->showViewAvsButton = [form1](bool propRoom) {
+        if (QWidget *button = form1->control<QWidget>("ViewAVsButton"))
+            button->setVisible(propRoom);
+    };
+    // After each tick: the AV selector where the tick's slide put it, showing the room's AVs.
+    QObject::connect(form1, &shell::ui::Form1::tick, form1, [this, form1] {
+        const int top = m_core->tick().state().propsPanelTop;
+        QWidget *panel = form1->propsPanel();
+        if (panel->y() != top)
+            panel->move(panel->x(), top);
+        if (top == shell::kPropsPanelHidden)
+            return;
+        panel->raise();
+        const QImage &strip = m_rooms->propsStrip();
+        shell::ui::PictureButton *image = form1->propsImage();
+        if (!strip.isNull() && image->property("stripKey").toLongLong() != strip.cacheKey()) {
+            image->setPixmap(QPixmap::fromImage(strip));
+            image->setProperty("stripKey", strip.cacheKey());
+        }
+    });
+}
+
+void ConnectionWiring::startUpdateCheck()
+{
+    if (!m_windows || !m_mainControls)
+        return;
+    shell::ui::Form1 *form1 = m_windows->form1();
+    auto *network = new QNetworkAccessManager(form1);
+    shell::ui::MainWindowControls *controls = m_mainControls;
+    auto *check = new room::UpdateCheck(
+        &m_chatLog, m_windows->state().clientVersionNumber,
+        [form1, controls] {
+            if (QWidget *icon = form1->control<QWidget>("Toolbandu")) {
+                icon->setEnabled(true);
+                icon->show();
+            }
+            controls->upgradeBlink = true;
+        },
+        network, form1);
+    QObject::connect(check, &room::UpdateCheck::done, check, [check, network] {
+        check->deleteLater();
+        network->deleteLater();
+    });
+    check->start(text::fromWire(m_windows->store().text("UpdateServerEdit")));
 }
 
 void ConnectionWiring::closing()

@@ -21,6 +21,8 @@
 #include "shell/url_dispatcher.h"
 #include "tools/connect_model.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QWidget;
@@ -52,8 +54,18 @@ class ChatLineCommands;
 
 namespace qo::shell::ui {
 class ClientWindows;
+class Form1;
+class MainWindowControls;
 struct ClientServices;
 } // namespace qo::shell::ui
+
+namespace qo::room {
+class RoomAvStrip;
+} // namespace qo::room
+
+namespace qo::tools {
+class RepowerSender;
+} // namespace qo::tools
 
 namespace qo::tools::ui {
 
@@ -86,6 +98,12 @@ public:
     shell::ClientCore &core() { return *m_core; }
     shell::ChatLogWriter &chatLog() { return m_chatLog; }
     RoomWiring &rooms() { return *m_rooms; }
+    // The room in view: its users, the frame that composes it and the frame's settings of now.
+    connection::RoomUsers &users() { return m_users; }
+    room::FrameComposer &frame() { return m_frame; }
+    room::FrameSettings currentFrameSettings() const { return frameSettings(); }
+    // My staff powers of this connection.
+    const connection::StaffState &staff() const { return m_staff; }
 
 private:
     // The connection takes its prop uploader before the transfer tags exist.
@@ -110,7 +128,14 @@ private:
     void createHandlers();
     void createStaffTags();
     void enableStaffControl(connection::StaffControl control);
+    QByteArray staffText() const; // the staff text of now, for "[REPOWERUP ]"
+    void showAdminWindow();
     void bindChatInput();
+    // The main window's small controls (main_window_controls.h) and the update check that shows
+    // its upgrade icon.
+    void bindMainControls(shell::ui::ClientWindows &windows);
+    void startUpdateCheck();
+    void bindOwnAv(shell::ui::ClientWindows &windows, shell::ui::Form1 *form1);
     void closing();
 
     // Declared in the order they are built; everything after the core points into it, the room
@@ -140,9 +165,13 @@ private:
     connection::ServerSettingsModel m_serverSettings;
     std::unique_ptr<connection::StaffTags> m_staffTags;
     connection::ServerSettingsView *m_serverSettingsView = nullptr; // owned by the log window
+    std::unique_ptr<RepowerSender> m_repowerSender;                 // the user table's sender
+    QPointer<AuthenticateBinding> m_staffDialog;                    // owned by its window
+    room::RoomAvStrip *m_avStrip = nullptr;                         // owned by its label
     std::unique_ptr<shell::ChatLineCommands> m_commands;
     std::unique_ptr<shell::ChatInput> m_chatInput;
     LogForm *m_logForm = nullptr;
+    shell::ui::MainWindowControls *m_mainControls = nullptr; // owned by the main window
     shell::ui::ClientWindows *m_windows = nullptr;
     std::unique_ptr<platform::SecretStore> m_secrets;
     std::unique_ptr<shell::FavouritesFile> m_favourites;

@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +79,22 @@ const Menu kMenus[kMenuPanels] = {
 
 constexpr int kLogTop = 37;
 constexpr int kMenuButtonWidth = 64;
+constexpr int kStaffStripTop = 21;
+
+struct StaffTool {
+    const char *name;
+    const char *caption;
+    const char *hint;
+};
+
+// The staff strip in its order; the hints are the caption file's built-in texts.
+constexpr StaffTool kStaffTools[] = {
+    {"AdminIcon", "Admin", "Administer The Server."},
+    {"AuthorIcon", "Author", "Room Editor."},
+    {"ToolBandB", "Badge", "Change Badge."},
+    {"RoomMoveToolBand", "Move Room", ""},
+    {"ToolBandCop", "Sign On", ""},
+};
 
 QColor toColor(shell::Rgb c)
 {
@@ -121,6 +138,7 @@ LogForm::LogForm(QWidget *mainWindow, bool separate, LogFormHooks hooks)
     connect(m_openTextBox, &QToolButton::clicked, this, &LogForm::toggleTextBox);
 
     buildMenu();
+    buildStaffStrip();
     showMenuPanel(0);
     layoutChildren();
 
@@ -226,6 +244,63 @@ void LogForm::buildMenu()
     m_buttons.value(QStringLiteral("HostConsoleSpeedButton"))->setVisible(false); // no host console here
 }
 
+void LogForm::buildStaffStrip()
+{
+    m_staffStrip = new QToolBar(this);
+    m_staffStrip->setObjectName(QStringLiteral("StaffToolBar"));
+    m_staffStrip->setIconSize(QSize(16, 16));
+    m_staffStrip->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const StaffTool &t : kStaffTools) {
+        QAction *a = m_staffStrip->addAction(QString::fromLatin1(t.caption));
+        a->setObjectName(QString::fromLatin1(t.name));
+        a->setToolTip(QString::fromLatin1(t.hint));
+        m_staffActions.insert(a->objectName(), a);
+    }
+    connect(m_staffActions.value(QStringLiteral("AdminIcon")), &QAction::triggered, this, [this] {
+        showMenuPanel(0);
+        if (m_staffActions.value(QStringLiteral("AdminIcon"))->isVisible() && m_hooks.showAdminWindow)
+            m_hooks.showAdminWindow();
+    });
+    connect(m_staffActions.value(QStringLiteral("ToolBandCop")), &QAction::triggered, this, [this] {
+        if (m_hooks.showStaffDialog)
+            m_hooks.showStaffDialog();
+    });
+    resetStaffControls();
+}
+
+QAction *LogForm::staffAction(const QString &name) const
+{
+    return m_staffActions.value(name);
+}
+
+void LogForm::enableStaffControl(connection::StaffControl control)
+{
+    auto on = [this](const char *name, bool enable) {
+        QAction *a = m_staffActions.value(QString::fromLatin1(name));
+        if (enable)
+            a->setEnabled(true);
+        a->setVisible(true);
+    };
+    switch (control) {
+    case connection::StaffControl::ToolBandB: on("ToolBandB", true); break;
+    case connection::StaffControl::AdminIcon: on("AdminIcon", false); break;
+    case connection::StaffControl::AuthorIcon: on("AuthorIcon", false); break;
+    case connection::StaffControl::RoomMoveToolBand: on("RoomMoveToolBand", true); break;
+    case connection::StaffControl::ModerationMenus: break; // the user menus, not this window
+    }
+}
+
+void LogForm::resetStaffControls()
+{
+    for (const char *band : {"ToolBandB", "RoomMoveToolBand"}) {
+        QAction *a = m_staffActions.value(QString::fromLatin1(band));
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    for (const char *icon : {"AdminIcon", "AuthorIcon"})
+        m_staffActions.value(QString::fromLatin1(icon))->setVisible(false);
+}
+
 void LogForm::layoutChildren()
 {
     const int boxTop = height() - kLogTextBoxHeight;
@@ -233,6 +308,7 @@ void LogForm::layoutChildren()
     m_textBoxPanel->setVisible(m_textBoxOpen);
     m_openTextBox->move(width() - 15, height() - 20);
     m_log->setGeometry(0, kLogTop, width(), std::max(40, height() - kLogTop - (m_textBoxOpen ? kLogTextBoxHeight + 4 : 0)));
+    m_staffStrip->setGeometry(0, kStaffStripTop, width(), kLogTop - kStaffStripTop);
     for (QFrame *p : m_panels)
         p->raise();
 }

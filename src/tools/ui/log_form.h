@@ -2,8 +2,10 @@
 // The log window: the chat log (a read-only QTextBrowser with the client's own link detection),
 // the menu bar of nine buttons with their drop-down panels, eight task buttons and a second chat
 // input line. It is the chat log writer's sink; everything its commands reach lies behind hooks.
+// Above the log sits the staff strip: named actions that only the server's powers answers show.
 #pragma once
 
+#include "connection/staff_tags.h"
 #include "shell/chat_input.h"
 #include "shell/chat_log_writer.h"
 #include "tools/log_window_model.h"
@@ -14,8 +16,10 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QFrame;
 class QLineEdit;
+class QToolBar;
 class QTextBrowser;
 class QToolButton;
 
@@ -39,6 +43,8 @@ struct LogFormHooks {
     std::function<bool(const QUrl &)> openUrl;             // QDesktopServices::openUrl by default
     std::function<bool(const QString &question)> askYesNo; // QMessageBox by default
     QString appDir;                                        // with a trailing "/"
+    std::function<void()> showAdminWindow;                 // the server administration window
+    std::function<void()> showStaffDialog;                 // the staff sign-on dialog
 };
 
 class LogForm : public QWidget, public shell::ChatLogSink {
@@ -67,6 +73,15 @@ public:
     void goWeb();
     void toggleTextBox();
 
+    // The staff strip's actions by name: "ToolBandB", "AdminIcon", "AuthorIcon",
+    // "RoomMoveToolBand" and the sign-on icon "ToolBandCop"; nullptr for any other name.
+    QAction *staffAction(const QString &name) const;
+    // A powers answer: the bands are enabled and shown, the icons shown. Nothing hides them again
+    // but resetStaffControls.
+    void enableStaffControl(connection::StaffControl control);
+    // A new connection: the bands disabled and hidden, the icons hidden.
+    void resetStaffControls();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -74,6 +89,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildStaffStrip();
     void showLogPopup(const QPoint &globalPos);
     void panelCommand(const QString &name);
     void chatLine(const QByteArray &text);
@@ -87,6 +103,8 @@ private:
     std::array<QToolButton *, kMenuPanels> m_menuButtons{};
     std::array<QFrame *, kMenuPanels> m_panels{};
     QHash<QString, QToolButton *> m_buttons;
+    QToolBar *m_staffStrip = nullptr;
+    QHash<QString, QAction *> m_staffActions;
     QTextBrowser *m_log = nullptr;
     QWidget *m_textBoxPanel = nullptr;
     QLineEdit *m_edit = nullptr;

@@ -3,26 +3,35 @@
 #include "tools/ui/room_wiring.h"
 
 #include "common/app_dir.h"
+#include "common/file_names.h"
 #include "common/text_codec.h"
 #include "room/key_codes.h"
+#include "room/room_text.h"
 #include "room/ui/room_view_widget.h"
 #include "room/ui/web_spot_views.h"
 #include "scripting/host_services.h"
 #include "scripting/room_script_start.h"
 #include "scripting/sprite_routines.h"
 #include "scripting/spot_routines.h"
+#include "tools/ui/script_room_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <QVideoWidget>
 
 namespace qo::tools::ui {
 
@@ -147,7 +156,12 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     mh.output = &m_output;
     mh.mediaFolder = [this] { return m_loader->mediaFolder(); };
     mh.randomBelow = [](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; };
+    mh.placeMovie = [this](const QRect &rect) { placeMovie(rect); };
     m_player = std::make_unique<room::RoomMediaPlayer>(std::move(mh));
+    auto videoCountdown = [this](bool start, int ticks) {
+        if (m_parts.videoCountdown)
+            m_parts.videoCountdown(start, ticks);
+    };
 
     room::SpotStateHooks sh;
     sh.chat = m_parts.chat;
@@ -173,6 +187,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     wh.view = views;
     wh.check = &m_webCheck;
     wh.enableWebSpots = [setting] { return setting("EnableWebSpots"); };
+    wh.trustedServer = [this] { return trustedServer(); };
     wh.user = [this, &session] {
         room::WebSpotUser u;
         u.myName = session.myName;
@@ -207,14 +222,24 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     };
     lh.askYesNo = askYesNo;
     lh.requestMedia = [this](const QByteArray &file) { requestMedia(file); };
+    lh.showViewAvsButton = [this](bool propRoom) {
+        if (showViewAvsButton)
+            showViewAvsButton(propRoom);
+    };
     lh.resetSpotAnimation = [this](int spot) { m_spots->spotTimer(spot) = 0; };
+    lh.resetSelectedRoomAv = [this] {
+        if (m_ownAv)
+            m_ownAv->roomAvIndex = 0; // the strip starts again from the new room's first AV
+    };
     lh.playWav = playWav;
     lh.playMidi = playMidi;
     lh.stopMidi = stopMidi;
     lh.setMoviePlaying = setMoviePlaying;
+    lh.videoStartCountdown = [videoCountdown](int ticks) { videoCountdown(true, ticks); };
     lh.webSpots = m_webSpots.get();
     lh.hideWebSpots = [views] { views->hideAll(); };
     lh.roomBuilt = m_parts.roomBuilt;
+    lh.runArrivalScript = m_parts.runClientScript;
     lh.roomScriptFlags = [this, &session](bool ready, bool pending) {
         session.roomScriptReady = ready;
         if (m_parts.setRoomScriptPending)
@@ -235,6 +260,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     ch.playMidi = playMidi;
     ch.stopMidi = stopMidi;
     ch.setMoviePlaying = setMoviePlaying;
+    ch.videoStartCountdown = [videoCountdown](int ticks) { videoCountdown(true, ticks); };
     ch.roomImage = [this] { return &m_pictures.roomImage; };
     ch.roomScriptArrived = [this, &session] {
         session.roomScriptReady = false;
@@ -259,6 +285,8 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     kh.setSpotState = [this](int spot, int state) { m_spots->setSpotState(spot, state); };
     kh.webLink = [this](int n, const QByteArray &address) { m_webSpots->link(n, address); };
     kh.serverChange = m_parts.serverChange;
+    kh.stopRoomMedia = [this] { m_player->stopRoomMedia(); };
+    kh.videoCountdown = videoCountdown;
     kh.askYesNo = askYesNo;
     m_links = std::make_unique<room::LinkDispatcher>(std::move(kh));
 
@@ -276,6 +304,14 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
         // Web spots follow a room load: the connected server's own network stays reachable.
         m_webCheck.setServerHost(text::fromWire(session.serverAddress));
         m_loader->loadRoom();
+        // The history counts the rooms loaded since the connect, as the loader does.
+        if (m_historyGeneration != session.connectGeneration) {
+            m_history.clear();
+            m_historyGeneration = session.connectGeneration;
+        }
+        const auto &loaded = m_loader->roomHistory();
+        if (!loaded.empty() && loaded.back() == m_parts.room->name())
+            m_history.arrived(m_parts.room->name());
         showPictures();
     };
     rh.transferStatus = m_parts.transferStatus;
@@ -304,9 +340,29 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     m_tags = std::make_unique<connection::RoomDefTags>(session, std::move(rh));
 
     m_steps = std::make_unique<room::StepSequencer>([this] { return generations(); });
+
+    // The script library's room view over the parts above; the host's routines call it on the
+    // main thread. My AV is made later (attachOwnAv), the key state with attachKeys.
+    ScriptRoomView::Parts vp;
+    vp.spots = m_spots.get();
+    vp.links = m_links.get();
+    vp.output = &m_output;
+    vp.webSpots = m_webSpots.get();
+    vp.frame = m_parts.frame;
+    vp.pointer = &m_pointer;
+    vp.ownAv = [this] { return m_ownAv.get(); };
+    vp.escapePressed = [this] { return m_parts.local->escapePressed; };
+    vp.appendPlainLogLine = m_parts.appendPlainLogLine;
+    m_scriptView = std::make_unique<ScriptRoomView>(std::move(vp));
+    if (m_parts.scripts)
+        m_parts.scripts->room = m_scriptView.get();
 }
 
-RoomWiring::~RoomWiring() = default;
+RoomWiring::~RoomWiring()
+{
+    if (m_parts.scripts && m_parts.scripts->room == m_scriptView.get())
+        m_parts.scripts->room = nullptr;
+}
 
 void RoomWiring::install(connection::LineDispatcher &dispatcher)
 {
@@ -382,10 +438,231 @@ void RoomWiring::attachKeys(QWidget *mainWindow, std::function<bool()> chatLineH
     h.connected = [this] { return m_parts.session->connected.load(); };
     h.roomScriptReady = [this] { return m_parts.session->roomScriptReady; };
     h.runRoomScript = m_parts.runRoomScript;
+    h.escapePressed = [this] { m_parts.local->escapePressed = true; };
     h.chatInputFocusedWithText = std::move(chatLineHasText);
     h.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    h.myNameY = [this] { return myNameY(); };
+    h.wearMacro = [this](int n) {
+        if (m_ownAv)
+            m_ownAv->wearAvMacroSlot(n);
+    };
+    h.saveMacro = [this](int n) {
+        connection::RoomUsers &users = *m_parts.users;
+        const connection::RoomUserRec *me = users.myUserIndex() <= users.lastUserIndex() ? users.at(users.myUserIndex()) : nullptr;
+        if (me && m_macros)
+            room::saveCurrentAvAsMacro(*me, *m_macros, n);
+    };
+    h.flipAv = [this] {
+        ownAvItem("FlipAV1");
+    };
+    h.shortcut = [this](room::Shortcut s) {
+        if (s == room::Shortcut::Back || s == room::Shortcut::Forward) {
+            if (m_historyGeneration != m_parts.session->connectGeneration)
+                m_history.clear();
+            if (s == room::Shortcut::Back)
+                room::goBack(m_history, leaveHooks());
+            else
+                room::goForward(m_history, leaveHooks());
+            return;
+        }
+        if (m_shortcut)
+            m_shortcut(s);
+    };
     m_keys = std::make_unique<room::KeyboardInput>(*m_steps, std::move(h));
     new WindowKeys(mainWindow, *m_keys); // owned by the window
+}
+
+void RoomWiring::attachOwnAv(avatars::AvMacros &macros, std::function<QString()> activePropSetPath)
+{
+    m_macros = &macros;
+    room::OwnAvHooks oh;
+    oh.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    oh.activePropSetPath = std::move(activePropSetPath);
+    m_ownAv = std::make_unique<room::OwnAv>(*m_parts.users, *m_parts.room, macros, m_parts.sender, m_parts.chat,
+                                            std::move(oh));
+}
+
+int RoomWiring::myNameY() const
+{
+    const connection::RoomUsers &users = *m_parts.users;
+    const int me = users.myUserIndex();
+    if (me < 0 || me > users.lastUserIndex() || me >= connection::kMaxRoomUsers)
+        return 80;
+    return users[me].av.props[0].anchor(avatars::Anchor::NameY);
+}
+
+room::RoomLeaveHooks RoomWiring::leaveHooks()
+{
+    room::RoomLeaveHooks h;
+    h.sender = m_parts.sender;
+    h.chat = m_parts.chat;
+    h.session = m_parts.session;
+    h.users = m_parts.users;
+    h.room = m_parts.room;
+    h.stopRoomMedia = [this] { m_player->stopRoomMedia(); };
+    h.runRoomScript = m_parts.runRoomScript;
+    h.resetRoomView = [this] {
+        connection::resetRoomView(*m_parts.users, *m_parts.local, *m_parts.room, {});
+        m_parts.frame->clearViewImages();
+    };
+    return h;
+}
+
+void RoomWiring::showWhisperImage(bool shown)
+{
+    if (QWidget *w = m_controls ? m_controls->window()->findChild<QWidget *>(QStringLiteral("WhisperImage")) : nullptr)
+        w->setVisible(shown);
+}
+
+void RoomWiring::showWhisperStatus()
+{
+    if (m_parts.transferStatus)
+        m_parts.transferStatus(room::kWhisperStatusText);
+}
+
+namespace {
+
+// Runs `run` when `control` is clicked, whether it is a button or a plain picture label.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget *control, std::function<void(Qt::MouseButton)> run) : QObject(control), m_run(std::move(run))
+    {
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            QObject::connect(button, &QAbstractButton::clicked, this, [this] { m_run(Qt::LeftButton); });
+            return;
+        }
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_run(static_cast<QMouseEvent *>(event)->button());
+        return false;
+    }
+
+private:
+    std::function<void(Qt::MouseButton)> m_run;
+};
+
+// Ctrl+V in the chat line: a text of several lines goes in as one line, each line followed by a
+// blank, in place of the selection. The lines are joined in a copy: the clipboard keeps its text.
+class PasteAsOneLine : public QObject {
+public:
+    explicit PasteAsOneLine(QLineEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_V || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString text = clipboard->text();
+        if (text.isEmpty())
+            return false;
+        m_edit->insert(room::joinPastedLines(text));
+        return true;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+} // namespace
+
+void RoomWiring::attachControls(QWidget *controls, QLineEdit *edit1, std::function<bool()> textBoxOnTop)
+{
+    m_controls = controls;
+    QWidget *window = controls->window();
+    if (QWidget *grid = window->findChild<QWidget *>(QStringLiteral("JoystickGrid"))) {
+        m_joystickGrid = grid;
+        grid->setFocusPolicy(Qt::StrongFocus);
+        new ClickFilter(grid, [this](Qt::MouseButton) {
+            if (m_keys)
+                m_keys->keyCaptureOn = true;
+            if (m_joystickGrid)
+                m_joystickGrid->update();
+        });
+    }
+    if (edit1) {
+        new PasteAsOneLine(edit1);
+        // A click into the chat line ends key capture.
+        new ClickFilter(edit1, [this](Qt::MouseButton) {
+            if (m_keys)
+                m_keys->keyCaptureOn = false;
+            if (m_joystickGrid)
+                m_joystickGrid->update();
+        });
+    }
+    QWidget *blobButton = window->findChild<QWidget *>(QStringLiteral("MicroBlob"));
+    QWidget *host = m_userMenu ? qobject_cast<QWidget *>(m_userMenu->parent()) : nullptr;
+    host = host && host->parentWidget() ? host->parentWidget() : window;
+    if (!blobButton)
+        return;
+    m_quickBlobs = std::make_unique<room::QuickBlobs>(QDir::current().filePath(QString::fromLatin1(names::kBlobsDir)));
+    QPointer<QLineEdit> edit = edit1;
+    m_blobsPanel = new room::QuickBlobsPanel(*m_quickBlobs, m_parts.chat, [edit](const QString &text) {
+        if (edit)
+            edit->setText(edit->text() + text);
+    }, host);
+    m_blobsPanel->setObjectName(QStringLiteral("QuickBlobsPanel"));
+    new ClickFilter(blobButton, [this, textBoxOnTop = std::move(textBoxOnTop)](Qt::MouseButton) {
+        if (m_blobsPanel)
+            m_blobsPanel->toggle(textBoxOnTop && textBoxOnTop() ? 20 : 648);
+    });
+}
+
+void RoomWiring::rightClick(room::RoomViewWidget *view, int x, int y)
+{
+    const QPoint at = view->mapToGlobal(QPoint(x, y));
+    if (m_mouseUser != -1 && m_mouseUser == m_parts.users->myUserIndex()) {
+        if (m_ownMenu)
+            m_ownMenu->popup(at);
+    } else if (m_mouseUser != -1) {
+        m_userMenu->popup(m_mouseUser, at);
+    }
+}
+
+// A visible label with a link: its text's box in the composition surface's font, which is back at
+// 8 points after every label.
+std::optional<QRect> RoomWiring::labelBox(int label) const
+{
+    const connection::RoomRec &room = *m_parts.room;
+    if (room.labelByte(label, connection::LabelByte::Visible) == 0 || !room.labelUrlIndex(label))
+        return std::nullopt;
+    const QFontMetrics metrics(room::RoomFonts::font(8));
+    const QString text = text::fromWire(room.labelText(label));
+    return QRect(room.labelX(label), room.labelY(label), metrics.horizontalAdvance(text), metrics.height());
+}
+
+// Out of view (left -1800) is hidden as well; in view, the movie sits over the room picture.
+void RoomWiring::placeMovie(const QRect &rect)
+{
+    if (!m_movieImage)
+        return;
+    m_movieImage->setGeometry(rect);
+    const bool shown = rect.left() > -1800;
+    m_movieImage->setVisible(shown);
+    if (shown)
+        m_movieImage->raise();
+}
+
+// The connect window's TrustedServer box: checked for a trusted favourite, or by a text command.
+bool RoomWiring::trustedServer()
+{
+    if (!m_trustedServer) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("ConnectForm")) {
+                m_trustedServer = w->findChild<QAbstractButton *>(QStringLiteral("TrustedServer"));
+                break;
+            }
+        }
+    }
+    return m_trustedServer && m_trustedServer->isChecked();
 }
 
 void RoomWiring::enableModeration(bool on)
@@ -405,30 +682,85 @@ void RoomWiring::attachView(room::RoomViewWidget *view, std::function<QString()>
     uh.roomGeneration = [this] { return m_roomGeneration; };
     uh.takeChatInput = std::move(takeChatInput);
     uh.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    uh.showWhisperImage = [this](bool shown) { showWhisperImage(shown); };
+    uh.sequencer = m_steps.get();
+    if (scripting::HostServices *hs = m_parts.scripts)
+        uh.createSprite = [hs](const QByteArray &name, int n) { scripting::createSpriteByName(*hs, name, n); };
     m_userMenu = new room::UserContextMenu(std::move(uh), view);
-    m_webViews->setArea(view->parentWidget());
+    m_userMenu->setObjectName(QStringLiteral("PopupMenu1"));
 
+    room::OwnAvMenuHooks oh;
+    oh.sender = m_parts.sender;
+    oh.chat = m_parts.chat;
+    oh.users = m_parts.users;
+    oh.connected = [this] { return m_parts.session->connected.load(); };
+    oh.connectionGeneration = [this] { return m_parts.session->connectGeneration; };
+    oh.setMyName = [this](const QByteArray &name) {
+        if (m_setMyName)
+            m_setMyName(name);
+    };
+    oh.pop = [this] { room::popOutAndBackIn(*m_steps, leaveHooks()); };
+    oh.removeRoomImage = [this, view] {
+        m_pictures.roomImage = room::removedRoomImage(view->size(), QDir::currentPath());
+        showPictures();
+    };
+    oh.deleteRoomImage = [this] {
+        if (m_parts.chat)
+            room::deleteRoomImage(m_loader->mediaFolder(), m_parts.room->image(), *m_parts.chat);
+    };
+    oh.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+    m_ownMenu = new room::OwnAvMenu(std::move(oh), view);
+    m_ownMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_webViews->setArea(view->parentWidget());
+    // MovieImage: hidden on the room panel until a movie plays.
+    auto *movie = new QVideoWidget(view->parentWidget());
+    movie->setObjectName(QStringLiteral("MovieImage"));
+    movie->setGeometry(-1800, 0, room::kViewWidth, room::kViewHeight);
+    movie->hide();
+    m_movieImage = movie;
+    m_player->hooks().movieSurface = movie;
+
+    QObject::connect(view, &room::RoomViewWidget::pressed, view, [this](int, int, Qt::MouseButton button, Qt::KeyboardModifiers) {
+        if (button == Qt::LeftButton)
+            m_pointer.mouseLeftDown = true;
+    });
     QObject::connect(view, &room::RoomViewWidget::moved, view, [this, view](int x, int y) {
+        if (m_pointer.mouseLeftDown && room::dragSpotEdges(*m_parts.room, m_spotEditor, x, y)) {
+            m_pointer.spotEdgeDragged = true;
+            m_parts.frame->requestRedraw();
+        }
         m_pointer.mouseX = x;
         m_pointer.mouseY = y;
         m_mouseUser = room::userUnderPointer(*m_parts.users, x, y);
+        m_parts.users->mouseUserIndex = m_mouseUser;
         const bool hand = m_mouseUser != -1 && !(QGuiApplication::keyboardModifiers() & Qt::AltModifier);
         view->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     QObject::connect(view, &room::RoomViewWidget::left, view, [this] { m_pointer.left(); });
     QObject::connect(view, &room::RoomViewWidget::released, view, [this, view](int x, int y, Qt::MouseButton button) {
+        const bool dragged = m_pointer.spotEdgeDragged;
+        m_pointer.mouseLeftDown = false;
+        m_pointer.spotEdgeDragged = false;
         if (button == Qt::RightButton) {
             // My own AV has its own menu; everyone else gets the user menu.
-            if (m_mouseUser != -1 && m_mouseUser != m_parts.users->myUserIndex())
-                m_userMenu->popup(m_mouseUser, view->mapToGlobal(QPoint(x, y)));
+            rightClick(view, x, y);
             m_parts.frame->requestRedraw();
             return;
         }
-        if (button != Qt::LeftButton)
+        if (button != Qt::LeftButton) {
+            m_parts.frame->requestRedraw();
             return;
+        }
         room::ClickState click;
         click.mx = x;
         click.my = y;
+        click.spotEdgeDragged = dragged;
+        click.viewWidth = view->width();
+        click.viewHeight = view->height();
+        click.myNameY = myNameY();
+        click.mouseUser = m_mouseUser;
+        if (m_mouseUser >= 0 && m_mouseUser <= m_parts.users->lastUserIndex())
+            click.mouseUserName = (*m_parts.users)[m_mouseUser].name;
         const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
         click.ctrl = mods & Qt::ControlModifier;
         click.alt = mods & Qt::AltModifier;
@@ -442,6 +774,14 @@ void RoomWiring::attachView(room::RoomViewWidget *view, std::function<QString()>
         h.dispatchUrl = [this](const QByteArray &link) { dispatchUrl(link); };
         h.randomBelow = [](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; };
         h.requestRedraw = [this] { m_parts.frame->requestRedraw(); };
+        h.takeDoor = [this](int room) { room::takeDoor(leaveHooks(), room); };
+        h.focusJoystick = [this] {
+            if (m_joystickGrid)
+                m_joystickGrid->setFocus();
+        };
+        h.showWhisperStatus = [this] { showWhisperStatus(); };
+        h.showWhisperImage = [this](bool shown) { showWhisperImage(shown); };
+        h.labelBox = [this](int label) { return labelBox(label); };
         room::leftButtonReleased(*m_steps, *m_parts.room, *m_parts.users, *m_parts.local, click, h);
     });
 }

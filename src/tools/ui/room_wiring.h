@@ -21,9 +21,14 @@
 #include "room/link_dispatcher.h"
 #include "room/media_player.h"
 #include "room/mouse_input.h"
+#include "room/own_av.h"
+#include "room/quick_blobs.h"
+#include "room/room_history.h"
 #include "room/room_loader.h"
 #include "room/spot_states.h"
 #include "room/step_sequencer.h"
+#include "room/ui/own_av_menu.h"
+#include "room/ui/quick_blobs_panel.h"
 #include "room/ui/user_context_menu.h"
 #include "room/web_address_check.h"
 #include "room/web_spots.h"
@@ -34,6 +39,8 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
+class QAbstractButton;
 class QWidget;
 
 namespace qo::room {
@@ -45,6 +52,8 @@ struct HostServices;
 }
 
 namespace qo::tools::ui {
+
+class ScriptRoomView;
 
 class RoomWiring : public shell::UrlDispatcher {
 public:
@@ -63,6 +72,13 @@ public:
         std::function<void(int event, const QByteArray &a, const QByteArray &b)> runRoomScript;
         std::function<void()> roomBuilt;                 // the script host's room change
         std::function<void(bool)> setRoomScriptPending;  // the main tick compiles the file when set
+        // RunClientScript of a loaded text (ArriveRoom.pas of a room without a script).
+        std::function<void(const QByteArray &text, const QByteArray &a, const QByteArray &b)> runClientScript;
+        // The log window's plain line for the script library's SendTextToLog.
+        std::function<void(const QByteArray &text)> appendPlainLogLine;
+        // VideoStartCountdown (start) or VideoStopCountdown := ticks; the main tick counts them down
+        // and then calls playRoomVideo / stopRoomVideo.
+        std::function<void(bool start, int ticks)> videoCountdown;
     };
 
     explicit RoomWiring(Parts parts);
@@ -84,18 +100,63 @@ public:
     // Key presses and releases anywhere in `mainWindow` go through the keyboard input first;
     // `chatLineHasText` tells it when the focused chat line holds text.
     void attachKeys(QWidget *mainWindow, std::function<bool()> chatLineHasText);
+    // My AV's macros (F1..F10 wear, Ctrl+F1..F10 save) and the active prop set they read from.
+    void attachOwnAv(avatars::AvMacros &macros, std::function<QString()> activePropSetPath);
+    // The Ctrl shortcuts that open windows or ask for lists; set by the connection wiring.
+    void setShortcutHandler(std::function<void(room::Shortcut)> handler) { m_shortcut = std::move(handler); }
+    // The main window's small controls: the key-capture button (JoystickGrid), the quick blobs
+    // button (MicroBlob) with its strip, the whisper labels; `edit1` switches key capture off.
+    // `textBoxOnTop` places the strip.
+    void attachControls(QWidget *controls, QLineEdit *edit1, std::function<bool()> textBoxOnTop);
+    // The room editor, once it exists: edge dragging of its spot.
+    void setSpotEditor(room::SpotEditor *editor) { m_spotEditor = editor; }
+    // The connect window's name and ConfigRec's user name, for Change My Name.
+    void setMyNameHandler(std::function<void(const QByteArray &)> handler) { m_setMyName = std::move(handler); }
+    const room::PointerState &pointer() const { return m_pointer; }
+    // An item of my AV menu by handler name ("FlipAV1", "SmallAV1", "UpsideDownAV1", "Pop1", ...).
+    void ownAvItem(const char *name)
+    {
+        if (m_ownMenu)
+            m_ownMenu->trigger(QString::fromLatin1(name));
+    }
+    // PopOutAndBackIn, for the Pop buttons.
+    void popOutAndBackIn() { room::popOutAndBackIn(*m_steps, leaveHooks()); }
+    room::KeyboardInput *keys() { return m_keys.get(); }
 
     room::HttpDownloads &downloads() { return *m_downloads; }
+    // For the main window's controls: my AV, its menu and the user menu once the view is attached,
+    // the user under the pointer, the room AV strip's picture; `showViewAvsButton` is told whether
+    // the room loaded is a prop room.
+    room::OwnAv *ownAv() { return m_ownAv.get(); }
+    room::OwnAvMenu *ownAvMenu() { return m_ownMenu; }
+    room::UserContextMenu *userMenu() { return m_userMenu; }
+    int mouseUser() const { return m_mouseUser; }
+    const QImage &propsStrip() const { return m_pictures.propsStrip; }
+    std::function<void(bool propRoom)> showViewAvsButton;
 
     // The enter and leave chimes of the program folder, when chimes are on and no movie plays.
     void chime(const QByteArray &file);
     // A room change: movie, MIDI and the movie flag off.
     void stopRoomMedia() { m_player->stopRoomMedia(); }
+    // PlayRoomVideo: the room's movie in MovieImage at MovieX, MovieY with the movie's own size.
+    void playRoomVideo() { m_player->playRoomVideo(); }
+    // The main tick's video stop: the movie stopped, MovieImage out of view, MoviePlaying cleared.
+    void stopRoomVideo() { m_player->stopRoomVideo(); }
+    // StopVideo (the script routine StopVid, the log window, a text command): the stop countdown at 0.
+    void stopVideo() { m_links->stopVideo(); }
 
 private:
     void requestMedia(const QByteArray &file);
     void showPictures();
     room::Generations generations() const;
+    room::RoomLeaveHooks leaveHooks();
+    void showWhisperImage(bool shown);
+    void showWhisperStatus();
+    int myNameY() const;
+    void rightClick(room::RoomViewWidget *view, int x, int y);
+    void placeMovie(const QRect &rect);
+    std::optional<QRect> labelBox(int label) const;
+    bool trustedServer();
 
     Parts m_parts;
     connection::RoomMediaState m_media;
@@ -119,6 +180,21 @@ private:
     room::PointerState m_pointer;
     int m_mouseUser = -1;                       // MouseUserIndex
     QPointer<room::UserContextMenu> m_userMenu; // owned by the view
+    std::unique_ptr<ScriptRoomView> m_scriptView; // the script library's room view, handed to the host
+    QPointer<room::OwnAvMenu> m_ownMenu;        // owned by the view
+    room::RoomHistory m_history;                // Ctrl+B / Ctrl+F
+    std::uint32_t m_historyGeneration = 0;      // the connect it counts from
+    std::unique_ptr<room::OwnAv> m_ownAv;
+    avatars::AvMacros *m_macros = nullptr;
+    std::function<void(room::Shortcut)> m_shortcut;
+    std::function<void(const QByteArray &)> m_setMyName;
+    room::SpotEditor *m_spotEditor = nullptr;
+    std::unique_ptr<room::QuickBlobs> m_quickBlobs;
+    QPointer<room::QuickBlobsPanel> m_blobsPanel;
+    QPointer<QWidget> m_controls;     // the chat panel's labels
+    QPointer<QWidget> m_joystickGrid; // the key-capture button
+    QPointer<QWidget> m_movieImage;   // MovieImage, a video widget on the room panel
+    QPointer<QAbstractButton> m_trustedServer; // the connect window's TrustedServer box
 };
 
 } // namespace qo::tools::ui

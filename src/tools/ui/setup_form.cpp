@@ -4,9 +4,13 @@
 
 #include "common/numbers.h"
 #include "common/text_codec.h"
+#include "platform/desktop_entry.h"
+#include "platform/install_manifest.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -96,7 +100,7 @@ constexpr std::pair<const char *, const char *> kAskPairs[] = {
 } // namespace
 
 SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId, QWidget *parent)
-    : shell::ui::SetupWindow(parent), m_store(store)
+    : shell::ui::SetupWindow(parent), m_store(store), m_startupLog(log)
 {
     setWindowFlags(Qt::Tool);
     setObjectName(QStringLiteral("SetupForm"));
@@ -228,6 +232,12 @@ SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const 
 
     for (const char *name : {"AddShortcut", "RegisterQoProtocol", "TTSSave", "SaveBuddiesSettings"})
         grid->addWidget(button(name, QString::fromLatin1(name), general), row + 8, col++ % 4);
+    if (auto *shortcut = findChild<QToolButton *>(QStringLiteral("AddShortcut"))) {
+        shortcut->setText(QStringLiteral("Add desktop icon"));
+        connect(shortcut, &QToolButton::clicked, this, &SetupForm::addShortcut);
+    }
+    if (auto *protocol = findChild<QToolButton *>(QStringLiteral("RegisterQoProtocol")))
+        connect(protocol, &QToolButton::clicked, this, &SetupForm::registerProtocol);
 
     if (auto *id = qobject_cast<QLabel *>(m_controls.value("HardwareID"))) {
         id->move(-800, id->y());
@@ -237,6 +247,38 @@ SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const 
     showPanel("aaPreferencesPanel");
     showPage("bbGeneralSettings");
     log.plain("Created Settings Form...");
+}
+
+namespace {
+
+constexpr char kUninstallDisplayName[] = "Qo (Velmora, Ostrevin)";
+constexpr char kUninstallKeyName[] = "Qo Win Client";
+
+// The uninstaller is the program started under the name "removeqo" in AppDir.
+QString uninstallCommand()
+{
+    return QDir::current().filePath(QStringLiteral("removeqo"));
+}
+
+} // namespace
+
+void SetupForm::addShortcut()
+{
+    const platform::RegistrationLog log{[this](const QByteArray &line) { m_startupLog.step(line); }, chat};
+    platform::addDesktopShortcut(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath, log);
+    platform::registerUninstallEntry(QString::fromLatin1(kUninstallDisplayName), QString::fromLatin1(kUninstallKeyName),
+                                     uninstallCommand(), log);
+}
+
+void SetupForm::registerProtocol()
+{
+    const platform::RegistrationLog log{[this](const QByteArray &line) { m_startupLog.step(line); }, chat};
+    platform::registerUninstallEntry(QString::fromLatin1(kUninstallDisplayName), QString::fromLatin1(kUninstallKeyName),
+                                     uninstallCommand(), log);
+    platform::QtProcessRunner runner;
+    platform::registerUrlScheme(QStringLiteral("Launches Qo, Velmora Ostrevin"), QStringLiteral("qoc"),
+                                programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath, runner,
+                                log);
 }
 
 QToolButton *SetupForm::button(const char *name, const QString &caption, QWidget *parent)

@@ -4,6 +4,7 @@
 // is the only copy. Handlers act on user changes only, never while the settings are loaded.
 #pragma once
 
+#include "common/chat_log.h"
 #include "shell/settings_store.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/setup_window.h"
@@ -22,7 +23,12 @@ public:
     SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
               QWidget *parent = nullptr);
 
-    void addShortcut() override {}                                 // desktop entry: its own work
+    // AddShortcutClick: the desktop icon and the uninstall entry. RegisterQoProtocolClick: the
+    // uninstall entry and the qoc:// handler. Failures go to the start-up log and the chat log.
+    void addShortcut() override;
+    void registerProtocol();
+    QString programPath;     // the client's own program
+    ChatLog *chat = nullptr; // the chat log, once the client runs
     bool saveTtsAliases(QString *) override { return true; }        // shell: writes nothing yet
     bool saveBuddiesSettings(QString *) override { return true; }   // shell: writes nothing yet
 
@@ -44,6 +50,7 @@ private:
     QToolButton *button(const char *name, const QString &caption, QWidget *parent);
 
     shell::SettingsStore &m_store;
+    shell::StartupLog &m_startupLog;
     QHash<QByteArray, QWidget *> m_controls;
     QHash<QByteArray, QWidget *> m_panels;
     QHash<QByteArray, QWidget *> m_pages;

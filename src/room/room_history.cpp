@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Room history and the back and forward room changes.
+#include "room/room_history.h"
+
+#include <algorithm>
+
+namespace qo::room {
+
+void RoomHistory::arrived(const QByteArray &roomName)
+{
+    if (m_count >= kRoomHistoryEntries) {
+        std::rotate(m_entries.begin(), m_entries.begin() + 1, m_entries.end());
+        m_count = kRoomHistoryEntries - 1;
+    }
+    m_entries[static_cast<std::size_t>(m_count)] = roomName;
+    ++m_count;
+    // Loading over an entry keeps the ones after it for Forward, as the count alone moves.
+    m_known = std::max(m_known, m_count);
+}
+
+QByteArray RoomHistory::entry(int k) const
+{
+    if (k < 1 || k > m_known)
+        return {};
+    return m_entries[static_cast<std::size_t>(k - 1)];
+}
+
+std::optional<QByteArray> RoomHistory::back()
+{
+    if (m_count <= 1)
+        return std::nullopt;
+    m_count -= 2;
+    return entry(m_count + 1);
+}
+
+std::optional<QByteArray> RoomHistory::forward() const
+{
+    if (m_count >= m_known)
+        return std::nullopt;
+    return entry(m_count + 1);
+}
+
+namespace {
+
+bool change(const RoomLeaveHooks &h, const QByteArray &room, const char *failure)
+{
+    startRoomChange(h);
+    if (h.session)
+        h.session->roomScriptReady = false;
+    const auto send = [&h](QByteArrayView tag, QByteArrayView payload) {
+        return h.sender && h.sender->sendLine(tag, payload);
+    };
+    if (!send("[LEFT ROOM ]", "")) {
+        if (h.chat)
+            h.chat->addChatLine(failure);
+        return false;
+    }
+    leftRoom(h);
+    if (!send("[GOTORMNAME]", room)) {
+        if (h.chat)
+            h.chat->addChatLine(failure);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool goBack(RoomHistory &history, const RoomLeaveHooks &hooks)
+{
+    const auto room = history.back();
+    return room && change(hooks, *room, "Error going back.");
+}
+
+bool goForward(RoomHistory &history, const RoomLeaveHooks &hooks)
+{
+    const auto room = history.forward();
+    return room && change(hooks, *room, "Error going forward.");
+}
+
+} // namespace qo::room

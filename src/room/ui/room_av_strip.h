@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room AV strip of the main window: one 80 x 16 picture of five 16-pixel buttons (first,
+// previous, save, next, last). A press anywhere on it hands its x to `pressed`; the own AV decides
+// what the button does.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <functional>
+
+class QLabel;
+
+namespace qo::room {
+
+class RoomAvStrip : public QObject {
+public:
+    // Takes over `label` (its picture and size); owned by it.
+    RoomAvStrip(QLabel *label, std::function<void(int x)> pressed);
+
+    // The built-in picture of the five buttons.
+    static QImage buttons();
+    // Shown and enabled together, as the room AV controls are.
+    void setShown(bool on);
+    bool shown() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_label;
+    std::function<void(int x)> m_pressed;
+};
+
+} // namespace qo::room

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "room/room_history.h"
+
+#include "support/fakes/recording_sender.h"
+
+#include <gtest/gtest.h>
+
+using namespace qo::room;
+using qo::test::RecordingChatLog;
+using qo::test::RecordingSender;
+
+namespace {
+
+struct Fixture {
+    RecordingSender sender;
+    RecordingChatLog chat;
+    qo::connection::SessionState session;
+    qo::connection::RoomUsers users;
+    RoomHistory history;
+    int resets = 0;
+    RoomLeaveHooks hooks;
+
+    Fixture()
+    {
+        users[0].setName("Me");
+        users.setLastUserIndex(0);
+        hooks.sender = &sender;
+        hooks.chat = &chat;
+        hooks.session = &session;
+        hooks.users = &users;
+        hooks.resetRoomView = [this] { ++resets; };
+    }
+};
+
+} // namespace
+
+TEST(RoomHistory, BackLowersTheCountAndForwardFollowsTheKeptEntries)
+{
+    Fixture f;
+    EXPECT_FALSE(goBack(f.history, f.hooks)); // no room yet
+    f.history.arrived("Hall");
+    EXPECT_FALSE(goBack(f.history, f.hooks)); // one room: nothing, not even the leave line
+    EXPECT_TRUE(f.sender.lines.isEmpty());
+    f.history.arrived("Pool");
+    f.history.arrived("Roof");
+
+    f.session.roomScriptReady = true;
+    EXPECT_TRUE(goBack(f.history, f.hooks));
+    EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Pool"}));
+    EXPECT_FALSE(f.session.roomScriptReady);
+    EXPECT_EQ(f.resets, 1);
+    f.history.arrived("Pool"); // the server's answer loads it
+    EXPECT_EQ(f.history.count(), 2);
+
+    EXPECT_TRUE(goForward(f.history, f.hooks));
+    EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Roof"}));
+    f.history.arrived("Roof");
+    EXPECT_EQ(f.history.count(), 3);
+    EXPECT_FALSE(goForward(f.history, f.hooks)); // nothing after the current room
+}
+
+TEST(RoomHistory, KeepsTheLastThirtyTwoRoomsAndReportsFailedSends)
+{
+    Fixture f;
+    for (int i = 1; i <= 40; ++i)
+        f.history.arrived("R" + QByteArray::number(i));
+    EXPECT_EQ(f.history.count(), kRoomHistoryEntries);
+    EXPECT_EQ(f.history.entry(1), "R9");
+    EXPECT_EQ(f.history.entry(32), "R40");
+
+    f.sender.connected = false;
+    EXPECT_FALSE(goBack(f.history, f.hooks));
+    EXPECT_EQ(f.chat.lines.last(), "Error going back.");
+    EXPECT_EQ(f.resets, 0);
+}

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Room and client scripts in the running client, end to end: the real windows and wiring signed
+// on to the scripted server, the room script downloaded from the loopback media server on entry,
+// compiled and run on its events (sign-on, room enter, spot click), LoggedOn.pas at sign-on, and
+// the script room view behind the library's log, spot, link, pointer and key routines.
+#include "http_media_server.h"
+#include "running_client.h"
+
+#include "room/link_dispatcher.h"
+#include "room/mouse_input.h"
+#include "shell/favourites_file.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/form1.h"
+#include "support/fakes/recording_sender.h"
+#include "support/temp_app_dir.h"
+#include "support/wait_until.h"
+#include "tools/ui/connection_wiring.h"
+#include "tools/ui/log_form.h"
+#include "tools/ui/script_room_view.h"
+#include "tools/ui/setup_form.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace qo;
+
+namespace {
+
+// Sign-on, downloads, compiles and the 400 ms pauses of the start events fit well inside this.
+constexpr int kWaitMs = 20000;
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
+{
+    return test::waitUntil(done, timeoutMs);
+}
+
+// The position of the first line the server read that contains `text`; -1 when none.
+int receivedAt(test::TestServer &server, const QByteArray &text)
+{
+    const auto all = server.received();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].line.contains(text))
+            return i;
+    return -1;
+}
+
+using test::sent;
+using test::RunningClient;
+
+enum class Head { RmulStart, RoomStart };
+
+// A room definition with one spot (1: 100,100 200 x 200, kind 0) and the room script `script`.
+// "[RMUL START]" carries the four web groups, "[ROOM-START]" none. Without `cached` the parts
+// follow the client's request for them, as a server sends them.
+bool sendRoom(test::TestServer &server, const QByteArray &uid, const QByteArray &script, const QByteArray &name,
+              Head kind = Head::RmulStart, bool cached = false)
+{
+    // Head: UID|Image|Number|Movie|MovieX|MovieY|LandingX|LandingY|LandingZ|Access|Max|, the web
+    // groups (URL|X|Y|W|H|), twelve flags with the script name after them, owner, passwords,
+    // sound, name.
+    QByteArray head = uid + "||7||0|0|300|300|0|0|24|";
+    if (kind == Head::RmulStart) {
+        for (int w = 1; w <= 4; ++w)
+            head += "|0|0|0|0|";
+    }
+    head += "NNNNNNNNNNNN" + script + "|Owner|opw|upw||" + name;
+    const int before = int(server.received().size());
+    server.inject(" ", kind == Head::RmulStart ? "[RMUL START]" : "[ROOM-START]", head);
+    if (cached)
+        return true;
+    const QByteArray request = (kind == Head::RmulStart ? "[REQUESTRMD]" : "[REQUEST RD]") + uid;
+    if (!waitUntil([&] {
+            const auto all = server.received();
+            return std::any_of(all.begin() + std::min<qsizetype>(before, all.size()), all.end(),
+                               [&](const test::TestServer::Received &r) { return r.line == request; });
+        }))
+        return false;
+    server.inject(" ", "[RMULBIT011]", uid + "|N|100|100|200|200|0|0|0|0|0|0|0|0|0|0|");
+    server.inject(" ", kind == Head::RmulStart ? "[RMULBITEND]" : "[RM-PARTEND]", uid);
+    return true;
+}
+
+int countReceived(test::TestServer &server, const QByteArray &text)
+{
+    const auto all = server.received();
+    return int(std::count_if(all.begin(), all.end(), [&](const test::TestServer::Received &r) { return r.line.contains(text); }));
+}
+
+// A move to `at` (the pointer that GetMouseX reads), then a left click there.
+void click(QWidget *view, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+constexpr char kHallScript[] = "begin\r\n"
+                               "  if GetRoomEvent = RESignOn then SendData('signon ' + WhatTheySaid);\r\n"
+                               "  if GetRoomEvent = RERoomEnter then SendData('hi');\r\n"
+                               "  if GetRoomEvent = RESpotClick then begin\r\n"
+                               "    SetSpotToStateLocally(1, 2);\r\n"
+                               "    GotoURL('spot:1,5');\r\n"
+                               "    SendData('state ' + IntToStr(SpotHasWhatState(1)));\r\n"
+                               "    if EscapeWasPressed then SendData('escape');\r\n"
+                               "    SendTextToLog('clicked spot ' + WhatTheySaid);\r\n"
+                               "    SendData('spot ' + WhatTheySaid + ' ' + WhoSpoke + ' ' + IntToStr(GetMouseX));\r\n"
+                               "  end;\r\n"
+                               "end.\r\n";
+
+} // namespace
+
+// Signing on into a scripted room: LoggedOn.pas runs with the server name, the room's script is
+// fetched from the media port, compiled, and fires RESignOn before RERoomEnter; a spot click then
+// fires RESpotClick with the spot number.
+TEST(RoomScriptE2e, SignOnIntoAScriptedRoomRunsItsEventsInOrder)
+{
+    test::HttpMediaServer media;
+    ASSERT_TRUE(media.start());
+    media.serve("/hallscript.pas", QByteArray(kHallScript));
+
+    RunningClient c;
+    c.dir.write("Scripts/LoggedOn.pas", "begin SetScale(42); SendTextToLog('logged on to ' + WhatTheySaid); end.");
+    c.dir.write("Scripts/ArriveRoom.pas", "begin SetScale(7); SendTextToLog('arrived in ' + WhatTheySaid); end.");
+    ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
+    test::TestServer &server = c.server;
+
+    EXPECT_TRUE(sent(server, "[SCALE     ]42"));
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("logged on to Loopback Test Server")); }));
+
+    ASSERT_TRUE(sendRoom(server, "hall1", "hallscript", "The Hall"));
+    ASSERT_TRUE(sent(server, "[SEND DATA ]hi"));
+    const int signOn = receivedAt(server, "[SEND DATA ]signon The Hall");
+    EXPECT_GE(signOn, 0);
+    EXPECT_LT(signOn, receivedAt(server, "[SEND DATA ]hi"));
+    EXPECT_TRUE(media.requests.contains("/hallscript.pas"));
+    // ArriveRoom.pas follows the start events.
+    ASSERT_TRUE(sent(server, "[SCALE     ]7"));
+    EXPECT_LT(receivedAt(server, "[SEND DATA ]hi"), receivedAt(server, "[SCALE     ]7"));
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("arrived in The Hall")); }));
+
+    auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    ASSERT_NE(view, nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.windows->form1(), &escape);
+    click(view, QPointF(200, 210));
+    EXPECT_TRUE(sent(server, "[SEND DATA ]spot 1 Tester 200"));
+    // The routines reach the room view: the spot states, the link dispatcher, the key state, the
+    // plain line in the log.
+    EXPECT_TRUE(sent(server, "[SEND DATA ]state 2"));
+    EXPECT_TRUE(sent(server, "[SPOT STATE]1,5"));
+    EXPECT_TRUE(sent(server, "[SEND DATA ]escape"));
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("clicked spot 1")); }));
+}
+
+// The room-entry paths besides the first: a "[ROOM-START]" definition, the same room again from
+// the cache (its script fetched afresh and compiled anew, no second sign-on event), and a room
+// without a script, where ArriveRoom.pas runs at once.
+TEST(RoomScriptE2e, EachEntryFetchesTheScriptAfreshAndARoomWithoutOneRunsArriveRoom)
+{
+    test::HttpMediaServer media;
+    ASSERT_TRUE(media.start());
+    auto script = [](const QByteArray &version) {
+        return "begin if GetRoomEvent = RESignOn then SendData('signon'); if GetRoomEvent = RERoomEnter then SendData('"
+               + version + " ' + WhatTheySaid + ' ' + WhoSpoke); end.";
+    };
+    media.serve("/Tower.pas", script("v1"));
+
+    RunningClient c;
+    c.dir.write("Scripts/ArriveRoom.pas", "begin SendTextToLog('arrived in ' + WhatTheySaid); end.");
+    ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
+    test::TestServer &server = c.server;
+
+    ASSERT_TRUE(sendRoom(server, "tower1", "Tower", "The Tower", Head::RoomStart));
+    ASSERT_TRUE(sent(server, "[SEND DATA ]v1 The Tower Tester"));
+    EXPECT_EQ(countReceived(server, "[SEND DATA ]signon"), 1);
+    EXPECT_TRUE(QFileInfo(c.dir.file("Cache/tower1.qor")).isFile());
+
+    // Again, from the cache: the new copy of the script runs, and sign-on fired only once.
+    media.serve("/Tower.pas", script("v2"));
+    ASSERT_TRUE(sendRoom(server, "tower1", "Tower", "The Tower", Head::RmulStart, true));
+    ASSERT_TRUE(sent(server, "[SEND DATA ]v2 The Tower Tester"));
+    EXPECT_EQ(countReceived(server, "[SEND DATA ]signon"), 1);
+    EXPECT_EQ(media.requests.count("/Tower.pas"), 2);
+
+    ASSERT_TRUE(sendRoom(server, "plain1", "", "The Plain"));
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("arrived in The Plain")); }));
+    EXPECT_EQ(media.requests.count("/Tower.pas"), 2);
+}
+
+// The script room view on its own: GotoRoomNumber is the short room change (my AV kept, media
+// off, out and into the room by number), the pointer is read where the view keeps it, and a
+// view without its parts does nothing.
+TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
+{
+    test::RecordingSender sender;
+    connection::SessionState session;
+    connection::RoomUsers users;
+    connection::RoomRec room;
+    int mediaStops = 0, resets = 0;
+    room::LinkHooks kh;
+    kh.sender = &sender;
+    kh.session = &session;
+    kh.users = &users;
+    kh.room = &room;
+    kh.stopRoomMedia = [&] { ++mediaStops; };
+    kh.resetRoomView = [&] { ++resets; };
+    room::LinkDispatcher links(std::move(kh));
+    room::PointerState pointer;
+    pointer.mouseX = 12;
+    pointer.mouseY = 34;
+    QByteArrayList plain;
+
+    tools::ui::ScriptRoomView::Parts parts;
+    parts.links = &links;
+    parts.pointer = &pointer;
+    parts.appendPlainLogLine = [&](const QByteArray &text) { plain.append(text); };
+    tools::ui::ScriptRoomView view(std::move(parts));
+    view.gotoRoomNumber(9);
+    EXPECT_EQ(sender.taken(), (QByteArrayList{"[LEFT ROOM ]", "[ENTER ROOM]9"}));
+    EXPECT_EQ(mediaStops, 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(view.mouseX(), 12);
+    EXPECT_EQ(view.mouseY(), 34);
+    view.appendPlainLogLine("line");
+    EXPECT_EQ(plain, QByteArrayList{"line"});
+
+    tools::ui::ScriptRoomView empty({});
+    empty.setSpotState(1, 2);
+    empty.dispatchUrl("rm:Lobby");
+    empty.gotoRoomNumber(3);
+    empty.activateBrowser(1, 0, 0, 1, 1, "http://example.org/");
+    empty.stopVideo();
+    empty.stopMidi();
+    empty.stopWav();
+    empty.wearAvMacroSlot(1);
+    empty.sendAvChange();
+    empty.requestRedraw();
+    empty.appendPlainLogLine("nowhere");
+    EXPECT_EQ(empty.mouseX(), 0);
+    EXPECT_FALSE(empty.escapePressed());
+    EXPECT_TRUE(sender.taken().isEmpty());
+}
