@@ -190,6 +190,7 @@ void FrameComposer::showWelcomeScreen()
         m_work.fill(qRgb(47, 47, 128));
         showWelcomeText(m_work, m_toolBand);
         m_main = m_work.copy();
+        m_welcomeGround = true;
         if (m_hooks.repaint)
             m_hooks.repaint();
     } catch (const std::exception &e) {
@@ -343,7 +344,7 @@ void FrameComposer::compose(const FrameSettings &s)
     } catch (const std::exception &e) {
         fail("Workimage Update Error: ", e);
     }
-    if (m_helpScreenShown) {
+    if (m_helpScreenShown || m_welcomeGround) {
         m_work.fill(qRgb(47, 47, 128));
         showWelcomeText(m_work, m_toolBand);
     }

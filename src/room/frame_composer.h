@@ -73,8 +73,10 @@ public:
     void compose(const FrameSettings &settings);
     // Steps 8-10: MainImage from WorkImage, the notice and the balloons.
     bool updatePicture(const FrameSettings &settings);
-    // The start-up picture: welcome screen into WorkImage, copied to MainImage.
+    // The start-up picture: welcome screen into WorkImage, copied to MainImage. It stays the
+    // ground of every composition until a room is shown.
     void showWelcomeScreen();
+    void setRoomShown() { m_welcomeGround = false; m_redraw = true; }
 
     void requestRedraw() { m_redraw = true; }
     bool redrawFlag() const { return m_redraw; }
@@ -144,6 +146,7 @@ private:
     bool m_frameReady = true;
     bool m_mainImageDirty = false;
     bool m_redraw = true;
+    bool m_welcomeGround = false; // the welcome screen under the layers while no room is shown
     bool m_helpScreenShown = false;
     QRgb m_roomBackColor = 0xFF000000u;
 };

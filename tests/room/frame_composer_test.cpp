@@ -376,5 +376,21 @@ TEST(FrameComposer, GateCountsTheDivisorAndWaitsForFrameReady)
     EXPECT_TRUE(f.frame.redrawFlag());
 }
 
+// The start-up welcome screen is the ground of the frames that follow until a room is shown: the
+// first composition after start-up (its redraw is pending from the start) must not wipe it.
+TEST(FrameComposer, TheWelcomeScreenStaysUntilARoomIsShown)
+{
+    RoomFixture f;
+    f.frame.showWelcomeScreen();
+    f.addUser("Ann", 300, 300, 5, solidProp({0, 0, 255, 255}));
+    f.frame.compose(f.settings);
+    EXPECT_EQ(f.at(1000, 680), qRgb(47, 47, 128));
+    EXPECT_EQ(f.at(420, 420), qRgb(0, 0, 255)); // the layers still draw over it
+    f.frame.setRoomShown();
+    EXPECT_TRUE(f.frame.redrawFlag());
+    f.frame.compose(f.settings);
+    EXPECT_EQ(f.at(1000, 680), qRgb(0, 0, 0));
+}
+
 } // namespace
 } // namespace qo::room

@@ -231,6 +231,8 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
             w->show();
     };
     tickHooks.resetForConnect = [this] {
+        // A connection leads into a room: the welcome screen gives way to it.
+        m_frame.setRoomShown();
         if (m_rooms)
             m_rooms->enableModeration(false);
         // The staff powers end with the connection: a new one starts without them.
@@ -247,7 +249,12 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
         if (m_windows)
             m_windows->setTimerInterval(ms);
     };
-    tickHooks.startupWindows = [this] { m_frame.showWelcomeScreen(); };
+    tickHooks.startupWindows = [this] {
+        m_frame.showWelcomeScreen();
+        // Signed on already (a start link): the room is what the view shows next.
+        if (m_core->session().connected.load())
+            m_frame.setRoomShown();
+    };
     // The room movie's countdowns end in the room wiring's player.
     tickHooks.startVideo = [this] {
         if (m_rooms)

@@ -415,6 +415,7 @@ void RoomWiring::rerequest(const QByteArray &file)
 void RoomWiring::showPictures()
 {
     room::FrameComposer &frame = *m_parts.frame;
+    frame.setRoomShown();
     if (!m_pictures.roomImage.isNull())
         frame.setRoomImage(m_pictures.roomImage);
     for (int i = 1; i <= connection::kRoomTableSize; ++i) {
