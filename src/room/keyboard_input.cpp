@@ -115,6 +115,22 @@ void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop)
     p.drawImage(QRect(kCell * n - 15, 0, kCell, kHeight), picture);
 }
 
+QImage joystickPicture(bool capturing)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32); // the button's own size
+    picture.fill(capturing ? qRgb(212, 208, 200) : qRgb(96, 96, 96));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(capturing ? QColor(40, 40, 40) : QColor(56, 56, 56));
+    p.drawRoundedRect(QRectF(1, 11, 14, 4), 2, 2); // the base
+    p.setBrush(capturing ? QColor(90, 90, 90) : QColor(72, 72, 72));
+    p.drawRect(QRectF(7, 5, 2, 7)); // the stick
+    p.setBrush(capturing ? QColor(220, 30, 30) : QColor(80, 40, 40));
+    p.drawEllipse(QRectF(4.5, 0.5, 7, 7)); // the knob
+    return picture;
+}
+
 QString joinPastedLines(const QString &text)
 {
     QString t = text;

@@ -60,6 +60,9 @@ bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &
 // y 0..14. A strip smaller than 161 x 15 is enlarged first; n outside 1..10 draws nothing.
 void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop);
 
+// The key-capture button's 18 x 18 picture: lit while capturing, dark otherwise.
+QImage joystickPicture(bool capturing);
+
 // Pasted text as one line: every line followed by one blank.
 QString joinPastedLines(const QString &text);
 

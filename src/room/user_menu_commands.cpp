@@ -57,15 +57,20 @@ std::optional<int> resolveTarget(const RoomUsers &users, const MenuTarget &targe
     return target.slot;
 }
 
+QByteArray moderationChatText(const ModerationRow &row, QByteArrayView name)
+{
+    QByteArray text = view(row.chat).toByteArray() + name.toByteArray();
+    if (!row.chatAfter.empty())
+        text += view(row.chatAfter).toByteArray();
+    return text;
+}
+
 void sendModeration(const ModerationRow &row, QByteArrayView name, LineSender &sender, ChatLog &chat)
 {
     if (name.isEmpty())
         return;
     sender.sendLine(view(row.tag), QByteArray(" ") + name.toByteArray());
-    QByteArray text = view(row.chat).toByteArray() + name.toByteArray();
-    if (!row.chatAfter.empty())
-        text += view(row.chatAfter).toByteArray();
-    chat.addChatLine(text);
+    chat.addChatLine(moderationChatText(row, name));
 }
 
 std::optional<QByteArray> doFunctionPayload(QByteArrayView name, QByteArrayView innerTag, QByteArrayView innerPayload)

@@ -78,6 +78,8 @@ inline constexpr char kTargetGoneLine[] = "That user is no longer in the room.";
 
 // --- sends ---
 
+// The confirmation of a moderation row for `name`.
+QByteArray moderationChatText(const ModerationRow &row, QByteArrayView name);
 // Sends the moderation row for `name` and writes its confirmation. An empty name sends nothing.
 void sendModeration(const ModerationRow &row, QByteArrayView name, LineSender &sender, ChatLog &chat);
 

@@ -117,6 +117,17 @@ TEST(ClientWiring, LoadsARoomShowsItsBackgroundAndSendsASpotClick)
     auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(200, 30, 40); }));
+    // A room without a movie: the log window's sounds panel is 92 pixels high.
+    auto *logForm = qobject_cast<tools::ui::LogForm *>(c.windows->logForm());
+    ASSERT_NE(logForm, nullptr);
+    EXPECT_EQ(logForm->panel(7)->objectName(), QStringLiteral("SoundsPanel"));
+    EXPECT_EQ(logForm->panel(7)->height(), 92);
+    // Its buttons keep their size: the lower ones are out of sight, not squeezed.
+    auto *stopMidi = logForm->panel(7)->findChild<QWidget *>(QStringLiteral("MidisOffSpeedButton"));
+    auto *mp3 = logForm->panel(7)->findChild<QWidget *>(QStringLiteral("MP3sSpeedButton"));
+    ASSERT_TRUE(stopMidi && mp3);
+    EXPECT_EQ(stopMidi->height(), stopMidi->sizeHint().height());
+    EXPECT_GE(mp3->y(), 92);
 
     const QPointF at(200, 200);
     QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -254,6 +265,10 @@ TEST(ClientWiring, RoomMoviePlaysInMovieImage)
     c.server.inject(" ", "[RMUL START]", head);
     c.server.inject(" ", "[RMULBITEND]", "room9");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(c.dir.file("Cache/room9.qor")); }));
+    // A room with a movie: the sounds panel is 128 pixels high.
+    auto *logForm = qobject_cast<tools::ui::LogForm *>(c.windows->logForm());
+    ASSERT_NE(logForm, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return logForm->panel(7)->height() == 128; }));
 
     auto *image = c.windows->form1()->findChild<QWidget *>(QStringLiteral("MovieImage"));
     ASSERT_NE(image, nullptr);

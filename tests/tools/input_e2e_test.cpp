@@ -7,6 +7,7 @@
 
 #include "avatars/blob_record.h"
 #include "avatars/record_file.h"
+#include "room/keyboard_input.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
@@ -117,12 +118,23 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     // click into the chat line ends it.
     QWidget *grid = c.windows->form1()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
     ASSERT_NE(grid, nullptr);
+    // Its picture follows capture: dark before, lit while capturing, dark again after.
+    auto *gridLabel = qobject_cast<QLabel *>(grid);
+    ASSERT_NE(gridLabel, nullptr);
+    auto showsCapture = [gridLabel](bool on) {
+        return gridLabel->pixmap().toImage().convertToFormat(QImage::Format_RGB32)
+               == room::joystickPicture(on).convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_NE(room::joystickPicture(true), room::joystickPicture(false));
+    EXPECT_TRUE(showsCapture(false));
     mouse(grid, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
+    EXPECT_TRUE(showsCapture(true));
     const int moves = sentCount(c.server, "[MOVE TO XY]");
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), moves);
     mouse(edit, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
+    EXPECT_TRUE(showsCapture(false));
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_TRUE(waitUntil([&] { return sentCount(c.server, "[MOVE TO XY]") > moves; }));
 }

@@ -2,9 +2,14 @@
 // The tool window shells.
 #include "shell/ui/tool_form_shells.h"
 
+#include "common/text_codec.h"
+#include "room/user_menu_commands.h"
+
+#include <QAction>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -74,7 +79,74 @@ RoomListForm::RoomListForm(QWidget *parent) : ToolFormShell("RoomListForm", QStr
 
 UserListForm::UserListForm(QWidget *parent) : ToolFormShell("UserListForm", QStringLiteral("Users"), parent)
 {
-    addGrid("UserList", 3);
+    m_grid = addGrid("UserList", 3);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_moderation = m_menu->addMenu(QStringLiteral("Moderation"));
+    m_moderation->setObjectName(QStringLiteral("Moderation1"));
+    m_moderation->setEnabled(false);
+    // The moderation rows as in the room's user menu: Dewhisper among the user tools, the
+    // "Un" rows under "More".
+    QMenu *tools = m_moderation->addMenu(QStringLiteral("User Tools"));
+    QMenu *more = nullptr;
+    for (std::size_t i = 0; i < room::kModerationRows.size(); ++i) {
+        const room::ModerationRow &row = room::kModerationRows[i];
+        QMenu *into = m_moderation;
+        if (row.caption == "Dewhisper")
+            into = tools;
+        else if (row.caption.starts_with("Un "))
+            into = more ? more : (more = m_moderation->addMenu(QStringLiteral("More")));
+        QAction *a = into->addAction(QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size())));
+        connect(a, &QAction::triggered, this, [this, i] { moderate(i); });
+    }
+
+    // A right click selects the row under the pointer first, so the menu acts on it.
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int row = m_grid->rowAt(pos.y());
+        if (row < 1)
+            return;
+        m_grid->selectRow(row);
+        m_menu->popup(m_grid->viewport()->mapToGlobal(pos));
+    });
+}
+
+void UserListForm::bindModeration(LineSender *sender, ChatLog *chat)
+{
+    m_sender = sender;
+    m_chat = chat;
+}
+
+void UserListForm::setModerationEnabled(bool on)
+{
+    m_moderation->setEnabled(on);
+}
+
+QByteArray UserListForm::selectedUser() const
+{
+    const QList<QTableWidgetItem *> items = m_grid->selectedItems();
+    for (const QTableWidgetItem *item : items) {
+        if (item->row() >= 1 && item->column() == 0)
+            return text::toWire(item->text());
+    }
+    return {};
+}
+
+// The user need not be in my room: the server carries the command out. A line that could not be
+// written gets no confirmation.
+void UserListForm::moderate(std::size_t row)
+{
+    const QByteArray name = selectedUser();
+    if (name.isEmpty() || !m_sender || !m_moderation->isEnabled())
+        return;
+    const room::ModerationRow &r = room::kModerationRows[row];
+    if (!m_sender->sendLine(QByteArrayView(r.tag.data(), qsizetype(r.tag.size())), " " + name))
+        return;
+    if (m_chat)
+        m_chat->addChatLine(room::moderationChatText(r, name));
 }
 
 AVEditorForm::AVEditorForm(QWidget *parent) : ToolFormShell("AVEditorForm", QStringLiteral("AV Editor"), parent)

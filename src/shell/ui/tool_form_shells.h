@@ -5,8 +5,12 @@
 // gets its behaviour.
 #pragma once
 
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+
 #include <QWidget>
 
+class QMenu;
 class QTableWidget;
 class QLineEdit;
 class QToolButton;
@@ -32,10 +36,29 @@ public:
     explicit RoomListForm(QWidget *parent = nullptr);
 };
 
+// The user list: the grid `UserList` (row 0 the caption row) and its context menu `PopupMenu1`
+// with the staff submenu `Moderation1`, whose items act on the user of the selected row.
 class UserListForm : public ToolFormShell {
     Q_OBJECT
 public:
     explicit UserListForm(QWidget *parent = nullptr);
+
+    // Where the moderation items send and confirm; until bound they do nothing.
+    void bindModeration(LineSender *sender, ChatLog *chat);
+    // Moderation1: enabled by the powers answer, disabled on connect.
+    void setModerationEnabled(bool on);
+    QMenu *userMenu() const { return m_menu; }
+    // The name in column 0 of the selected row below the caption row; empty when there is none.
+    QByteArray selectedUser() const;
+
+private:
+    void moderate(std::size_t row);
+
+    QTableWidget *m_grid = nullptr;
+    QMenu *m_menu = nullptr;
+    QMenu *m_moderation = nullptr;
+    LineSender *m_sender = nullptr;
+    ChatLog *m_chat = nullptr;
 };
 
 // The AV editor shell with its eight caption buttons.

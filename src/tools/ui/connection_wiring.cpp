@@ -29,6 +29,7 @@
 #include "shell/ui/form1.h"
 #include "shell/ui/main_window_controls.h"
 #include "shell/ui/picture_button.h"
+#include "shell/ui/tool_form_shells.h"
 #include "tools/log_window_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/authenticate_binding.h"
@@ -159,6 +160,12 @@ private:
     shell::ChatInput &m_input;
 };
 
+// The user list window, once the windows exist.
+shell::ui::UserListForm *userListForm(shell::ui::ClientWindows *windows)
+{
+    return windows ? qobject_cast<shell::ui::UserListForm *>(windows->window("UserListForm")) : nullptr;
+}
+
 // A task gauge position's window (log window task buttons).
 const char *taskWindow(TaskAction action)
 {
@@ -235,6 +242,8 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
         m_frame.setRoomShown();
         if (m_rooms)
             m_rooms->enableModeration(false);
+        if (shell::ui::UserListForm *users = userListForm(m_windows))
+            users->setModerationEnabled(false);
         // The staff powers end with the connection: a new one starts without them.
         m_staff = {};
         if (m_logForm)
@@ -442,6 +451,10 @@ void ConnectionWiring::createHandlers()
         shell::TickState &t = m_core->tick().state();
         (start ? t.videoStartCountdown : t.videoStopCountdown) = ticks;
     };
+    rp.soundsPanelHeight = [this](int height) {
+        if (m_logForm)
+            m_logForm->setSoundsPanelHeight(height);
+    };
     rp.runClientScript = [this](const QByteArray &text, const QByteArray &a, const QByteArray &b) {
         m_scripts->runClientScript(text, a, b, {});
     };
@@ -535,6 +548,8 @@ void ConnectionWiring::enableStaffControl(connection::StaffControl control)
 {
     if (control == connection::StaffControl::ModerationMenus) {
         m_rooms->enableModeration(true);
+        if (shell::ui::UserListForm *users = userListForm(m_windows))
+            users->setModerationEnabled(true);
         return;
     }
     if (m_logForm)
@@ -733,6 +748,10 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
     m_connect->fields.name = windows.state().configRec.userName();
     if (connectForm)
         new ConnectBinding(connectForm, *m_connect); // owned by the window
+
+    // The user list's moderation acts on users anywhere on the server.
+    if (shell::ui::UserListForm *users = userListForm(&windows))
+        users->bindModeration(&m_core->connection(), &m_chatLog);
 
     if (QWidget *staff = windows.window("AUthenticateForm")) {
         AuthenticateBinding::Hooks h;

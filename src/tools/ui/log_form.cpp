@@ -332,6 +332,17 @@ void LogForm::showMenuPanel(int n)
         m_panels[std::size_t(i - 1)]->move(m_panels[std::size_t(i - 1)]->x(), m_menu.top(i));
 }
 
+void LogForm::setSoundsPanelHeight(int height)
+{
+    QFrame *p = panel(7);
+    if (QLayout *l = p->layout(); l && l->isEnabled()) {
+        // The buttons stay where the panel's natural size puts them from now on.
+        l->setGeometry(QRect(QPoint(0, 0), p->sizeHint()));
+        l->setEnabled(false);
+    }
+    p->resize(p->width(), height);
+}
+
 void LogForm::chatLine(const QByteArray &text)
 {
     if (m_hooks.chat)

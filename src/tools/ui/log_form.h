@@ -66,6 +66,8 @@ public:
     bool logScrollHeld = false;
 
     void showMenuPanel(int n);
+    // The sounds panel's height: its buttons keep their places, so a lower panel hides the last.
+    void setSoundsPanelHeight(int height);
     void runTaskButton(int n);
     // The log's word click and the rich edit's detected-link click, callable without a mouse.
     void clickWord(const QString &word);

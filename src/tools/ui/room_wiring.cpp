@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -246,6 +247,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
             m_parts.setRoomScriptPending(pending);
     };
     lh.requestRedraw = redraw;
+    lh.soundsPanelHeight = m_parts.soundsPanelHeight;
     m_loader = std::make_unique<room::RoomLoader>(std::move(lh));
 
     room::DownloadCompletionHooks ch;
@@ -256,6 +258,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     ch.loader = m_loader.get();
     ch.debugMode = [setting] { return setting("RunInDebugMode"); };
     ch.playMovies = [setting] { return setting("PlayMovies"); };
+    ch.soundsPanelHeight = m_parts.soundsPanelHeight;
     ch.playWav = playWav;
     ch.playMidi = playMidi;
     ch.stopMidi = stopMidi;
@@ -579,24 +582,32 @@ void RoomWiring::attachControls(QWidget *controls, QLineEdit *edit1, std::functi
 {
     m_controls = controls;
     QWidget *window = controls->window();
+    // The key-capture button shows its lit picture while capturing, the dark one otherwise.
+    auto showCapture = [this] {
+        if (auto *label = qobject_cast<QLabel *>(m_joystickGrid.data())) {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setPixmap(QPixmap::fromImage(room::joystickPicture(m_keys && m_keys->keyCaptureOn)));
+        } else if (m_joystickGrid) {
+            m_joystickGrid->update();
+        }
+    };
     if (QWidget *grid = window->findChild<QWidget *>(QStringLiteral("JoystickGrid"))) {
         m_joystickGrid = grid;
         grid->setFocusPolicy(Qt::StrongFocus);
-        new ClickFilter(grid, [this](Qt::MouseButton) {
+        showCapture();
+        new ClickFilter(grid, [this, showCapture](Qt::MouseButton) {
             if (m_keys)
                 m_keys->keyCaptureOn = true;
-            if (m_joystickGrid)
-                m_joystickGrid->update();
+            showCapture();
         });
     }
     if (edit1) {
         new PasteAsOneLine(edit1);
         // A click into the chat line ends key capture.
-        new ClickFilter(edit1, [this](Qt::MouseButton) {
+        new ClickFilter(edit1, [this, showCapture](Qt::MouseButton) {
             if (m_keys)
                 m_keys->keyCaptureOn = false;
-            if (m_joystickGrid)
-                m_joystickGrid->update();
+            showCapture();
         });
     }
     QWidget *blobButton = window->findChild<QWidget *>(QStringLiteral("MicroBlob"));

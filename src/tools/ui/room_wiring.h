@@ -79,6 +79,8 @@ public:
         // VideoStartCountdown (start) or VideoStopCountdown := ticks; the main tick counts them down
         // and then calls playRoomVideo / stopRoomVideo.
         std::function<void(bool start, int ticks)> videoCountdown;
+        // The log window's sounds panel: 92 pixels high, 128 in a room with a movie.
+        std::function<void(int height)> soundsPanelHeight;
     };
 
     explicit RoomWiring(Parts parts);
