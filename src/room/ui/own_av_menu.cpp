@@ -4,9 +4,9 @@
 
 #include "avatars/prop_record.h"
 #include "common/text_codec.h"
+#include "room/ui/user_context_menu.h"
 #include "room/user_menu_commands.h"
 
-#include <QInputDialog>
 
 namespace qo::room {
 
@@ -15,13 +15,7 @@ using connection::RoomUserRec;
 OwnAvMenu::OwnAvMenu(OwnAvMenuHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
 {
     if (!m_hooks.ask) {
-        m_hooks.ask = [](const QString &title, const QString &label, const QString &value) -> std::optional<QString> {
-            bool ok = false;
-            const QString text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, value, &ok);
-            if (!ok)
-                return std::nullopt;
-            return text;
-        };
+        m_hooks.ask = askWithInputBox;
     }
 
     add("Change My Name", "ChangeMyName1", [this] { changeMyName(); });

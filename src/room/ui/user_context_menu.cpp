@@ -20,16 +20,19 @@ QString str(std::string_view s) { return QString::fromLatin1(s.data(), static_ca
 
 } // namespace
 
+std::optional<QString> askWithInputBox(const QString &title, const QString &label, const QString &value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 UserContextMenu::UserContextMenu(UserMenuHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
 {
     if (!m_hooks.ask) {
-        m_hooks.ask = [](const QString &title, const QString &label, const QString &value) -> std::optional<QString> {
-            bool ok = false;
-            const QString text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, value, &ok);
-            if (!ok)
-                return std::nullopt;
-            return text;
-        };
+        m_hooks.ask = askWithInputBox;
     }
     if (!m_hooks.askBlobFile) {
         m_hooks.askBlobFile = []() -> std::optional<QString> {

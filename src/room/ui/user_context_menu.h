@@ -20,6 +20,9 @@
 
 namespace qo::room {
 
+// The input box of the menus' questions: the answer, or nothing for Cancel.
+std::optional<QString> askWithInputBox(const QString &title, const QString &label, const QString &value);
+
 struct UserMenuHooks {
     LineSender *sender = nullptr;
     ChatLog *chat = nullptr;
