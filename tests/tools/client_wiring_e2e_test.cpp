@@ -145,13 +145,8 @@ int requestsOf(const test::HttpMediaServer &media, const QByteArray &path)
 
 void click(QWidget *target, QPoint at)
 {
-    const QPointF p(at);
-    QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
+    test::mouse(target, QEvent::MouseButtonPress, at);
+    test::mouse(target, QEvent::MouseButtonRelease, at);
 }
 
 // A room with a background, a missing arrival sound, a label whose link writes to the chat log and

@@ -39,6 +39,8 @@ using qo::test::waitUntil;
 
 namespace {
 
+using test::menuAction;
+using test::mouse;
 using test::sent;
 
 int sentCount(test::TestServer &server, const QByteArray &prefix)
@@ -60,25 +62,6 @@ void key(QWidget *to, int key, Qt::KeyboardModifiers mods)
     QCoreApplication::sendEvent(to, &release);
 }
 
-void mouse(QWidget *view, QEvent::Type type, QPointF at, Qt::MouseButton button)
-{
-    QMouseEvent e(type, at, view->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &e);
-}
-
-QAction *findAction(QMenu *menu, const QString &caption)
-{
-    for (QAction *a : menu->findChildren<QAction *>()) {
-        if (a->text() == caption)
-            return a;
-    }
-    for (QMenu *sub : menu->findChildren<QMenu *>()) {
-        if (QAction *a = findAction(sub, caption))
-            return a;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -163,9 +146,9 @@ TEST(InputEndToEnd, RightClickOnAnotherUserOpensTheUserMenuAndModerationSends)
     mouse(view, QEvent::MouseButtonRelease, QPointF(412, 412), Qt::RightButton);
     QMenu *menu = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-    QAction *kick = findAction(menu, QStringLiteral("Kick (Disconnect)"));
+    QAction *kick = menuAction(menu, QStringLiteral("Kick (Disconnect)"));
     ASSERT_NE(kick, nullptr);
-    QAction *moderation = findAction(menu, QStringLiteral("Moderation"));
+    QAction *moderation = menuAction(menu, QStringLiteral("Moderation"));
     ASSERT_NE(moderation, nullptr);
     EXPECT_TRUE(waitUntil([&] { return moderation->isEnabled(); }));
     menu->close();
@@ -182,8 +165,8 @@ TEST(InputEndToEnd, RightClickOnAnotherUserOpensTheUserMenuAndModerationSends)
     mouse(view, QEvent::MouseButtonRelease, QPointF(950, 120), Qt::RightButton);
     QMenu *mine = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (mine = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-    EXPECT_EQ(findAction(mine, QStringLiteral("Kick (Disconnect)")), nullptr);
-    QAction *flip = findAction(mine, QStringLiteral("Flip AV"));
+    EXPECT_EQ(menuAction(mine, QStringLiteral("Kick (Disconnect)")), nullptr);
+    QAction *flip = menuAction(mine, QStringLiteral("Flip AV"));
     ASSERT_NE(flip, nullptr);
     mine->close();
     flip->trigger();

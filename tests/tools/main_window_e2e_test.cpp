@@ -51,8 +51,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void release(QWidget *w, QPointF at)
 {
-    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &up);
+    test::mouse(w, QEvent::MouseButtonRelease, at);
 }
 
 } // namespace

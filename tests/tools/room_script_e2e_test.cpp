@@ -96,11 +96,8 @@ int countReceived(test::TestServer &server, const QByteArray &text)
 // A move to `at` (the pointer that GetMouseX reads), then a left click there.
 void click(QWidget *view, QPointF at)
 {
-    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &release);
+    test::mouse(view, QEvent::MouseMove, at);
+    test::mouse(view, QEvent::MouseButtonRelease, at);
 }
 
 constexpr char kHallScript[] = "begin\r\n"

@@ -19,8 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <algorithm>
@@ -43,6 +46,25 @@ inline void typeLine(QLineEdit *edit, const QString &text)
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(edit, &enter);
+}
+
+// A mouse event at `at` in `w`: a release holds no button any more, a move none at all.
+inline void mouse(QWidget *w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButton held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// The action captioned `text` in `menu` or one of its submenus.
+inline QAction *menuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->findChildren<QAction *>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
 }
 
 // True once the client has sent a line containing `line`; the event loop keeps running meanwhile,

@@ -29,6 +29,7 @@ using namespace qo;
 namespace {
 
 using test::RunningClient;
+using test::menuAction;
 using test::sent;
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
@@ -41,15 +42,6 @@ QMenu *subMenu(QMenu *menu, const QString &title)
     for (QMenu *m : menu->findChildren<QMenu *>()) {
         if (m->title() == title)
             return m;
-    }
-    return nullptr;
-}
-
-QAction *menuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->findChildren<QAction *>()) {
-        if (a->text() == text)
-            return a;
     }
     return nullptr;
 }

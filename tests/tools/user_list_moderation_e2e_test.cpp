@@ -15,18 +15,7 @@
 
 using namespace qo;
 
-namespace {
-
-QAction *menuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->findChildren<QAction *>()) {
-        if (a->text() == text)
-            return a;
-    }
-    return nullptr;
-}
-
-} // namespace
+using qo::test::menuAction;
 
 TEST(UserListModerationEndToEnd, PowersAnswerEnablesItAndAnItemActsOnTheRightClickedRow)
 {
