@@ -107,14 +107,14 @@ void closeOnSignals(QWidget *mainWindow)
 int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters, std::uint64_t availPhys)
 {
     app.setApplicationDisplayName(QStringLiteral("Qo (Velmora, Ostrevin)"));
-    // The connection core with the chat log, scripts and handlers; it outlives the windows.
+    // The connection core with the settings, chat log, scripts and handlers; it outlives the windows.
     tools::ui::ConnectionWiring wiring;
     shell::ui::ClientServices services;
     wiring.provide(services);
     services.hardwareId = [] { return platform::serialHex(platform::machineSerial()); };
     shell::ui::ClientWindows windows(
-        log,
-        [](shell::SettingsStore &store, shell::StartupLog &startupLog) {
+        log, wiring.settings(),
+        [](SettingsStore &store, shell::StartupLog &startupLog) {
             return new tools::ui::SetupForm(store, startupLog, platform::serialHex(platform::machineSerial()));
         },
         services, parameters, QCoreApplication::applicationFilePath(), availPhys);

@@ -106,7 +106,7 @@ void TransferTags::pullPart(LineContext &ctx, int step)
         ++entry->partCount;
         int wait = 500;
         if (dialUp())
-            wait += 2 * std::max(1, wholeNumber(settingText("PropChunkDLDelay")));
+            wait += 2 * std::max(1, wholeNumber(m_settings.text(Setting::PropChunkDLDelay)));
         const QByteArray line = QByteArray::number(entry->partCount) + request;
         std::shared_ptr<void> token = ctx.handOffToken();
         const std::uint32_t generation = m_session.connectGeneration;

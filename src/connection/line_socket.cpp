@@ -46,7 +46,39 @@ LineSocket::~LineSocket()
         ::close(m_fd);
 }
 
-bool LineSocket::open(const QByteArray &host, int port, int timeoutMs, const std::atomic<bool> &abort,
+std::vector<SocketAddress> resolveHost(const QByteArray &host, int port, QString *error)
+{
+    std::vector<SocketAddress> out;
+    if (port <= 0 || port > 65535) {
+        if (error)
+            *error = QStringLiteral("Invalid port %1").arg(port);
+        return out;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const QByteArray service = QByteArray::number(port);
+    if (const int rc = ::getaddrinfo(host.constData(), service.constData(), &hints, &found); rc != 0) {
+        if (error)
+            *error = QStringLiteral("Cannot resolve %1: %2")
+                         .arg(QString::fromLatin1(host), QString::fromLocal8Bit(gai_strerror(rc)));
+        return out;
+    }
+    for (const addrinfo *ai = found; ai; ai = ai->ai_next) {
+        if (ai->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
+        SocketAddress a{ai->ai_family, ai->ai_socktype, ai->ai_protocol, {}, ai->ai_addrlen};
+        std::memcpy(&a.address, ai->ai_addr, ai->ai_addrlen);
+        out.push_back(a);
+    }
+    ::freeaddrinfo(found);
+    if (out.empty() && error)
+        *error = QStringLiteral("Cannot resolve %1").arg(QString::fromLatin1(host));
+    return out;
+}
+
+bool LineSocket::open(const std::vector<SocketAddress> &addresses, int timeoutMs, const std::atomic<bool> &abort,
                       QString *error)
 {
     auto fail = [&](const QString &text) {
@@ -54,29 +86,20 @@ bool LineSocket::open(const QByteArray &host, int port, int timeoutMs, const std
             *error = text;
         return false;
     };
-    if (port <= 0 || port > 65535)
-        return fail(QStringLiteral("Invalid port %1").arg(port));
-
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const QByteArray service = QByteArray::number(port);
-    if (const int rc = ::getaddrinfo(host.constData(), service.constData(), &hints, &found); rc != 0)
-        return fail(QStringLiteral("Cannot resolve %1: %2").arg(QString::fromLatin1(host), QString::fromLocal8Bit(gai_strerror(rc))));
-
     QElapsedTimer timer;
     timer.start();
     QString lastError = QStringLiteral("Connection refused");
-    for (addrinfo *ai = found; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+    for (const SocketAddress &a : addresses) {
+        if (abort.load() || m_shutDown.load())
+            return fail(QStringLiteral("Connect aborted"));
+        const int fd = ::socket(a.family, a.type | SOCK_CLOEXEC, a.protocol);
         if (fd < 0) {
             lastError = errnoText(errno);
             continue;
         }
         const int flags = ::fcntl(fd, F_GETFL, 0);
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&a.address), a.length);
         if (rc < 0 && errno != EINPROGRESS) {
             lastError = errnoText(errno);
             ::close(fd);
@@ -124,11 +147,9 @@ bool LineSocket::open(const QByteArray &host, int port, int timeoutMs, const std
             if (m_shutDown.load())
                 ::shutdown(fd, SHUT_RDWR);
         }
-        ::freeaddrinfo(found);
         m_writer.attachDescriptor(fd);
         return true;
     }
-    ::freeaddrinfo(found);
     return fail(lastError);
 }
 

@@ -11,9 +11,27 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
+
+#include <sys/socket.h>
 
 namespace qo::connection {
+
+// One address a connect tries, as the name lookup gave it.
+struct SocketAddress {
+    int family = 0;
+    int type = 0;
+    int protocol = 0;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+
+// The name lookup (getaddrinfo). It blocks for as long as the resolver takes and cannot be
+// interrupted, so only a connector thread calls it. Empty, with *error set, when nothing is found.
+std::vector<SocketAddress> resolveHost(const QByteArray &host, int port, QString *error);
+using HostResolver = std::function<std::vector<SocketAddress>(const QByteArray &host, int port, QString *error)>;
 
 class LineSocket {
 public:
@@ -22,9 +40,10 @@ public:
     LineSocket(const LineSocket &) = delete;
     LineSocket &operator=(const LineSocket &) = delete;
 
-    // Connects within `timeoutMs`; gives up early when `abort` becomes true. Blocking: call it off
-    // the main thread.
-    bool open(const QByteArray &host, int port, int timeoutMs, const std::atomic<bool> &abort, QString *error);
+    // Connects to the first of `addresses` that answers within `timeoutMs` in all; gives up early
+    // when `abort` becomes true. Blocking: call it off the main thread.
+    bool open(const std::vector<SocketAddress> &addresses, int timeoutMs, const std::atomic<bool> &abort,
+              QString *error);
 
     enum class Read { Line, Timeout, Closed, Error };
     // The next line (without LF and a CR before it) within `timeoutMs` (-1: no limit). Closed is

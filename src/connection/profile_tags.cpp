@@ -86,7 +86,7 @@ void TransferTags::sendProfile(LineContext &ctx)
     PacedSchedule s;
     if (system)
         s.wait(1000);
-    if (!checked("SetupEnableProfileCheckBox")) {
+    if (!m_settings.checked(Setting::SetupEnableProfileCheckBox)) {
         s.send("[NO PROFILE]", who, true);
     } else {
         MyProfile pr = m_hooks.myProfile ? m_hooks.myProfile().value_or(MyProfile{}) : MyProfile{};

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -36,12 +37,21 @@ ConnectionSettings::ConnectionSettings()
 {
 }
 
+// What one connector thread uses: it outlives the connection when the thread is still running.
 struct ServerConnection::Attempt {
     std::atomic<bool> abort{false};
     std::shared_ptr<LineSocket> socket = std::make_shared<LineSocket>();
     SignOnData data;
-    std::function<void(bool, const QString &)> done;
     std::uint32_t generation = 0;
+};
+
+// The connector threads' way back to the main thread, and their count for the bounded wait at the
+// end. `context` is cleared, under the mutex, before the connection's context goes.
+struct ServerConnection::Connectors {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+    QObject *context = nullptr;
 };
 
 struct ServerConnection::HandOff {
@@ -59,20 +69,27 @@ struct ServerConnection::HandOff {
 };
 
 ServerConnection::ServerConnection(SessionState &session, Hooks hooks, ConnectionSettings settings)
-    : m_session(session), m_hooks(std::move(hooks)), m_settings(std::move(settings)),
-      m_context(std::make_unique<QObject>())
+    : m_session(session), m_hooks(std::move(hooks)),
+      m_settings(std::make_shared<const ConnectionSettings>(std::move(settings))),
+      m_context(std::make_unique<QObject>()), m_connectors(std::make_shared<Connectors>())
 {
+    m_connectors->context = m_context.get();
 }
 
 ServerConnection::~ServerConnection()
 {
     shutdown();
-    if (m_attempt)
-        m_attempt->abort = true;
-    if (m_connector.joinable())
-        m_connector.join();
+    // The reader ends within one pass: its reads are cut into slices and the socket is shut.
     if (m_reader.joinable())
         m_reader.join();
+    {
+        // A connector in the name lookup may take longer than the wait: it is left to end on its
+        // own, and what it posts no longer finds a context.
+        std::unique_lock lock(m_connectors->mutex);
+        m_connectors->idle.wait_for(lock, std::chrono::milliseconds(std::max(m_settings->threadWaitMs, 0)),
+                                    [this] { return m_connectors->running == 0; });
+        m_connectors->context = nullptr;
+    }
     // Drops calls still queued for the main thread, which would reach a dead object.
     m_context.reset();
 }
@@ -120,90 +137,111 @@ void ServerConnection::startReader()
 
 void ServerConnection::connectToServer(SignOnData data, std::function<void(bool, const QString &)> done)
 {
-    // A new request aborts the running handshake; the old thread ends within one wait slice.
+    // A new request aborts the running attempt and does not wait for it: its thread ends within
+    // one wait slice, or after its name lookup, and its outcome is dropped by the generation.
     if (m_attempt) {
         m_attempt->abort = true;
         m_attempt->socket->shutdown();
     }
-    if (m_connector.joinable())
-        m_connector.join();
     auto attempt = std::make_shared<Attempt>();
     attempt->data = std::move(data);
-    attempt->done = std::move(done);
     attempt->generation = ++m_session.connectGeneration;
     m_attempt = attempt;
+    m_attemptDone = std::move(done);
     {
         std::lock_guard lock(m_mutex);
         m_socket = attempt->socket;
     }
-    m_connector = std::thread([this, attempt] { runAttempt(attempt); });
+    {
+        std::lock_guard lock(m_connectors->mutex);
+        ++m_connectors->running;
+    }
+    // The thread holds no pointer into this object that it follows: `self` is used only by the
+    // call it posts, which runs on the main thread while the context (and so the object) lives.
+    std::thread([self = this, attempt, settings = m_settings, connectors = m_connectors] {
+        QString error;
+        const bool ok = signOn(*attempt, *settings, &error);
+        if (!ok)
+            attempt->socket->shutdown();
+        {
+            std::lock_guard lock(connectors->mutex);
+            if (connectors->context) {
+                QMetaObject::invokeMethod(
+                    connectors->context, [self, attempt, ok, error] { self->finishAttempt(attempt, ok, error); },
+                    Qt::QueuedConnection);
+            }
+            --connectors->running;
+        }
+        connectors->idle.notify_all();
+    }).detach();
 }
 
-void ServerConnection::runAttempt(std::shared_ptr<Attempt> attempt)
+bool ServerConnection::signOn(Attempt &attempt, const ConnectionSettings &settings, QString *error)
 {
-    QString error;
-    bool ok = false;
-    LineSocket &s = *attempt->socket;
-    do {
-        if (!s.open(attempt->data.host, attempt->data.port, m_settings.connectTimeoutMs, attempt->abort, &error))
-            break;
-        // A.1: the version line.
-        if (!s.writer().sendLine({}, toBytes(kSignOnVersionLine), &error))
-            break;
-        // A.2: the challenge, within its time-out.
-        QByteArray reply;
-        const auto r = s.readLine(&reply, m_settings.challengeTimeoutMs, attempt->abort, &error);
-        if (r == LineSocket::Read::Timeout) {
-            error = attempt->abort ? QStringLiteral("Connect aborted")
-                                   : QStringLiteral("Timed out waiting for the server's sign-on reply.");
-            break;
-        }
-        if (r == LineSocket::Read::Closed) {
-            error = QString::fromLatin1(kGracefulClose);
-            break;
-        }
-        if (r == LineSocket::Read::Error)
-            break;
-        // A.3-6: decrypt, build and send the answer.
-        StringCipher replyCipher(m_settings.tables);
-        replyCipher.generateKey(m_settings.replyPassphrase);
-        const std::optional<QByteArray> challenge = replyCipher.decryptString(reply, &error);
-        if (!challenge)
-            break;
-        StringCipher answerCipher(m_settings.tables);
-        answerCipher.generateKey(m_settings.answerPassphrase);
-        const QByteArray plain = signOnPlain(*challenge, attempt->data.ident, attempt->data.userName,
-                                             attempt->data.password);
-        if (!s.writer().sendLine({}, answerCipher.encryptString(plain), &error))
-            break;
-        // A.7: the settle time, off the main thread.
-        for (int waited = 0; waited < m_settings.settleMs && !attempt->abort; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (attempt->abort) {
-            error = QStringLiteral("Connect aborted");
-            break;
-        }
-        ok = true;
-    } while (false);
-    if (!ok)
-        s.shutdown();
+    LineSocket &s = *attempt.socket;
+    const std::vector<SocketAddress> addresses =
+        settings.resolve ? settings.resolve(attempt.data.host, attempt.data.port, error)
+                         : resolveHost(attempt.data.host, attempt.data.port, error);
+    if (addresses.empty())
+        return false;
+    if (!s.open(addresses, settings.connectTimeoutMs, attempt.abort, error))
+        return false;
+    // A.1: the version line.
+    if (!s.writer().sendLine({}, toBytes(kSignOnVersionLine), error))
+        return false;
+    // A.2: the challenge, within its time-out.
+    QByteArray reply;
+    const auto r = s.readLine(&reply, settings.challengeTimeoutMs, attempt.abort, error);
+    if (r == LineSocket::Read::Timeout) {
+        *error = attempt.abort ? QStringLiteral("Connect aborted")
+                               : QStringLiteral("Timed out waiting for the server's sign-on reply.");
+        return false;
+    }
+    if (r == LineSocket::Read::Closed) {
+        *error = QString::fromLatin1(kGracefulClose);
+        return false;
+    }
+    if (r == LineSocket::Read::Error)
+        return false;
+    // A.3-6: decrypt, build and send the answer.
+    StringCipher replyCipher(settings.tables);
+    replyCipher.generateKey(settings.replyPassphrase);
+    const std::optional<QByteArray> challenge = replyCipher.decryptString(reply, error);
+    if (!challenge)
+        return false;
+    StringCipher answerCipher(settings.tables);
+    answerCipher.generateKey(settings.answerPassphrase);
+    const QByteArray plain =
+        signOnPlain(*challenge, attempt.data.ident, attempt.data.userName, attempt.data.password);
+    if (!s.writer().sendLine({}, answerCipher.encryptString(plain), error))
+        return false;
+    // A.7: the settle time, off the main thread.
+    for (int waited = 0; waited < settings.settleMs && !attempt.abort; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (attempt.abort) {
+        *error = QStringLiteral("Connect aborted");
+        return false;
+    }
+    return true;
+}
 
-    postToMain([this, attempt, ok, error] {
-        if (m_attempt != attempt)
-            return; // a newer connect replaced it
-        m_attempt.reset();
-        if (ok) {
-            m_session.connected = true;
-            m_linkUp = true;
-        }
-        else {
-            std::lock_guard lock(m_mutex);
-            if (m_socket == attempt->socket)
-                m_socket.reset();
-        }
-        if (attempt->done)
-            attempt->done(ok, error);
-    });
+void ServerConnection::finishAttempt(const std::shared_ptr<Attempt> &attempt, bool ok, const QString &error)
+{
+    if (m_attempt != attempt || attempt->generation != m_session.connectGeneration)
+        return; // a newer connect replaced it
+    m_attempt.reset();
+    auto done = std::exchange(m_attemptDone, nullptr);
+    if (ok) {
+        m_session.connected = true;
+        m_linkUp = true;
+    }
+    else {
+        std::lock_guard lock(m_mutex);
+        if (m_socket == attempt->socket)
+            m_socket.reset();
+    }
+    if (done)
+        done(ok, error);
 }
 
 void ServerConnection::disconnect()
@@ -216,6 +254,7 @@ void ServerConnection::disconnect()
     if (m_attempt) {
         m_attempt->abort = true;
         m_attempt.reset();
+        m_attemptDone = nullptr;
     }
     if (s)
         s->shutdown();
@@ -239,7 +278,7 @@ void ServerConnection::onDisconnected()
     // E.4-7: the settle time is a timer; no tick pings meanwhile.
     m_session.linkClosing = true;
     const std::uint32_t generation = m_session.connectGeneration;
-    QTimer::singleShot(m_settings.settleMs, m_context.get(), [this, generation] {
+    QTimer::singleShot(m_settings->settleMs, m_context.get(), [this, generation] {
         m_session.linkClosing = false;
         if (generation != m_session.connectGeneration)
             return; // a new connection started meanwhile and owns the flags
@@ -337,6 +376,8 @@ void ServerConnection::followPropRequest(const QByteArray &line)
 void ServerConnection::shutdown()
 {
     m_stop = true;
+    if (m_attempt)
+        m_attempt->abort = true;
     std::shared_ptr<LineSocket> s;
     std::shared_ptr<HandOff> pending;
     {

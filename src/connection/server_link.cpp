@@ -40,7 +40,11 @@ bool applyServerLink(SessionState &session, QByteArrayView link, const ServerLin
             session.serverPortText = ports;
         }
     }
-    session.connectPassword = hooks.passwordForHost ? hooks.passwordForHost(session.serverAddress) : QByteArray();
+    // The password typed for the old host never goes to the new one; this request supersedes any
+    // connect asked for before it.
+    session.connectPassword.clear();
+    session.connectRequested = false;
+    const std::uint32_t request = ++session.connectRequestGeneration;
     // 4.-6.
     if (hooks.stopMedia)
         hooks.stopMedia();
@@ -50,8 +54,20 @@ bool applyServerLink(SessionState &session, QByteArrayView link, const ServerLin
     session.pingCountdown = 100;
     if (hooks.clearRoomUsers)
         hooks.clearRoomUsers();
-    // 7. The 5 ms pause only let the old connection settle; the tick acts on the request.
-    session.connectRequested = true;
+    // 7. The 5 ms pause only let the old connection settle; the tick acts on the request, once the
+    // saved password of the new host is known.
+    if (!hooks.passwordForHost) {
+        session.connectRequested = true;
+        return true;
+    }
+    const std::uint32_t generation = session.connectGeneration;
+    hooks.passwordForHost(session.serverAddress, [&session, request, generation](QByteArray password) {
+        if (request != session.connectRequestGeneration || generation != session.connectGeneration
+            || session.shuttingDown.load())
+            return; // another connect or server change owns the connection data now
+        session.connectPassword = std::move(password);
+        session.connectRequested = true;
+    });
     return true;
 }
 

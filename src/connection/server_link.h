@@ -18,16 +18,19 @@ struct ServerLinkHooks {
     std::function<void()> stopMedia;      // media off, as a room change does
     std::function<void()> endTour;        // TourActive := False, tour tool band hidden
     std::function<void()> clearRoomUsers;
-    // The password saved for that host's favourite; none signs on without one, so a password is
-    // never sent to another host than the one it was typed for.
-    std::function<QByteArray(const QByteArray &host)> passwordForHost;
+    // The password saved for that host's favourite, handed to `answer` at once or later on the
+    // main thread; none (an empty answer, or no hook) signs on without one, so a password is never
+    // sent to another host than the one it was typed for.
+    std::function<void(const QByteArray &host, std::function<void(QByteArray password)> answer)> passwordForHost;
 };
 
 // The working text of a link: trimmed, lower-cased, "kel" made "qoc". nullopt when it is no
 // server link.
 std::optional<QByteArray> serverLinkTarget(QByteArrayView link);
 
-// Steps 1-7 of the server change for a link that serverLinkTarget accepts; false otherwise.
+// Steps 1-7 of the server change for a link that serverLinkTarget accepts; false otherwise. The
+// connect is asked for once the saved password has come, and not at all when another connect or
+// connect request came first; the answer must not outlive `session`.
 bool applyServerLink(SessionState &session, QByteArrayView link, const ServerLinkHooks &hooks);
 
 } // namespace qo::connection

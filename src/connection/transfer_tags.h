@@ -17,6 +17,7 @@
 #include "avatars/prop_record.h"
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "connection/file_streams.h"
 #include "connection/line_dispatcher.h"
 #include "connection/list_sink.h"
@@ -38,15 +39,6 @@
 
 namespace qo::connection {
 
-// The settings window's controls the transfers read, by control name: "PropChunkDelay",
-// "PropChunkDLDelay" (edits), "DialUpSpeed", "DeletePropPngs", "SetupEnableProfileCheckBox".
-class TransferSettings {
-public:
-    virtual ~TransferSettings() = default;
-    virtual QByteArray text(QByteArrayView name) const = 0;
-    virtual bool checked(QByteArrayView name) const = 0;
-};
-
 // The fields of my profile ("profile.dat") that "[MY PROFILE]" sends.
 struct MyProfile {
     QByteArray propId, name, email, url;
@@ -63,7 +55,6 @@ struct TransferHooks {
     RoomLocalState *local = nullptr; // room sprites, ignore and shun lists
     RoomRec *room = nullptr;         // CurrentRoom
     TransferDisplay *display = nullptr;
-    const TransferSettings *settings = nullptr;
     ListSink *windows = nullptr;     // the profile window's controls by object name
 
     std::function<void(int ms, std::function<void()>)> after; // ordered timers; QTimer by default
@@ -84,7 +75,9 @@ struct TransferHooks {
 
 class TransferTags {
 public:
-    TransferTags(SessionState &session, TransferHooks hooks);
+    // `settings` is the live store: PropChunkDelay and PropChunkDLDelay (edits), DialUpSpeed and
+    // SetupEnableProfileCheckBox, read when a transfer starts.
+    TransferTags(SessionState &session, const SettingsStore &settings, TransferHooks hooks);
     ~TransferTags();
 
     void install(LineDispatcher &dispatcher);
@@ -150,8 +143,6 @@ private:
     QString cacheFolder() const;
     QString downloadsFolder() const;
     std::optional<QString> cacheFile(QByteArrayView name, QByteArrayView ext = {});
-    QByteArray settingText(const char *name) const;
-    bool checked(const char *name) const;
     int chunkDelay() const;
     bool dialUp() const;
     RoomUserRec *me();
@@ -167,6 +158,7 @@ private:
     QByteArray mediaBase() const;
 
     SessionState &m_session;
+    const SettingsStore &m_settings;
     TransferHooks m_hooks;
     PendingDownloads m_pending;
     FileStreams m_streams;

@@ -23,7 +23,10 @@
 
 namespace qo::connection {
 
-TransferTags::TransferTags(SessionState &session, TransferHooks hooks) : m_session(session), m_hooks(std::move(hooks)) {}
+TransferTags::TransferTags(SessionState &session, const SettingsStore &settings, TransferHooks hooks)
+    : m_session(session), m_settings(settings), m_hooks(std::move(hooks))
+{
+}
 
 TransferTags::~TransferTags() = default;
 
@@ -72,24 +75,14 @@ std::optional<QString> TransferTags::cacheFile(QByteArrayView name, QByteArrayVi
     return path;
 }
 
-QByteArray TransferTags::settingText(const char *name) const
-{
-    return m_hooks.settings ? m_hooks.settings->text(name) : QByteArray();
-}
-
-bool TransferTags::checked(const char *name) const
-{
-    return m_hooks.settings && m_hooks.settings->checked(name);
-}
-
 int TransferTags::chunkDelay() const
 {
-    return chunkDelayMs(settingText("PropChunkDelay"));
+    return chunkDelayMs(m_settings.text(Setting::PropChunkDelay));
 }
 
 bool TransferTags::dialUp() const
 {
-    return checked("DialUpSpeed");
+    return m_settings.checked(Setting::DialUpSpeed);
 }
 
 RoomUserRec *TransferTags::me()

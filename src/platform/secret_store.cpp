@@ -4,10 +4,11 @@
 
 #include "common/atomic_file.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+
+#include <utility>
 
 namespace qo::platform {
 
@@ -43,14 +44,14 @@ bool FileSecretStore::save(const QMap<QString, QByteArray> &entries, QString *er
     return files::writeLines(m_path, lines, files::Access::Secret, error);
 }
 
-bool FileSecretStore::write(const QString &key, const QByteArray &secret, QString *error)
+bool FileSecretStore::writeToFile(const QString &key, const QByteArray &secret, QString *error)
 {
     auto entries = load();
     entries.insert(key, secret);
     return save(entries, error);
 }
 
-std::optional<QByteArray> FileSecretStore::read(const QString &key)
+std::optional<QByteArray> FileSecretStore::readFromFile(const QString &key) const
 {
     const auto entries = load();
     auto it = entries.constFind(key);
@@ -59,7 +60,7 @@ std::optional<QByteArray> FileSecretStore::read(const QString &key)
     return *it;
 }
 
-bool FileSecretStore::remove(const QString &key, QString *error)
+bool FileSecretStore::removeFromFile(const QString &key, QString *error)
 {
     auto entries = load();
     if (entries.remove(key) == 0)
@@ -67,60 +68,124 @@ bool FileSecretStore::remove(const QString &key, QString *error)
     return save(entries, error);
 }
 
+void FileSecretStore::read(const QString &key, ReadDone done)
+{
+    done(readFromFile(key));
+}
+
+void FileSecretStore::write(const QString &key, const QByteArray &secret, WriteDone done)
+{
+    QString error;
+    const bool ok = writeToFile(key, secret, &error);
+    if (done)
+        done(ok, error);
+}
+
+void FileSecretStore::remove(const QString &key, WriteDone done)
+{
+    QString error;
+    const bool ok = removeFromFile(key, &error);
+    if (done)
+        done(ok, error);
+}
+
 namespace {
 
-// Runs a keychain job to its end on a local event loop, bounded by a timeout.
-bool runJob(QKeychain::Job &job)
+// Starts a keychain job; `finished` runs once on the main thread, through `context`: with true when
+// the job ended without error, with false when it failed or gave no answer within the time-out.
+// The job deletes itself when it ends, also after a time-out.
+void startJob(QKeychain::Job *job, QObject *context, std::function<void(bool ok)> finished)
 {
-    QEventLoop loop;
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, context, [job, answered, finished] {
+        if (!std::exchange(*answered, true))
+            finished(job->error() == QKeychain::NoError);
     });
-    QTimer::singleShot(kKeychainTimeoutMs, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.start();
-    if (!done)
-        loop.exec();
-    return done && job.error() == QKeychain::NoError;
+    QTimer::singleShot(kKeychainTimeoutMs, context, [answered, finished] {
+        if (!std::exchange(*answered, true))
+            finished(false);
+    });
+    job->setAutoDelete(true);
+    job->start();
 }
 
 class KeychainSecretStore : public SecretStore {
 public:
-    explicit KeychainSecretStore(const QString &fallbackPath) : m_file(fallbackPath) {}
-
-    bool write(const QString &key, const QByteArray &secret, QString *error) override
+    explicit KeychainSecretStore(const QString &fallbackPath)
+        : m_file(fallbackPath), m_context(std::make_unique<QObject>())
     {
-        QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(key);
-        job.setBinaryData(secret);
-        if (runJob(job)) {
-            m_file.remove(key); // an older copy in the file must not outlive the new secret
-            return true;
+    }
+
+    void write(const QString &key, const QByteArray &secret, WriteDone done) override
+    {
+        notePending(key, secret);
+        auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
+        job->setKey(key);
+        job->setBinaryData(secret);
+        startJob(job, m_context.get(), [this, key, secret, done](bool ok) {
+            QString error;
+            if (ok)
+                m_file.removeFromFile(key); // an older copy in the file must not outlive the new secret
+            else
+                ok = m_file.writeToFile(key, secret, &error);
+            endPending(key);
+            if (done)
+                done(ok, error);
+        });
+    }
+
+    void read(const QString &key, ReadDone done) override
+    {
+        // A write or removal still on its way decides what a later read sees.
+        if (auto it = m_pending.constFind(key); it != m_pending.constEnd()) {
+            done(it->value);
+            return;
         }
-        return m_file.write(key, secret, error);
+        auto *job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
+        job->setKey(key);
+        startJob(job, m_context.get(), [this, job, key, done](bool ok) {
+            // `job` is only followed on success, which comes from its own finished signal.
+            done(ok ? std::optional<QByteArray>(job->binaryData()) : m_file.readFromFile(key));
+        });
     }
 
-    std::optional<QByteArray> read(const QString &key) override
+    void remove(const QString &key, WriteDone done) override
     {
-        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-        job.setKey(key);
-        if (runJob(job))
-            return job.binaryData();
-        return m_file.read(key);
-    }
-
-    bool remove(const QString &key, QString *error) override
-    {
-        QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(key);
-        runJob(job);
-        return m_file.remove(key, error);
+        notePending(key, std::nullopt);
+        auto *job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
+        job->setKey(key);
+        startJob(job, m_context.get(), [this, key, done](bool) {
+            QString error;
+            const bool ok = m_file.removeFromFile(key, &error);
+            endPending(key);
+            if (done)
+                done(ok, error);
+        });
     }
 
 private:
+    // The keychain runs its jobs in the order they were started; until the last one for a key has
+    // ended, the value it will leave is known here.
+    struct Pending {
+        int jobs = 0;
+        std::optional<QByteArray> value;
+    };
+    void notePending(const QString &key, std::optional<QByteArray> value)
+    {
+        Pending &p = m_pending[key];
+        ++p.jobs;
+        p.value = std::move(value);
+    }
+    void endPending(const QString &key)
+    {
+        auto it = m_pending.find(key);
+        if (it != m_pending.end() && --it->jobs <= 0)
+            m_pending.erase(it);
+    }
+
     FileSecretStore m_file;
+    QMap<QString, Pending> m_pending;
+    std::unique_ptr<QObject> m_context; // last: goes first, and with it every answer still due
 };
 
 } // namespace

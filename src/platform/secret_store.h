@@ -8,28 +8,41 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace qo::platform {
 
+// No call blocks or runs an event loop: each answers through its callback on the main thread, at
+// once (inside the call) or later, and never after the store is gone. Callers that may see the
+// answer later check, when it comes, that what they asked for still holds.
 class SecretStore {
 public:
-    virtual ~SecretStore() = default;
-    virtual bool write(const QString &key, const QByteArray &secret, QString *error = nullptr) = 0;
     // Nothing when the key is unknown or the store cannot be read.
-    virtual std::optional<QByteArray> read(const QString &key) = 0;
-    virtual bool remove(const QString &key, QString *error = nullptr) = 0;
+    using ReadDone = std::function<void(std::optional<QByteArray> secret)>;
+    // Whether the secret (or its removal) was kept, in the store or in its fallback.
+    using WriteDone = std::function<void(bool ok, const QString &error)>;
+
+    virtual ~SecretStore() = default;
+    virtual void read(const QString &key, ReadDone done) = 0;
+    // Not awaited: a read of the key asked for after the call answers with the new secret.
+    virtual void write(const QString &key, const QByteArray &secret, WriteDone done = {}) = 0;
+    virtual void remove(const QString &key, WriteDone done = {}) = 0;
 };
 
 // A file of "key=base64" lines written 0600 through a temporary name. Base64 is framing, not
-// protection: the mode is the protection, as for the settings file.
+// protection: the mode is the protection, as for the settings file. It answers at once.
 class FileSecretStore : public SecretStore {
 public:
     explicit FileSecretStore(QString path);
-    bool write(const QString &key, const QByteArray &secret, QString *error = nullptr) override;
-    std::optional<QByteArray> read(const QString &key) override;
-    bool remove(const QString &key, QString *error = nullptr) override;
+    void read(const QString &key, ReadDone done) override;
+    void write(const QString &key, const QByteArray &secret, WriteDone done = {}) override;
+    void remove(const QString &key, WriteDone done = {}) override;
+
+    std::optional<QByteArray> readFromFile(const QString &key) const;
+    bool writeToFile(const QString &key, const QByteArray &secret, QString *error = nullptr);
+    bool removeFromFile(const QString &key, QString *error = nullptr);
 
 private:
     QMap<QString, QByteArray> load() const;
@@ -37,32 +50,32 @@ private:
     QString m_path;
 };
 
-// In memory only; for tests and for a process that must not touch the disk.
+// In memory only, answering at once; for tests and for a process that must not touch the disk.
 class MemorySecretStore : public SecretStore {
 public:
-    bool write(const QString &key, const QByteArray &secret, QString *) override
-    {
-        entries[key] = secret;
-        return true;
-    }
-    std::optional<QByteArray> read(const QString &key) override
+    void read(const QString &key, ReadDone done) override
     {
         auto it = entries.constFind(key);
-        if (it == entries.constEnd())
-            return std::nullopt;
-        return *it;
+        done(it == entries.constEnd() ? std::nullopt : std::optional<QByteArray>(*it));
     }
-    bool remove(const QString &key, QString *) override
+    void write(const QString &key, const QByteArray &secret, WriteDone done = {}) override
+    {
+        entries[key] = secret;
+        if (done)
+            done(true, {});
+    }
+    void remove(const QString &key, WriteDone done = {}) override
     {
         entries.remove(key);
-        return true;
+        if (done)
+            done(true, {});
     }
     QMap<QString, QByteArray> entries;
 };
 
 // The desktop secret store (QtKeychain, service "Qo") with the file store as fallback: a write the
-// keychain refuses goes to the file, a read looks in the keychain first, then the file. Calls
-// block on a local event loop; a keychain without a running service fails fast.
+// keychain refuses goes to the file, a read looks in the keychain first, then the file. Jobs run
+// asynchronously; one that gets no answer within its time-out counts as refused.
 std::unique_ptr<SecretStore> makeDefaultSecretStore(const QString &fallbackPath);
 
 // The fallback file's name inside AppDir.

@@ -17,6 +17,7 @@
 #include "connection/room_users.h"
 #include "room/balloon_renderer.h"
 #include "room/card_table.h"
+#include "room/frame_settings.h"
 #include "room/prop_box_cache.h"
 #include "room/spot_animation.h"
 
@@ -31,18 +32,6 @@ namespace qo::room {
 
 inline constexpr int kViewWidth = 1014;
 inline constexpr int kViewHeight = 694;
-
-struct FrameSettings {
-    int frameDivisor = 1;  // "ANIM MULTIPLIER", 1..5
-    int talkInterval = 50; // "TALK INTERVAL", balloon time in percent, 10..150
-    bool allowAnimation = true;
-    bool showNames = true;
-    bool showUsersSendingAvs = true;
-    bool showWhispers = true;
-    bool showUsersByeByeing = true;
-    bool suppressAnimation = false; // "Room Anims Off"
-    BalloonSettings balloons;
-};
 
 // What the frame asks of keyboard, room editor, settings window and main window; a missing hook
 // answers false or does nothing.

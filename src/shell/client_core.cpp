@@ -33,7 +33,7 @@ ClientIdentity ClientIdentity::fromMachine()
     return identity;
 }
 
-ClientCore::ClientCore(Parts parts, TickSettings &settings, ClientIdentity identity, TickHooks tickHooks,
+ClientCore::ClientCore(Parts parts, const SettingsStore &settings, ClientIdentity identity, TickHooks tickHooks,
                        connection::SignOnHooks signOnHooks, connection::ConnectionSettings connectionSettings)
     : m_parts(parts), m_identity(std::move(identity))
 {
@@ -42,7 +42,7 @@ ClientCore::ClientCore(Parts parts, TickSettings &settings, ClientIdentity ident
 
     LineDispatcher::Hooks dh;
     dh.chat = parts.chat;
-    dh.debugEcho = [&settings] { return settings.runInDebugMode; };
+    dh.debugEcho = [&settings] { return settings.checked(Setting::RunInDebugMode); };
     dh.findUser = [users](QByteArrayView name) { return users ? findUserByName(*users, name) : -1; };
     dh.connectionBanner = [this] { m_session.roomScriptReady = false; };
     m_dispatcher = std::make_unique<LineDispatcher>(std::move(dh));

@@ -45,7 +45,7 @@ public:
 
     // `tickHooks` and `signOnHooks` carry the window-side hooks; the core fills in the members it
     // owns (chat, sender, scripts, users, the connection calls).
-    ClientCore(Parts parts, TickSettings &settings, ClientIdentity identity, TickHooks tickHooks = {},
+    ClientCore(Parts parts, const SettingsStore &settings, ClientIdentity identity, TickHooks tickHooks = {},
                connection::SignOnHooks signOnHooks = {}, connection::ConnectionSettings connectionSettings = {});
     ~ClientCore();
 
@@ -54,7 +54,8 @@ public:
     connection::ServerConnection &connection() { return *m_connection; }
     MainTick &tick() { return *m_tick; }
 
-    // A "qoc://" or "kel" link: the server change (the tick connects next).
+    // A "qoc://" or "kel" link: the server change. The tick connects next, once the hook's saved
+    // password of the new host has come (at once without the hook).
     bool followServerLink(QByteArrayView link, connection::ServerLinkHooks hooks = {});
 
 private:

@@ -95,36 +95,42 @@ bool ServerFavorite::storesPasswordReference() const
     return f.size() >= 2 && f[1] == kSecretRefMarker;
 }
 
-QByteArray ServerFavorite::password(platform::SecretStore &store) const
+void ServerFavorite::password(platform::SecretStore &store, std::function<void(QByteArray)> done) const
 {
     const QByteArray f = trustAndPassword();
-    if (f.size() < 2)
-        return {};
-    if (f[1] != kSecretRefMarker)
-        return f.mid(1); // the plain form older files hold
-    return store.read(QString::fromLatin1(f.mid(2))).value_or(QByteArray());
+    if (f.size() < 2) {
+        done({});
+        return;
+    }
+    if (f[1] != kSecretRefMarker) {
+        done(f.mid(1)); // the plain form older files hold
+        return;
+    }
+    store.read(QString::fromLatin1(f.mid(2)),
+               [done = std::move(done)](std::optional<QByteArray> secret) { done(secret.value_or(QByteArray())); });
 }
 
-bool ServerFavorite::setPassword(QByteArrayView password, platform::SecretStore &store, QString *error)
+void ServerFavorite::setPassword(QByteArrayView password, platform::SecretStore &store,
+                                 platform::SecretStore::WriteDone done)
 {
     const QByteArray trust = trusted() ? "X" : " ";
     const QByteArray f = trustAndPassword();
     QByteArray key = storesPasswordReference() ? f.mid(2) : QByteArray();
     if (password.isEmpty()) {
-        if (!key.isEmpty())
-            store.remove(QString::fromLatin1(key), nullptr);
         setTrustAndPassword(trust);
         m_bytes.replace(kTrust + 2, kShort - 1, QByteArray(kShort - 1, '\0')); // no stale key bytes
-        return true;
+        if (!key.isEmpty())
+            store.remove(QString::fromLatin1(key), std::move(done));
+        else if (done)
+            done(true, {});
+        return;
     }
     if (key.isEmpty())
         key = newSecretKey();
-    if (!store.write(QString::fromLatin1(key), password.toByteArray(), error))
-        return false;
     // Clear the old field first so no byte of an earlier plain password stays behind its length.
     m_bytes.replace(kTrust + 1, kShort, QByteArray(kShort, '\0'));
     setTrustAndPassword(trust + kSecretRefMarker + key);
-    return true;
+    store.write(QString::fromLatin1(key), password.toByteArray(), std::move(done));
 }
 
 FavouritesFile::FavouritesFile(QString folder) : m_folder(folder.isEmpty() ? QStringLiteral(".") : std::move(folder))

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qo::shell {
@@ -66,13 +67,14 @@ public:
     std::int32_t mediaServerPort() const;
     void setMediaServerPort(std::int32_t v);
 
-    // The password: a plain field as stored, or the secret the reference names (empty when the
-    // store has none).
-    QByteArray password(platform::SecretStore &store) const;
+    // The password to `done`: a plain field as stored, at once; or the secret the reference names
+    // (empty when the store has none), as the store answers, at once or later.
+    void password(platform::SecretStore &store, std::function<void(QByteArray password)> done) const;
     bool storesPasswordReference() const;
     // Stores the password in `store` under this record's key (a new one when the record has
-    // none) and the reference in the field; an empty password clears both.
-    bool setPassword(QByteArrayView password, platform::SecretStore &store, QString *error = nullptr);
+    // none) and the reference in the field; an empty password clears both. The field changes at
+    // once; the store's write is not awaited, and `done` learns whether it kept the secret.
+    void setPassword(QByteArrayView password, platform::SecretStore &store, platform::SecretStore::WriteDone done = {});
 
     friend bool operator==(const ServerFavorite &a, const ServerFavorite &b) { return a.m_bytes == b.m_bytes; }
 

@@ -37,7 +37,7 @@ void decay(std::uint32_t &sum, std::uint32_t &count)
 
 } // namespace
 
-MainTick::MainTick(connection::SessionState &session, TickSettings &settings, TickHooks hooks)
+MainTick::MainTick(connection::SessionState &session, const SettingsStore &settings, TickHooks hooks)
     : m_session(session), m_settings(settings), m_hooks(std::move(hooks))
 {
 }
@@ -98,9 +98,9 @@ void MainTick::tick()
     if (m_session.connected) {
         if (!s.rerequestFile.isEmpty() && m_hooks.rerequestDownload)
             m_hooks.rerequestDownload(std::exchange(s.rerequestFile, {}));
-        if (m_settings.runInDebugMode && m_hooks.debugLog)
+        if (m_settings.checked(Setting::RunInDebugMode) && m_hooks.debugLog)
             m_hooks.debugLog(QByteArray("Anim Timer: ") + (m_hooks.wallTime ? m_hooks.wallTime() : QByteArray()));
-        if (m_settings.whisperModeInTextBox && m_hooks.whisperInputColour)
+        if (m_settings.checked(Setting::WhisperModeInTextBox) && m_hooks.whisperInputColour)
             m_hooks.whisperInputColour(m_hooks.whisperCount && m_hooks.whisperCount() > 0);
     }
     // 5.
@@ -148,7 +148,8 @@ void MainTick::tick()
         // 14.
         if (s.updateCheckCountdown > -1) {
             --s.updateCheckCountdown;
-            if (s.updateCheckCountdown == 0 && m_settings.checkForUpdates && m_hooks.startUpdateCheck)
+            if (s.updateCheckCountdown == 0 && m_settings.checked(Setting::CheckForUpdates) &&
+                m_hooks.startUpdateCheck)
                 m_hooks.startUpdateCheck();
         }
         // 15.
@@ -217,9 +218,9 @@ void MainTick::reconnectCountdown()
     int &c = m_session.reconnectCountdown;
     if (c > 0) {
         --c;
-        if (c == 20 && m_settings.autoReconnect)
+        if (c == 20 && m_settings.checked(Setting::AutoReconnect))
             chat("Standby..");
-        if (c == 10 && m_settings.autoReconnect)
+        if (c == 10 && m_settings.checked(Setting::AutoReconnect))
             chat("Will Auto Reconnect...");
     }
     if (c == 0) {
@@ -227,7 +228,7 @@ void MainTick::reconnectCountdown()
         // The attempt limit is checked where a loss starts the countdown, so that a live
         // connection never carries an expected-disconnect mark.
         ++m_session.reconnectAttempts;
-        if (m_settings.autoReconnect) {
+        if (m_settings.checked(Setting::AutoReconnect)) {
             m_session.reconnectPending = true;
             m_session.connectRequested = true;
         }
@@ -242,7 +243,7 @@ void MainTick::arrivalMacro()
     if (c != -1)
         return;
     c = -2;
-    const QByteArray macro = m_settings.arrivalAvMacro.trimmed().toUpper();
+    const QByteArray macro = m_settings.text(Setting::ArrivalAVMacro).trimmed().toUpper();
     if (!macro.isEmpty()) {
         for (int i = 1; i <= 10; ++i) {
             const QByteArray n = QByteArray::number(i);
@@ -253,13 +254,13 @@ void MainTick::arrivalMacro()
             }
         }
     }
-    if (m_settings.popInEffect && m_hooks.runScriptText)
+    if (m_settings.checked(Setting::PopInEffect) && m_hooks.runScriptText)
         m_hooks.runScriptText("var S : String; begin S:=ScriptArgString; popin; end.");
 }
 
 void MainTick::timeStamps()
 {
-    if (!m_settings.timeStampLog || !m_hooks.wallTime)
+    if (!m_settings.checked(Setting::TimeStampLog) || !m_hooks.wallTime)
         return;
     const QByteArray time = m_hooks.wallTime();
     const qsizetype colon = time.indexOf(':');
@@ -291,7 +292,7 @@ void MainTick::startupSequence()
     if (m_hooks.startReader)
         m_hooks.startReader();
     log(" Started TCP Read Thread...");
-    if (m_settings.enableWebSpots)
+    if (m_settings.checked(Setting::EnableWebSpots))
         chat("Note: Web Spots are enabled.");
     if (m_hooks.startupWindows)
         m_hooks.startupWindows();
@@ -360,7 +361,7 @@ void MainTick::timingStep()
 {
     TickState &s = m_state;
     addSample(s.tickSum, s.tickCount, s.tickAverage, now() - s.mark);
-    if (m_settings.autoSynch && m_session.sessionUp) {
+    if (m_settings.checked(Setting::AutoSynch) && m_session.sessionUp) {
         const int t = static_cast<int>(s.tickAverage + s.frameAverage);
         const int next = std::clamp(t > s.interval ? t + 50 : t, kMinInterval, kMaxInterval);
         s.interval = next;
@@ -369,7 +370,7 @@ void MainTick::timingStep()
     }
     decay(s.tickSum, s.tickCount);
     decay(s.frameSum, s.frameCount);
-    if (m_settings.timerDebugMode && m_hooks.showTickStatus)
+    if (m_settings.checked(Setting::TimerDebugMode) && m_hooks.showTickStatus)
         m_hooks.showTickStatus(s.tickStatusText);
 }
 
@@ -383,7 +384,7 @@ void MainTick::roomScriptStep()
         chat("Error: missing script(" + s.roomScriptName + ".pas).");
         return;
     }
-    if (m_settings.runInDebugMode)
+    if (m_settings.checked(Setting::RunInDebugMode))
         chat("Room script loaded");
     connection::ScriptHost *host = m_hooks.scripts;
     if (!host)

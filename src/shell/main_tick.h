@@ -7,6 +7,7 @@
 
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "connection/script_host.h"
 #include "connection/session_state.h"
 
@@ -19,21 +20,6 @@
 #include <optional>
 
 namespace qo::shell {
-
-// The settings window's controls the tick reads; the shell keeps them live.
-struct TickSettings {
-    bool runInDebugMode = false;
-    bool whisperModeInTextBox = false;
-    bool autoReconnect = false;
-    bool popInEffect = false;
-    bool timeStampLog = false;
-    bool checkForUpdates = false;
-    bool enableWebSpots = false;
-    bool monitorWinamp = false;
-    bool timerDebugMode = false;
-    bool autoSynch = true;
-    QByteArray arrivalAvMacro;
-};
 
 // The tick's own variables; first values as the main window's creation gives them.
 struct TickState {
@@ -112,7 +98,8 @@ struct TickHooks {
 
 class MainTick {
 public:
-    MainTick(connection::SessionState &session, TickSettings &settings, TickHooks hooks);
+    // `settings` is the live store; every step reads it when it runs.
+    MainTick(connection::SessionState &session, const SettingsStore &settings, TickHooks hooks);
 
     TickState &state() { return m_state; }
     const TickState &state() const { return m_state; }
@@ -136,7 +123,7 @@ private:
     void after(int ms, std::function<void()> fn);
 
     connection::SessionState &m_session;
-    TickSettings &m_settings;
+    const SettingsStore &m_settings;
     TickHooks m_hooks;
     TickState m_state;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // timers outliving the tick do nothing

@@ -4,16 +4,85 @@
 // after "=" ("RESW=1024", "LOGFONT = Arial") and fixed-position values ("KISS= Kiss!").
 #pragma once
 
-#include "shell/settings_store.h"
+#include "common/settings_store.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
+
+#include <cstdint>
+#include <span>
 
 namespace qo::shell {
 
-// What reading the settings does beyond the store: other Parts' services, no-ops by default.
+enum class SettingsLineForm : std::uint8_t {
+    Flag,  // key + "ON" / "OFF"
+    Value, // key + value; the value is what follows the line's first "="
+    Fixed, // key + value; the value is what follows the key
+};
+
+// Rules whose lines do more than set their target.
+enum class SettingsLineSpecial : std::uint8_t {
+    None,
+    Number,         // the value as a number (sliders clamp)
+    TitleBar,       // also the two caption button tops
+    AnimInterval,   // at least 100; also TimerInterval and the main timer
+    AnimMultiplier, // "0" reads as "1"; also AnimMultiplier
+    TalkInterval,   // also TalkInterval
+    ChatColour,     // a number; the chat input's colours again
+    TtsVolume,      // a number; the voice's volume
+    TtsSpeed,       // a number; the voice's rate
+    AutoConnectTo,  // the older start-up server name brought up to date; not written when empty
+    Hardware,       // the parental lock's stored form (see settingsLines)
+    UseBuddyDir2,   // never set when read
+    Colour,         // a colour name ("clRed", "$00BBGGRR")
+    PopIn,          // written only when unchecked
+};
+
+// One key of the file; the settings list gives one per setting that the file keeps.
+struct SettingsKeyRule {
+    int line = -1;              // place in the written file, 0 first; -1: the setting has no key
+    SettingsLineForm form = SettingsLineForm::Flag;
+    const char *key = "";       // as written before ON/OFF or the value
+    Setting target{};
+    bool upper = false;         // Flag: upper-cased prefix test instead of the whole line
+    // Flag: N of the upper test (0: the text's length). Value: the key's first N bytes are the
+    // prefix compared upper-cased (0: the whole key).
+    int testLength = 0;
+    bool trim = false;          // Value: the value is trimmed
+    SettingsLineSpecial special = SettingsLineSpecial::None;
+
+    constexpr SettingsKeyRule trimmed() const
+    {
+        SettingsKeyRule r = *this;
+        r.trim = true;
+        return r;
+    }
+    // Value: lines are recognised by `prefix`, which starts the key.
+    constexpr SettingsKeyRule matching(const char *prefix) const
+    {
+        SettingsKeyRule r = *this;
+        int n = 0;
+        while (prefix[n]) {
+            if (key[n] != prefix[n])
+                throw "a value rule's prefix must start its key";
+            ++n;
+        }
+        r.testLength = n;
+        return r;
+    }
+    constexpr SettingsKeyRule as(SettingsLineSpecial s) const
+    {
+        SettingsKeyRule r = *this;
+        r.special = s;
+        return r;
+    }
+};
+
+// Every key of the file in the writer's order, from the settings list.
+std::span<const SettingsKeyRule> settingsKeyRules();
+
+// What reading the settings does beyond the store: other subsystems' services, no-ops by default.
 class SettingsHooks {
 public:
     virtual ~SettingsHooks() = default;

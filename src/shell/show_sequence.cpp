@@ -77,19 +77,20 @@ void ShowSequence::firstRun(const QStringList &parameters)
     askFirstName();
     fillConnectWindow();
     m_host.placeLogWindow(700, 10);
-    m_store.setNumber("LogForm.Left", 700);
-    m_store.setNumber("LogForm.Top", 10);
+    m_store.setNumber(Setting::LogFormLeft, 700);
+    m_store.setNumber(Setting::LogFormTop, 10);
     // 7: the settings window's own defaults hold for the animation, download and NT mode boxes.
-    for (const char *name : {"AutoConnect", "AutoReconnect", "LoadDirectoryImages", "LoadDirectoryDescriptions"})
-        m_store.setChecked(name, true);
-    m_store.setNumber("Form1.Height", 743);
-    m_store.setNumber("Form1.Width", 1022);
+    for (const Setting s : {Setting::AutoConnect, Setting::AutoReconnect, Setting::LoadDirectoryImages,
+                            Setting::LoadDirectoryDescriptions})
+        m_store.setChecked(s, true);
+    m_store.setNumber(Setting::Form1Height, 743);
+    m_store.setNumber(Setting::Form1Width, 1022);
     m_host.setMainWindowSize(1022, 743);
     // 8, 9
     readSettingsOrRegister();
     parentalLock();
     // 10, 11
-    m_host.setPropsWindowHeight(m_store.checked("ShowSecondPropSet") ? m_state.propsFormTallHeight
+    m_host.setPropsWindowHeight(m_store.checked(Setting::ShowSecondPropSet) ? m_state.propsFormTallHeight
                                                                     : m_state.propsFormShortHeight);
     placeControls();
     // 12
@@ -112,10 +113,10 @@ void ShowSequence::firstRun(const QStringList &parameters)
     // 16
     m_state.showSequenceDone = true;
     m_host.hideWindows({"AVEditorForm", "AVImporterForm", "UserProfileForm", "ToursForm", "ConnectForm"});
-    m_store.setText("HardwareID", m_host.hardwareId());
+    m_store.setText(Setting::HardwareID, m_host.hardwareId());
     // 17-20
     startupScript();
-    if (m_store.checked("LoadAVMacros"))
+    if (m_store.checked(Setting::LoadAVMacros))
         avMacros();
     radioStations();
     commandLineLink(parameters);
@@ -174,7 +175,7 @@ void ShowSequence::readSettingsOrRegister()
 
 void ShowSequence::parentalLock()
 {
-    const QByteArray hash = m_store.text("ClientPasswordHash");
+    const QByteArray hash = m_store.text(Setting::ClientPasswordHash);
     if (hash.isEmpty()) {
         m_state.mainWindowUnlocked = true;
         return;
@@ -191,8 +192,8 @@ void ShowSequence::parentalLock()
         if (!answer.isEmpty() && verifyPassword(answer, hash)) {
             m_state.mainWindowUnlocked = true;
             // The window shows the password for the run, as before; unchanged, the hash is kept.
-            m_store.setText("ClientPassword", answer);
-            m_store.setText("ClientPasswordVerified", answer);
+            m_store.setText(Setting::ClientPassword, answer);
+            m_store.setText(Setting::ClientPasswordVerified, answer);
             break;
         }
         if (++failures >= kMaxParentalTries) {
@@ -205,16 +206,16 @@ void ShowSequence::parentalLock()
 
 void ShowSequence::placeControls()
 {
-    if (m_store.checked("TextBoxOnTop")) {
+    if (m_store.checked(Setting::TextBoxOnTop)) {
         m_host.placeChatPanels(0, 22);
         return;
     }
-    const QByteArray text = m_store.text("VistaDeltaEdit");
+    const QByteArray text = m_store.text(Setting::VistaDeltaEdit);
     m_state.vistaDelta = std::clamp(wholeNumber(text), 0, 60);
     if (m_state.vistaDelta < 1)
         m_state.vistaDelta = 0;
     const int height = m_host.roomPictureHeight();
-    m_host.placeChatPanels(m_store.checked("VistaOffset") ? height - m_state.vistaDelta : height, 0);
+    m_host.placeChatPanels(m_store.checked(Setting::VistaOffset) ? height - m_state.vistaDelta : height, 0);
 }
 
 void ShowSequence::urlHandlerCheck()

@@ -5,9 +5,9 @@
 
 #include "avatars/prop_record.h"
 #include "common/chat_log.h"
+#include "common/settings_store.h"
 #include "shell/caption_file.h"
 #include "shell/settings_file.h"
-#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/startup_logs.h"
 

@@ -15,7 +15,7 @@ namespace qo::shell {
 
 bool mayClose(const SettingsStore &store, const std::function<bool(const QByteArray &)> &askYes)
 {
-    if (!store.checked("AskBeforeClosing"))
+    if (!store.checked(Setting::AskBeforeClosing))
         return true;
     return askYes(kCloseQuestion);
 }

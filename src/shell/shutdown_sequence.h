@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "platform/process_exit.h"
-#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/startup_logs.h"
 

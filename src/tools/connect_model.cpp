@@ -36,6 +36,14 @@ void ConnectModel::report(const QString &error)
         chat(error.toLocal8Bit());
 }
 
+platform::SecretStore::WriteDone ConnectModel::reportFailure()
+{
+    return [this, alive = std::weak_ptr<int>(m_alive)](bool ok, const QString &error) {
+        if (!ok && !alive.expired())
+            report(error);
+    };
+}
+
 void ConnectModel::connect()
 {
     // 1.
@@ -51,6 +59,9 @@ void ConnectModel::connect()
     m_session.serverAddress = server;
     m_session.myName = fields.name;
     m_session.connectPassword = fields.password;
+    ++m_session.connectRequestGeneration; // a server change still waiting for its password yields
+    ++m_passwordRead;                     // and so does a record's password still on its way
+    m_passwordPending = false;
     // 4.
     m_config.setUserName(fields.name);
     m_config.setServer(server);
@@ -119,7 +130,7 @@ QList<std::pair<QByteArray, int>> ConnectModel::favourites() const
     return rows;
 }
 
-bool ConnectModel::readInto(int record)
+bool ConnectModel::readInto(int record, std::function<void()> passwordIn)
 {
     if (!fileExists())
         return false;
@@ -136,13 +147,24 @@ bool ConnectModel::readInto(int record)
     fields.mediaPort = QByteArray::number(fav->mediaServerPort());
     fields.name = fav->userName();
     fields.trusted = fav->trusted();
-    fields.password = fav->password(m_secrets);
+    fields.password.clear();
+    const std::uint32_t read = ++m_passwordRead;
+    m_passwordPending = true;
+    fav->password(m_secrets, [this, alive = std::weak_ptr<int>(m_alive), read,
+                              passwordIn = std::move(passwordIn)](QByteArray password) {
+        if (alive.expired() || read != m_passwordRead)
+            return; // another record was read, or Connect pressed, meanwhile
+        m_passwordPending = false;
+        fields.password = std::move(password);
+        if (passwordIn)
+            passwordIn();
+    });
     return true;
 }
 
-bool ConnectModel::select(int record)
+bool ConnectModel::select(int record, std::function<void()> passwordIn)
 {
-    if (!readInto(record))
+    if (!readInto(record, std::move(passwordIn)))
         return false;
     // A favourite follows its server's new address in the directory.
     if (m_hooks.foundServers) {
@@ -163,36 +185,35 @@ bool ConnectModel::select(int record)
     return true;
 }
 
-bool ConnectModel::connectTo(int record)
+bool ConnectModel::connectTo(int record, std::function<void()> connected)
 {
-    if (!readInto(record))
-        return false;
-    connect();
-    return true;
+    // The fields first, the saved password with them, then Connect.
+    return readInto(record, [this, connected = std::move(connected)] {
+        connect();
+        if (connected)
+            connected();
+    });
 }
 
-bool ConnectModel::addNew()
+bool ConnectModel::addNew(std::function<void()> passwordIn)
 {
     if (!fileExists())
         return false;
     shell::ServerFavorite fav;
     fav.setUserName(m_session.myName);
     fav.setTrusted(fields.trusted);
-    QString error;
-    if (!fav.setPassword(m_session.connectPassword, m_secrets, &error)) {
-        report(error);
-        return false;
-    }
+    fav.setPassword(m_session.connectPassword, m_secrets, reportFailure());
     fav.setServer(m_session.serverAddress);
     fav.setChatPort(m_session.serverPortText.toInt());
     fav.setMediaServerPort(m_session.mediaPortText.toInt());
     fav.setChatName(fields.chatName);
     const int index = m_file.count();
+    QString error;
     if (!m_file.add(fav, &error)) {
         report(error);
         return false;
     }
-    return readInto(index);
+    return readInto(index, std::move(passwordIn));
 }
 
 bool ConnectModel::save()
@@ -211,8 +232,11 @@ bool ConnectModel::save()
     fav->setMediaServerPort(std::max(wholeNumber(fields.mediaPort), 0));
     fav->setUserName(fields.name);
     fav->setTrusted(fields.trusted);
-    // A clear-text password read from an older file becomes a reference here.
-    if (!fav->setPassword(fields.password, m_secrets, &error) || !m_file.save(currentFavoriteIndex, *fav, &error)) {
+    // A clear-text password read from an older file becomes a reference here. While the record's
+    // password is still on its way the edit never showed it: the stored one stays.
+    if (!m_passwordPending)
+        fav->setPassword(fields.password, m_secrets, reportFailure());
+    if (!m_file.save(currentFavoriteIndex, *fav, &error)) {
         report(error);
         return false;
     }
@@ -221,7 +245,7 @@ bool ConnectModel::save()
     return true;
 }
 
-bool ConnectModel::remove(int record)
+bool ConnectModel::remove(int record, std::function<void()> passwordIn)
 {
     if (!fileExists() || m_file.count() < 2)
         return false;
@@ -238,7 +262,7 @@ bool ConnectModel::remove(int record)
     }
     if (!ref.isEmpty())
         m_secrets.remove(QString::fromLatin1(ref)); // the deleted record's password goes with it
-    readInto(0);
+    readInto(0, std::move(passwordIn));
     currentFavoriteIndex = 0;
     return true;
 }

@@ -2,6 +2,8 @@
 // The favourites half of the connect window, headless: Connect fills the connection data and asks
 // the main tick to connect; Sign Off says good-bye and closes; the favourites list is read and
 // changed in place in "Qochat.cfg". Passwords go to the secret store; the record keeps a reference.
+// The store answers at once or later: a record's password reaches the fields when it comes, and
+// only while that record is still the one read last.
 #pragma once
 
 #include "common/chat_log.h"
@@ -14,6 +16,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace qo::tools {
@@ -59,27 +62,37 @@ public:
 
     // LoadFavorites: chat name and record number, in file order; empty without the file.
     QList<std::pair<QByteArray, int>> favourites() const;
-    // Grid click: the record into the fields, then the directory's address for its chat name.
-    bool select(int record);
-    // Grid double-click: the record without the directory step, then Connect.
-    bool connectTo(int record);
-    // New, Save and Delete; each needs the file to exist. Errors go to the chat log.
-    bool addNew();
+    // Grid click: the record into the fields, then the directory's address for its chat name;
+    // `passwordIn` runs when its password is in the fields too.
+    bool select(int record, std::function<void()> passwordIn = {});
+    // Grid double-click: the record without the directory step, then, once its password is in,
+    // Connect and `connected`.
+    bool connectTo(int record, std::function<void()> connected = {});
+    // New, Save and Delete; each needs the file to exist. Errors go to the chat log, those of the
+    // secret store when it answers. The fields then hold the record read last, its password
+    // following; `passwordIn` as for select.
+    bool addNew(std::function<void()> passwordIn = {});
     bool save();
-    bool remove(int record);
+    bool remove(int record, std::function<void()> passwordIn = {});
+    // A record's password has not come from the store yet.
+    bool passwordPending() const { return m_passwordPending; }
 
 private:
     void chat(QByteArrayView text);
     void after(int ms, std::function<void()> fn);
     bool fileExists() const;
-    bool readInto(int record);
+    bool readInto(int record, std::function<void()> passwordIn);
     void report(const QString &error);
+    platform::SecretStore::WriteDone reportFailure();
 
     connection::SessionState &m_session;
     shell::ServerFavorite &m_config;
     shell::FavouritesFile &m_file;
     platform::SecretStore &m_secrets;
     ConnectHooks m_hooks;
+    std::uint32_t m_passwordRead = 0; // +1 per read and per connect; an older answer is dropped
+    bool m_passwordPending = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // answers check it is still there
 };
 
 } // namespace qo::tools

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace qo::connection;
 
 TEST(ServerLink, SplitsAddressAndPorts)
@@ -53,7 +56,75 @@ TEST(ServerLink, SavedPasswordOfThatHost)
 {
     SessionState s;
     ServerLinkHooks hooks;
-    hooks.passwordForHost = [](const QByteArray &host) { return host == "mine" ? QByteArray("pw") : QByteArray(); };
+    hooks.passwordForHost = [](const QByteArray &host, std::function<void(QByteArray)> answer) {
+        answer(host == "mine" ? QByteArray("pw") : QByteArray());
+    };
     applyServerLink(s, "qoc://mine:1:2", hooks);
     EXPECT_EQ(s.connectPassword, "pw");
+    EXPECT_TRUE(s.connectRequested);
+}
+
+namespace {
+
+// A secret store that answers later: each asked-for host waits here until the test answers it.
+struct HeldPasswords {
+    std::vector<std::pair<QByteArray, std::function<void(QByteArray)>>> asked;
+    ServerLinkHooks hooks()
+    {
+        ServerLinkHooks h;
+        h.passwordForHost = [this](const QByteArray &host, std::function<void(QByteArray)> answer) {
+            asked.emplace_back(host, std::move(answer));
+        };
+        return h;
+    }
+};
+
+} // namespace
+
+TEST(ServerLink, TheConnectWaitsForTheSavedPasswordAndTheLatestRequestWins)
+{
+    struct Case {
+        const char *what;
+        std::function<void(SessionState &, HeldPasswords &)> meanwhile;
+        QByteArray address, password; // what the first answer leaves
+        bool requested;
+    };
+    const Case cases[] = {
+        {"nothing", [](SessionState &, HeldPasswords &) {}, "one", "pw one", true},
+        // The second server change's answer comes first; the first one's, later, changes nothing.
+        {"a second link", [](SessionState &s, HeldPasswords &held) {
+             ASSERT_TRUE(applyServerLink(s, "qoc://two:3:4", held.hooks()));
+             held.asked.at(1).second("pw two");
+         }, "two", "pw two", true},
+        // Its answer still pending: neither link connects with the other's password.
+        {"a second link, unanswered", [](SessionState &s, HeldPasswords &held) {
+             ASSERT_TRUE(applyServerLink(s, "qoc://two:3:4", held.hooks()));
+         }, "two", "", false},
+        // A connect (the tick's reconnect) started meanwhile.
+        {"a connect", [](SessionState &s, HeldPasswords &) { ++s.connectGeneration; }, "one", "", false},
+        // The connect window asked for another server meanwhile.
+        {"a connect request", [](SessionState &s, HeldPasswords &) {
+             ++s.connectRequestGeneration;
+             s.serverAddress = "typed";
+             s.connectPassword = "typed pw";
+             s.connectRequested = true;
+         }, "typed", "typed pw", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionState s;
+        s.connectPassword = "typed for the old host";
+        s.connectRequested = true; // a request from before the link is superseded by it
+        HeldPasswords held;
+        ASSERT_TRUE(applyServerLink(s, "qoc://one:1:2", held.hooks()));
+        ASSERT_EQ(held.asked.size(), 1u);
+        EXPECT_EQ(held.asked[0].first, "one");
+        EXPECT_FALSE(s.connectRequested);
+        EXPECT_TRUE(s.connectPassword.isEmpty());
+        c.meanwhile(s, held);
+        held.asked[0].second("pw one");
+        EXPECT_EQ(s.serverAddress, c.address);
+        EXPECT_EQ(s.connectPassword, c.password);
+        EXPECT_EQ(s.connectRequested, c.requested);
+    }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer tags over fakes: a room with me (slot 0) and Alice (slot 1), an injected clock, the
-// gauge and label recorded, settings by control name.
+// gauge and label recorded, the settings at their defaults.
 #pragma once
 
 #include "avatars/record_file.h"
@@ -73,14 +73,6 @@ public:
     QList<QByteArray> events;
 };
 
-class FakeSettings : public connection::TransferSettings {
-public:
-    QByteArray text(QByteArrayView n) const override { return texts.value(n.toByteArray()); }
-    bool checked(QByteArrayView n) const override { return checks.value(n.toByteArray()); }
-    QMap<QByteArray, QByteArray> texts{{"PropChunkDelay", "100"}, {"PropChunkDLDelay", "1500"}};
-    QMap<QByteArray, bool> checks{{"SetupEnableProfileCheckBox", true}};
-};
-
 // A prop with a recognisable picture: pixel (x, y) = (x, y, x ^ y, x + y).
 inline avatars::PropRec sampleProp(const QByteArray &id)
 {
@@ -114,7 +106,7 @@ struct TransferFixture {
     FakeTimers timers;
     TimedSender sender{timers};
     FakeDisplay display;
-    FakeSettings settings;
+    SettingsStore settings;
     FakeListSink windows;
     connection::RoomUsers users;
     connection::RoomLocalState local;
@@ -142,7 +134,6 @@ struct TransferFixture {
         h.local = &local;
         h.room = &room;
         h.display = &display;
-        h.settings = &settings;
         h.windows = &windows;
         h.after = [this](int ms, std::function<void()> fn) { timers.after(ms, std::move(fn)); };
         h.sendAvChange = [this] { ++avChanges; };
@@ -153,7 +144,7 @@ struct TransferFixture {
         h.cacheFolder = dir.file("Cache");
         h.downloadsFolder = dir.file("Downloads");
         QDir().mkpath(h.cacheFolder);
-        tags = std::make_unique<connection::TransferTags>(session, h);
+        tags = std::make_unique<connection::TransferTags>(session, settings, h);
         tags->install(dispatcher);
     }
 

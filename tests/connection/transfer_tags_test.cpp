@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace qo::connection;
+using qo::Setting;
 namespace avatars = qo::avatars;
 using qo::test::sampleBlob;
 using qo::test::sampleProp;
@@ -155,8 +156,8 @@ TEST(TransferTags, PropPulledPartByPart)
 TEST(TransferTags, PullWithDialUpWaitsLonger)
 {
     TransferFixture f;
-    f.settings.checks["DialUpSpeed"] = true;
-    f.settings.texts["PropChunkDLDelay"] = "0";
+    f.settings.setChecked(Setting::DialUpSpeed, true);
+    f.settings.setText(Setting::PropChunkDLDelay, "0");
     f.tags->pendingDownloads().claim("X.prp");
     f.line("[PROPCHUNK ]", "[Alice|1]X.prp|||AAAA");
     f.timers.runAll();
@@ -211,9 +212,20 @@ TEST(TransferTags, ProfilePropArrivesPartByPart)
     EXPECT_EQ(f.previews, QList<QByteArray>{"PP.prp"});
 }
 
-TEST(TransferTags, SendProfileToTheSystem)
+// "Enable Profile" is off in a new store, as a new profile record holds it: requests are refused.
+// Turned on, my profile goes out; to the system each line waits 1000 ms.
+TEST(TransferTags, ProfileRequestsFollowEnableProfile)
 {
+    {
+        TransferFixture f;
+        f.line("[SNDPROFILE]", "Alice");
+        f.timers.runAll();
+        EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[NO PROFILE]Alice"});
+        f.line("[NO PROFILE]", {}, "Alice");
+        EXPECT_EQ(f.chat.lines.back(), "*** System *** Alice does not have profiles enabled.");
+    }
     TransferFixture f;
+    f.settings.setChecked(Setting::SetupEnableProfileCheckBox, true);
     f.tags->hooks().myProfile = [] {
         MyProfile p;
         p.propId = "MYPROP";
@@ -226,14 +238,6 @@ TEST(TransferTags, SendProfileToTheSystem)
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[MY PROPROP]MYPROP",
                                                  "[MY PROFILE]N0|MYPROP|Me| | |hello| | | | |0,0,0|||SYSTEM"}));
     EXPECT_EQ(f.sender.times, (QList<std::uint32_t>{1000, 2000}));
-
-    f.sender.lines.clear();
-    f.settings.checks["SetupEnableProfileCheckBox"] = false;
-    f.line("[SNDPROFILE]", "Alice");
-    f.timers.runAll();
-    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[NO PROFILE]Alice"});
-    f.line("[NO PROFILE]", {}, "Alice");
-    EXPECT_EQ(f.chat.lines.back(), "*** System *** Alice does not have profiles enabled.");
 }
 
 TEST(TransferTags, SpriteRequestsAndTheirAnswers)

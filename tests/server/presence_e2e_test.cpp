@@ -8,6 +8,7 @@
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
 #include "support/fakes/recording_sender.h"
+#include "support/tick_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ struct Client {
     RoomUsers users;
     RoomLocalState local;
     RoomRec room;
-    shell::TickSettings settings;
+    test::QuietTickSettings settings;
     std::unique_ptr<shell::ClientCore> core;
     std::unique_ptr<PresenceTags> presence;
     std::unique_ptr<shell::ChatInput> input;

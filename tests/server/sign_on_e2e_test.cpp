@@ -7,6 +7,7 @@
 #include "connection/sign_on_ident.h"
 #include "shell/client_core.h"
 #include "support/fakes/recording_sender.h"
+#include "support/tick_settings.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 
@@ -45,7 +46,7 @@ const ClientIdentity kIdentity{"1A2B3C4D", "DEADBEEF", ""};
 struct Client {
     RecordingChatLog chat;
     RoomUsers users;
-    shell::TickSettings settings;
+    test::QuietTickSettings settings;
     std::unique_ptr<ClientCore> core;
     QTimer timer;
     int ticks = 0;
@@ -148,7 +149,7 @@ TEST(SignOnEndToEnd, AutoReconnectAfterAServerDrop)
         TestServer server;
         ASSERT_TRUE(server.start());
         Client client;
-        client.settings.autoReconnect = true;
+        client.settings.setChecked(Setting::AutoReconnect, true);
         client.connectTo(server);
         ASSERT_TRUE(awaitTag(server, "[ARRIVEROOM]0"));
         ASSERT_TRUE(waitUntil([&] { return client.core->session().sessionUp.load(); }));
@@ -329,7 +330,7 @@ TEST(SignOnEndToEnd, SignOffSaysGoodByeAndStartsNoReconnect)
     TestServer server;
     ASSERT_TRUE(server.start());
     Client client;
-    client.settings.autoReconnect = true;
+    client.settings.setChecked(Setting::AutoReconnect, true);
     client.connectTo(server);
     ASSERT_TRUE(awaitTag(server, "[ARRIVEROOM]0"));
     ASSERT_TRUE(waitUntil([&] { return client.core->session().sessionUp.load(); }));
@@ -365,4 +366,35 @@ TEST(SignOnEndToEnd, ALineOverTheLimitIsAReadErrorThatDropsTheConnection)
     ASSERT_TRUE(waitUntil([&] { return client.logged("You have been disconnected from the server."); }));
     EXPECT_TRUE(client.logged(QByteArray("Main Read Routine Error: ") + kLineTooLongError));
     EXPECT_GE(client.core->session().reconnectCountdown, 0);
+}
+
+TEST(SignOnEndToEnd, AServerLinkSignsOnWithTheSavedPasswordWhenItComes)
+{
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    server.setPassword("saved pw");
+    Client client;
+    client.core->session().connectPassword = "typed for another host";
+    std::function<void(QByteArray)> answer;
+    QByteArray askedFor;
+    connection::ServerLinkHooks hooks;
+    hooks.passwordForHost = [&](const QByteArray &host, std::function<void(QByteArray)> a) {
+        askedFor = host;
+        answer = std::move(a);
+    };
+    ASSERT_TRUE(client.core->followServerLink("qoc://127.0.0.1:" + QByteArray::number(server.port()) + ":8090", hooks));
+    EXPECT_EQ(askedFor, "127.0.0.1");
+    // The window keeps ticking while the secret store has not answered; nothing connects.
+    const int before = client.ticks;
+    ASSERT_TRUE(waitUntil([&] { return client.ticks > before + 10; }));
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(client.core->session().connectGeneration, 0u);
+
+    ASSERT_TRUE(answer);
+    answer("saved pw");
+    ASSERT_TRUE(awaitTag(server, "[ARRIVEROOM]0"));
+    const TestServer::SignOnCheck check = server.lastSignOn();
+    EXPECT_TRUE(check.ok) << check.reason.constData();
+    EXPECT_EQ(check.password, "saved pw");
+    EXPECT_EQ(server.signOns(), 1);
 }

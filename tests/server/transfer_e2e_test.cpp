@@ -13,6 +13,7 @@
 #include "connection/transfer_tags.h"
 #include "shell/client_core.h"
 #include "support/fakes/recording_sender.h"
+#include "support/tick_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,10 +52,13 @@ bool receivedFrom(const TestServer &server, const QByteArray &name, const QByteA
     return false;
 }
 
-class Settings : public TransferSettings {
-public:
-    QByteArray text(QByteArrayView n) const override { return n == QByteArrayView("PropChunkDelay") ? "20" : "1500"; }
-    bool checked(QByteArrayView n) const override { return n == QByteArrayView("SetupEnableProfileCheckBox"); }
+// Quick prop chunks and profiles on.
+struct Settings : test::QuietTickSettings {
+    Settings()
+    {
+        setText(Setting::PropChunkDelay, "20");
+        setChecked(Setting::SetupEnableProfileCheckBox, true);
+    }
 };
 
 // The connection takes its prop uploader before the transfer tags exist.
@@ -82,7 +86,6 @@ struct Client {
     RoomLocalState local;
     RoomRec room;
     Settings settings;
-    shell::TickSettings tickSettings;
     std::unique_ptr<shell::ClientCore> core;
     std::unique_ptr<TransferTags> tags;
     QTimer timer;
@@ -92,7 +95,7 @@ struct Client {
         ConnectionSettings cs;
         cs.connectTimeoutMs = 3000;
         core = std::make_unique<shell::ClientCore>(shell::ClientCore::Parts{&chat, &users, nullptr, &uploader, {}, {}},
-                                                   tickSettings, shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
+                                                   settings, shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
         core->tick().state().mainWindowUnlocked = true;
         core->session().myName = name;
         TransferHooks h;
@@ -101,12 +104,11 @@ struct Client {
         h.users = &users;
         h.local = &local;
         h.room = &room;
-        h.settings = &settings;
         h.after = [](int ms, std::function<void()> fn) { QTimer::singleShot(ms / 20, std::move(fn)); };
         h.cacheFolder = dir.filePath("Cache");
         h.downloadsFolder = dir.filePath("Downloads");
         QDir().mkpath(h.cacheFolder);
-        tags = std::make_unique<TransferTags>(core->session(), h);
+        tags = std::make_unique<TransferTags>(core->session(), settings, h);
         tags->install(core->dispatcher());
         PropUpload::Hooks ph;
         ph.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 20)); };

@@ -50,6 +50,7 @@ struct Env {
     FakeExit exit;
     std::deque<QByteArray> answers;
     QStringList refusals;
+    SettingsStore store; // outlives the windows made below
     ui::ClientServices services;
 
     Env()
@@ -75,7 +76,7 @@ struct Env {
     std::unique_ptr<ui::ClientWindows> make(const QStringList &params = {})
     {
         return std::make_unique<ui::ClientWindows>(
-            appLog, [](SettingsStore &, StartupLog &) { return new FakeSetup; }, services, params,
+            appLog, store, [](SettingsStore &, StartupLog &) { return new FakeSetup; }, services, params,
             QStringLiteral("/opt/qo/qo"), 1234);
     }
 };
@@ -128,7 +129,7 @@ TEST(ClientWindows, StartHandOffAndClose)
     windows->showMainWindow();
     EXPECT_TRUE(windows->state().showSequenceDone);
     EXPECT_EQ(windows->state().configRec.userName(), "Tester");
-    EXPECT_EQ(windows->store().text("HardwareID"), "CAFEF00D");
+    EXPECT_EQ(windows->store().text(Setting::HardwareID), "CAFEF00D");
     EXPECT_EQ(windows->state().taskButtonTasks[0], 11);
     EXPECT_EQ(env.dispatcher.urls, (QList<QByteArray>{"qoc://first:1:2"}));
     // The settings and captions reached the windows.
@@ -139,7 +140,7 @@ TEST(ClientWindows, StartHandOffAndClose)
     EXPECT_EQ(log->findChild<QToolButton *>(QStringLiteral("TaskSpeedButton2"))->text(), QStringLiteral("Buddy List"));
     EXPECT_EQ(log->findChild<QWidget *>(QStringLiteral("ToolBandCop"))->toolTip(), QStringLiteral("Anmelden"));
     EXPECT_EQ(log->x(), 33);
-    EXPECT_EQ(windows->store().number("MainCaptionButtonTop"), -40);
+    EXPECT_EQ(windows->store().number(Setting::MainCaptionButtonTop), -40);
     EXPECT_EQ(windows->form1()->captionButton("JvCaptionButtonSetup")->property("captionTop").toInt(), -40);
     EXPECT_TRUE(windows->form1()->timer1().isActive());
 

@@ -25,6 +25,14 @@ QByteArray threeRecords()
     return favourite("a", "A").bytes() + favourite("b", "B").bytes() + favourite("c", "C").bytes();
 }
 
+// The memory store answers inside the call.
+QByteArray passwordOf(const ServerFavorite &f, qo::platform::SecretStore &store)
+{
+    QByteArray out = "(no answer)";
+    f.password(store, [&](QByteArray password) { out = std::move(password); });
+    return out;
+}
+
 } // namespace
 
 TEST(FavouritesFile, RecordLayout)
@@ -136,25 +144,27 @@ TEST(FavouritesFile, PasswordSafeFormAndPlainFormRead)
     ServerFavorite f = ServerFavorite::defaults();
     f.setTrustAndPassword("Xplainpass");
     EXPECT_TRUE(f.trusted());
-    EXPECT_EQ(f.password(store), QByteArray("plainpass"));
+    EXPECT_EQ(passwordOf(f, store), QByteArray("plainpass"));
 
-    ASSERT_TRUE(f.setPassword("s3cret", store));
+    f.setPassword("s3cret", store);
     const QByteArray field = f.trustAndPassword();
     EXPECT_EQ(field[0], 'X');
     EXPECT_EQ(field[1], kSecretRefMarker);
     EXPECT_FALSE(field.contains("s3cret"));
     EXPECT_FALSE(f.bytes().contains("plainpass")); // no stale bytes of the old field
-    EXPECT_EQ(f.password(store), QByteArray("s3cret"));
+    EXPECT_EQ(passwordOf(f, store), QByteArray("s3cret"));
     EXPECT_EQ(store.entries.size(), 1);
 
-    ASSERT_TRUE(f.setPassword("changed", store));
+    f.setPassword("changed", store);
     EXPECT_EQ(store.entries.size(), 1); // the same key is reused
-    EXPECT_EQ(f.password(store), QByteArray("changed"));
+    EXPECT_EQ(passwordOf(f, store), QByteArray("changed"));
 
-    ASSERT_TRUE(f.setPassword("", store));
+    bool removed = false;
+    f.setPassword("", store, [&](bool ok, const QString &) { removed = ok; });
+    EXPECT_TRUE(removed);
     EXPECT_EQ(f.trustAndPassword(), QByteArray("X"));
     EXPECT_TRUE(store.entries.isEmpty());
-    EXPECT_EQ(f.password(store), QByteArray());
+    EXPECT_EQ(passwordOf(f, store), QByteArray());
 
     f.setTrustAndPassword({});
     EXPECT_FALSE(f.trusted());

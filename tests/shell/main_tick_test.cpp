@@ -2,11 +2,13 @@
 #include "shell/main_tick.h"
 
 #include "support/fakes/recording_sender.h"
+#include "support/tick_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
+using namespace qo;
 using namespace qo::shell;
 using qo::connection::SessionState;
 using qo::test::RecordingChatLog;
@@ -36,7 +38,7 @@ public:
 
 struct Fixture {
     SessionState session;
-    TickSettings settings;
+    test::QuietTickSettings settings;
     RecordingChatLog chat;
     RecordingSender sender;
     FakeScripts scripts;
@@ -148,7 +150,7 @@ TEST(MainTick, NoPingWhileOfflineShuttingDownOrClosing)
 TEST(MainTick, ReconnectCountdownNoticesAndAttempt)
 {
     Fixture f;
-    f.settings.autoReconnect = true;
+    f.settings.setChecked(Setting::AutoReconnect, true);
     f.fillConnectionData();
     f.session.reconnectCountdown = 30;
     f.run(10);
@@ -176,7 +178,7 @@ TEST(MainTick, ReconnectCountdownNoticesAndAttempt)
 TEST(MainTick, FourthAttemptStillConnectsAndLeavesNoExpectedMark)
 {
     Fixture f;
-    f.settings.autoReconnect = true;
+    f.settings.setChecked(Setting::AutoReconnect, true);
     f.fillConnectionData();
     f.session.reconnectAttempts = 3;
     f.session.reconnectCountdown = 1;
@@ -219,7 +221,7 @@ TEST(MainTick, ArrivalMacro)
     };
     for (const Case &c : {Case{" f3 ", {"wear 3"}}, Case{"10", {"wear 10"}}, Case{"F11", {}}, Case{"0", {}}}) {
         Fixture f;
-        f.settings.arrivalAvMacro = c.macro;
+        f.settings.setText(Setting::ArrivalAVMacro, c.macro);
         f.run(5); // idle at -2: nothing fires before an arrival
         EXPECT_TRUE(f.events.isEmpty());
         f.tick->state().arrivalMacroCountdown = 30;

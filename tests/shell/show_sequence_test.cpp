@@ -11,6 +11,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+using namespace qo;
 using namespace qo::shell;
 
 namespace {
@@ -141,7 +142,7 @@ TEST(ShowSequence, ParentalLock)
         EXPECT_TRUE(f.state.mainWindowUnlocked);
         EXPECT_FALSE(f.state.parentalLockFailed);
         EXPECT_EQ(f.state.parentalExitCountdown, -1);
-        EXPECT_EQ(f.store.text("ClientPassword"), "open sesame");
+        EXPECT_EQ(f.store.text(Setting::ClientPassword), "open sesame");
         ASSERT_EQ(f.host.asked.size(), 4);
         EXPECT_EQ(f.host.asked[1], "Parental Lock|Please enter the password:");
         EXPECT_EQ(f.host.asked[2], "Parental Lock - Incorrect Password|Please enter the correct password:");
@@ -155,7 +156,7 @@ TEST(ShowSequence, ParentalLock)
         EXPECT_TRUE(f.state.parentalLockFailed);
         EXPECT_EQ(f.state.parentalExitCountdown, 10);
         EXPECT_TRUE(f.logText().contains(" Parental Lock Password Invalid 3 Times..."));
-        EXPECT_TRUE(f.store.text("ClientPassword").isEmpty());
+        EXPECT_TRUE(f.store.text(Setting::ClientPassword).isEmpty());
     }
 }
 

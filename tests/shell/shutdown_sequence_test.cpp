@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using namespace qo;
 using namespace qo::shell;
 
 namespace {
@@ -77,7 +78,7 @@ TEST(Shutdown, AskBeforeClosing)
     };
     EXPECT_TRUE(mayClose(store, no));
     EXPECT_EQ(asked, 0);
-    store.setChecked("AskBeforeClosing", true);
+    store.setChecked(Setting::AskBeforeClosing, true);
     EXPECT_FALSE(mayClose(store, no));
     EXPECT_TRUE(mayClose(store, [](const QByteArray &) { return true; }));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/connect_model.h"
 
+#include "support/fakes/held_secret_store.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
@@ -28,12 +29,21 @@ shell::ServerFavorite favourite(const QByteArray &chat, const QByteArray &server
     return f;
 }
 
+// The memory store answers inside the call.
+QByteArray passwordOf(const shell::ServerFavorite &f, platform::SecretStore &store)
+{
+    QByteArray out = "(no answer)";
+    f.password(store, [&](QByteArray password) { out = std::move(password); });
+    return out;
+}
+
 struct Fixture {
     test::TempAppDir dir;
     connection::SessionState session;
     shell::ServerFavorite config;
     shell::FavouritesFile file{dir.path()};
     platform::MemorySecretStore secrets;
+    test::HeldSecretStore heldSecrets; // the model's store when reads are held
     RecordingChatLog chat;
     RecordingSender sender;
     std::deque<std::pair<int, std::function<void()>>> timers;
@@ -41,7 +51,7 @@ struct Fixture {
     QList<std::pair<QByteArray, QByteArray>> found;
     std::unique_ptr<ConnectModel> model;
 
-    Fixture()
+    explicit Fixture(bool holdReads = false)
     {
         ConnectHooks h;
         h.chat = &chat;
@@ -52,7 +62,8 @@ struct Fixture {
         h.stopMedia = [this] { events.append("media off"); };
         h.after = [this](int ms, std::function<void()> fn) { timers.emplace_back(ms, std::move(fn)); };
         h.foundServers = [this] { return found; };
-        model = std::make_unique<ConnectModel>(session, config, file, secrets, h);
+        model = std::make_unique<ConnectModel>(session, config, file,
+                                               holdReads ? static_cast<platform::SecretStore &>(heldSecrets) : secrets, h);
     }
     void writeFile(const QList<shell::ServerFavorite> &records)
     {
@@ -149,7 +160,7 @@ TEST(ConnectModel, FavouritesNewSaveDeleteInPlace)
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->storesPasswordReference());
     EXPECT_FALSE(saved->bytes().contains("plainpw"));
-    EXPECT_EQ(saved->password(f.secrets), "plainpw");
+    EXPECT_EQ(passwordOf(*saved, f.secrets), "plainpw");
     EXPECT_EQ(saved->chatPort(), 0);
     EXPECT_EQ(saved->backColorName(), "clBlack");
 
@@ -193,4 +204,50 @@ TEST(ConnectModel, SelectFollowsTheDirectoryAddress)
     ASSERT_TRUE(f.model->connectTo(1));
     EXPECT_EQ(f.session.serverAddress, "old.host");
     EXPECT_TRUE(f.session.connectRequested);
+}
+
+TEST(ConnectModel, ARecordsPasswordThatComesLaterFillsTheFieldsOnlyWhileItIsStillTheOneRead)
+{
+    Fixture f(true);
+    shell::ServerFavorite saved = favourite("Saved", "saved.host", 200);
+    saved.setPassword("saved pw", f.heldSecrets);
+    shell::ServerFavorite other = favourite("Other", "other.host", 300);
+    other.setPassword("other pw", f.heldSecrets);
+    f.writeFile({favourite("Own", "own.host", 100), saved, other});
+
+    // The double-click connects once the password is in, with that record's password.
+    int connected = 0;
+    ASSERT_TRUE(f.model->connectTo(1, [&] { ++connected; }));
+    EXPECT_FALSE(f.session.connectRequested);
+    EXPECT_TRUE(f.model->passwordPending());
+    f.heldSecrets.answerNext();
+    EXPECT_EQ(connected, 1);
+    EXPECT_TRUE(f.session.connectRequested);
+    EXPECT_EQ(f.session.serverAddress, "saved.host");
+    EXPECT_EQ(f.session.connectPassword, "saved pw");
+
+    // A later click wins over an answer still on its way; so does Connect.
+    f.session.connectRequested = false;
+    int shown = 0;
+    ASSERT_TRUE(f.model->connectTo(1, [&] { ++connected; }));
+    ASSERT_TRUE(f.model->select(2, [&] { ++shown; }));
+    f.heldSecrets.answerAll();
+    EXPECT_EQ(connected, 1);
+    EXPECT_FALSE(f.session.connectRequested);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.model->fields.server, "other.host");
+    EXPECT_EQ(f.model->fields.password, "other pw");
+    ASSERT_TRUE(f.model->select(1, [&] { ++shown; }));
+    f.model->fields.password = "typed";
+    f.model->connect();
+    f.heldSecrets.answerAll();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.session.connectPassword, "typed");
+
+    // Save before the password came keeps the stored one: the edit never showed it.
+    ASSERT_TRUE(f.model->select(2));
+    ASSERT_TRUE(f.model->save());
+    f.heldSecrets.answerAll();
+    EXPECT_EQ(f.model->fields.password, "other pw");
+    EXPECT_EQ(f.heldSecrets.entries.size(), 2);
 }

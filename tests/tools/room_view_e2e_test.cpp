@@ -52,7 +52,7 @@ struct RunningClient : test::RunningClient {
     void start()
     {
         if (arrivalMacro)
-            beforeAttach = [this](shell::ui::ClientWindows &w) { w.store().setText("ArrivalAVMacro", *arrivalMacro); };
+            beforeAttach = [this](shell::ui::ClientWindows &w) { w.store().setText(Setting::ArrivalAVMacro, *arrivalMacro); };
         test::RunningClient::start();
     }
 

@@ -153,8 +153,8 @@ struct RunningClient {
         services.reportFatal = [](const QString &) {};
         link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
         windows = std::make_unique<shell::ui::ClientWindows>(
-            *appLog,
-            [](shell::SettingsStore &store, shell::StartupLog &log) {
+            *appLog, wiring->settings(),
+            [](SettingsStore &store, shell::StartupLog &log) {
                 return new tools::ui::SetupForm(store, log, "CAFEF00D");
             },
             services, QStringList{link}, QStringLiteral("/opt/qo/qo"), 0);

@@ -19,7 +19,7 @@ namespace {
 
 struct Fixture {
     test::TempAppDir dir;
-    shell::SettingsStore store;
+    SettingsStore store;
     shell::StartupLog log{QStringLiteral("QoStartUpLog.txt")};
     tools::ui::SetupForm form{store, log, "0A1B2C3D"};
 
@@ -57,16 +57,22 @@ void typeInto(QWidget *w, const QString &text)
 TEST(SetupForm, EverySettingsWindowControlExistsUnderItsName)
 {
     Fixture f;
-    for (const shell::SettingDef &d : shell::settingTable()) {
+    for (const SettingDef &d : settingTable()) {
         if (!*d.page)
             continue;
-        EXPECT_NE(f.form.findChild<QWidget *>(QString::fromLatin1(d.name)), nullptr) << d.name;
+        const QWidget *w = f.form.findChild<QWidget *>(QString::fromLatin1(d.name));
+        ASSERT_NE(w, nullptr) << d.name;
+        EXPECT_EQ(settingNamed(w->objectName().toLatin1()), d.id) << d.name;
     }
-    EXPECT_EQ(f.store.text("HardwareID"), "0A1B2C3D");
+    EXPECT_EQ(f.store.text(Setting::HardwareID), "0A1B2C3D");
     EXPECT_EQ(f.get<QLabel>("HardwareID")->text(), QStringLiteral("0A1B2C3D"));
     EXPECT_EQ(f.get<QSlider>("GaugeBar1")->minimum(), 100);
     EXPECT_EQ(f.get<QSlider>("GaugeBar1")->maximum(), 750);
     EXPECT_EQ(f.get<QLineEdit>("ClientPassword")->echoMode(), QLineEdit::Password);
+    auto *profile = f.get<QCheckBox>("SetupEnableProfileCheckBox");
+    EXPECT_EQ(profile->text(), QStringLiteral("Enable Profile"));
+    EXPECT_FALSE(profile->isChecked());
+    EXPECT_EQ(profile->parentWidget()->objectName(), QStringLiteral("aaEditProfilePanel"));
     EXPECT_TRUE(f.dir.read("QoStartUpLog.txt").contains("Creating Settings Form...\r\nCreated Settings Form..."));
 }
 
@@ -76,42 +82,42 @@ TEST(SetupForm, BoundBothWaysWithoutRunningHandlersOnALoad)
     Spy interval(&f.form, &shell::ui::SetupWindow::timerIntervalChanged);
     Spy tasks(&f.form, &shell::ui::SetupWindow::taskButtonsChanged);
     // Store to widgets: as the settings reader changes them.
-    f.store.setChecked("NTMode", false);
-    f.store.setNumber("GaugeBar1", 300);
-    f.store.setNumber("TaskBar2", 9);
-    f.store.setText("KissPhrase", "Smooch");
+    f.store.setChecked(Setting::NTMode, false);
+    f.store.setNumber(Setting::GaugeBar1, 300);
+    f.store.setNumber(Setting::TaskBar2, 9);
+    f.store.setText(Setting::KissPhrase, "Smooch");
     EXPECT_FALSE(f.get<QCheckBox>("NTMode")->isChecked());
     EXPECT_EQ(f.get<QSlider>("GaugeBar1")->value(), 300);
     EXPECT_EQ(f.get<QLineEdit>("KissPhrase")->text(), QStringLiteral("Smooch"));
     EXPECT_EQ(interval.count(), 0);
     EXPECT_EQ(tasks.count(), 0);
-    EXPECT_EQ(f.store.text("TimerInterval"), "100"); // the label follows only a user change
+    EXPECT_EQ(f.store.text(Setting::TimerInterval), "100"); // the label follows only a user change
 
     // Widgets to store: as the user changes them.
     f.get<QSlider>("GaugeBar1")->setValue(450);
-    EXPECT_EQ(f.store.number("GaugeBar1"), 450);
-    EXPECT_EQ(f.store.text("TimerInterval"), "450");
+    EXPECT_EQ(f.store.number(Setting::GaugeBar1), 450);
+    EXPECT_EQ(f.store.text(Setting::TimerInterval), "450");
     ASSERT_EQ(interval.count(), 1);
     EXPECT_EQ(interval.at(0).at(0).toInt(), 450);
     f.get<QSlider>("TaskBar3")->setValue(11);
     EXPECT_EQ(tasks.count(), 1);
     typeInto(f.get<QLineEdit>("HugPhrase"), QStringLiteral("!"));
-    EXPECT_EQ(f.store.text("HugPhrase"), "Hugs!!");
+    EXPECT_EQ(f.store.text(Setting::HugPhrase), "Hugs!!");
 }
 
 TEST(SetupForm, AskAndDownloadExcludeEachOther)
 {
     Fixture f;
-    ASSERT_TRUE(f.store.checked("AskDLWavs"));
+    ASSERT_TRUE(f.store.checked(Setting::AskDLWavs));
     f.get<QCheckBox>("DLWavs")->click();
-    EXPECT_TRUE(f.store.checked("DLWavs"));
-    EXPECT_FALSE(f.store.checked("AskDLWavs"));
+    EXPECT_TRUE(f.store.checked(Setting::DLWavs));
+    EXPECT_FALSE(f.store.checked(Setting::AskDLWavs));
     f.get<QCheckBox>("AskDLWavs")->click();
-    EXPECT_TRUE(f.store.checked("AskDLWavs"));
-    EXPECT_FALSE(f.store.checked("DLWavs"));
+    EXPECT_TRUE(f.store.checked(Setting::AskDLWavs));
+    EXPECT_FALSE(f.store.checked(Setting::DLWavs));
     // A load that sets both leaves both: the rule belongs to clicks.
-    f.store.setChecked("DLMidis", true);
-    EXPECT_TRUE(f.store.checked("AskDLMidis"));
+    f.store.setChecked(Setting::DLMidis, true);
+    EXPECT_TRUE(f.store.checked(Setting::AskDLMidis));
 }
 
 TEST(SetupForm, ColourIndexesWrapAndTitleButtonsMoveOut)
@@ -119,32 +125,32 @@ TEST(SetupForm, ColourIndexesWrapAndTitleButtonsMoveOut)
     Fixture f;
     Spy scheme(&f.form, &shell::ui::SetupWindow::applyColorSchemeRequested);
     f.get<QToolButton>("SpeedButton19")->click(); // background down from 1
-    EXPECT_EQ(f.store.number("ChatColorIndex"), 8);
-    f.store.setNumber("ChatFontColorIndex", 8);
+    EXPECT_EQ(f.store.number(Setting::ChatColorIndex), 8);
+    f.store.setNumber(Setting::ChatFontColorIndex, 8);
     f.get<QToolButton>("SpeedButton18")->click(); // text up from 8
-    EXPECT_EQ(f.store.number("ChatFontColorIndex"), 1);
+    EXPECT_EQ(f.store.number(Setting::ChatFontColorIndex), 1);
     EXPECT_EQ(scheme.count(), 2);
 
     f.get<QCheckBox>("ShowTitleBarButtons")->click();
-    EXPECT_EQ(f.store.number("MainCaptionButtonTop"), -40);
-    EXPECT_EQ(f.store.number("AVEditorCaptionButtonTop"), -40);
+    EXPECT_EQ(f.store.number(Setting::MainCaptionButtonTop), -40);
+    EXPECT_EQ(f.store.number(Setting::AVEditorCaptionButtonTop), -40);
     f.get<QCheckBox>("ShowTitleBarButtons")->click();
-    EXPECT_EQ(f.store.number("MainCaptionButtonTop"), -1);
-    EXPECT_EQ(f.store.number("AVEditorCaptionButtonTop"), -2);
+    EXPECT_EQ(f.store.number(Setting::MainCaptionButtonTop), -1);
+    EXPECT_EQ(f.store.number(Setting::AVEditorCaptionButtonTop), -2);
 }
 
 TEST(SetupForm, ChatPositionFromVistaDelta)
 {
     Fixture f;
     Spy moved(&f.form, &shell::ui::SetupWindow::chatPositionChanged);
-    f.store.setText("VistaDeltaEdit", "75");
+    f.store.setText(Setting::VistaDeltaEdit, "75");
     f.get<QCheckBox>("VistaOffset")->click();
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved.at(0).at(0).toInt(), 694 - 60);
-    f.store.setText("VistaDeltaEdit", "x");
+    f.store.setText(Setting::VistaDeltaEdit, "x");
     f.get<QCheckBox>("VistaOffset")->click();
     EXPECT_EQ(moved.count(), 1); // not a number: nothing moves
-    f.store.setText("VistaDeltaEdit", "-5");
+    f.store.setText(Setting::VistaDeltaEdit, "-5");
     f.get<QCheckBox>("TextBoxOnTop")->click();
     ASSERT_EQ(moved.count(), 2);
     EXPECT_EQ(moved.at(1).at(0).toInt(), 0);
@@ -170,5 +176,5 @@ TEST(SetupForm, SampleChatBoxSwallowsKeys)
 {
     Fixture f;
     typeInto(f.get<QLineEdit>("Edit1"), QStringLiteral("abc"));
-    EXPECT_EQ(f.store.text("Edit1"), "Chat Text Box");
+    EXPECT_EQ(f.store.text(Setting::Edit1), "Chat Text Box");
 }

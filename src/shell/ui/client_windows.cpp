@@ -68,21 +68,37 @@ void paint(QWidget *w, Rgb back, Rgb text)
     w->setPalette(p);
 }
 
-// Stored window places: (store prefix, window variable).
-constexpr const char *kPlacedWindows[] = {"Form1",         "LogForm",   "SoundsForm",   "AVImporterForm",
-                                          "AVEditorForm",  "SystemAdminForm", "PropsForm", "SetupForm",
-                                          "UserListForm",  "RoomListForm", "ConnectForm"};
+// Stored window places: the window's object name and its left and top settings.
+struct PlacedWindow {
+    const char *name;
+    Setting left;
+    Setting top;
+};
+constexpr PlacedWindow kPlacedWindows[] = {
+    {"Form1", Setting::Form1Left, Setting::Form1Top},
+    {"LogForm", Setting::LogFormLeft, Setting::LogFormTop},
+    {"SoundsForm", Setting::SoundsFormLeft, Setting::SoundsFormTop},
+    {"AVImporterForm", Setting::AVImporterFormLeft, Setting::AVImporterFormTop},
+    {"AVEditorForm", Setting::AVEditorFormLeft, Setting::AVEditorFormTop},
+    {"SystemAdminForm", Setting::SystemAdminFormLeft, Setting::SystemAdminFormTop},
+    {"PropsForm", Setting::PropsFormLeft, Setting::PropsFormTop},
+    {"SetupForm", Setting::SetupFormLeft, Setting::SetupFormTop},
+    {"UserListForm", Setting::UserListFormLeft, Setting::UserListFormTop},
+    {"RoomListForm", Setting::RoomListFormLeft, Setting::RoomListFormTop},
+    {"ConnectForm", Setting::ConnectFormLeft, Setting::ConnectFormTop},
+};
 
 } // namespace
 
-ClientWindows::ClientWindows(AppStartupLog &appLog, SetupFormFactory setupFactory, ClientServices services,
-                             QStringList parameters, QString programPath, std::uint64_t startupAvailPhys)
+ClientWindows::ClientWindows(AppStartupLog &appLog, SettingsStore &store, SetupFormFactory setupFactory,
+                             ClientServices services, QStringList parameters, QString programPath,
+                             std::uint64_t startupAvailPhys)
     : m_appLog(appLog),
       m_setupFactory(std::move(setupFactory)),
       m_services(std::move(services)),
       m_parameters(std::move(parameters)),
       m_programPath(std::move(programPath)),
-      m_store(std::make_unique<SettingsStore>()),
+      m_store(store),
       m_log(QString::fromLatin1(names::kStartUpLog)),
       m_shutdownLog(QString::fromLatin1(names::kShutDownLog))
 {
@@ -207,7 +223,7 @@ ClientWindows::Start ClientWindows::createWindows()
         createRow(nullptr, "Error Creating Settings Form ", [this] {
             if (!m_setupFactory)
                 throw std::runtime_error("no settings window");
-            SetupWindow *w = m_setupFactory(*m_store, m_log);
+            SetupWindow *w = m_setupFactory(m_store, m_log);
             m_setupForm = w;
             return static_cast<QWidget *>(w);
         });
@@ -237,8 +253,8 @@ ClientWindows::Start ClientWindows::createWindows()
         m_noChat = std::make_unique<DiscardChat>(); // the log window failed: lines go nowhere
         m_chat = m_noChat.get();
     }
-    m_show = std::make_unique<ShowSequence>(m_state, *m_store, m_log, *m_chat, *this);
-    m_shutdown = std::make_unique<ShutdownSequence>(m_state, *m_store, m_shutdownLog, *m_services.sender, *this,
+    m_show = std::make_unique<ShowSequence>(m_state, m_store, m_log, *m_chat, *this);
+    m_shutdown = std::make_unique<ShutdownSequence>(m_state, m_store, m_shutdownLog, *m_services.sender, *this,
                                                     *m_services.exit);
     m_form1->closeQuery = [this] { return closeQuery(); };
     m_form1->closeHandler = [this] { close(); };
@@ -256,8 +272,7 @@ ClientWindows::Start ClientWindows::createWindows()
 
 void ClientWindows::bindStoreToWindows()
 {
-    QObject::connect(m_store.get(), &SettingsStore::changed, m_form1,
-                     [this](const QByteArray &name) { applyStored(name); });
+    QObject::connect(&m_store, &SettingsStore::changed, m_form1, [this](Setting s) { applyStored(s); });
     if (m_setupForm) {
         QObject::connect(m_setupForm, &SetupWindow::timerIntervalChanged, m_form1,
                          [this](int ms) { setTimerInterval(ms); });
@@ -284,49 +299,59 @@ void ClientWindows::bindStoreToWindows()
                 m_logForm->show();
         });
     }
-    for (const char *name : kPlacedWindows) {
-        applyStored(QByteArray(name) + ".Left");
-    }
-    applyStored("ShowTitleBarButtons");
-    applyStored("LogRichEdit.FontName");
+    for (const PlacedWindow &p : kPlacedWindows)
+        applyStored(p.left);
+    applyStored(Setting::ShowTitleBarButtons);
+    applyStored(Setting::LogRichEditFontName);
 }
 
-void ClientWindows::applyStored(const QByteArray &name)
+void ClientWindows::applyStored(Setting setting)
 {
-    if (name == "ShowTitleBarButtons" || name == "MainCaptionButtonTop" || name == "AVEditorCaptionButtonTop") {
-        const bool on = m_store->checked("ShowTitleBarButtons");
-        m_form1->setCaptionButtons(on, m_store->number("MainCaptionButtonTop"));
+    switch (setting) {
+    case Setting::ShowTitleBarButtons:
+    case Setting::MainCaptionButtonTop:
+    case Setting::AVEditorCaptionButtonTop: {
+        const bool on = m_store.checked(Setting::ShowTitleBarButtons);
+        m_form1->setCaptionButtons(on, m_store.number(Setting::MainCaptionButtonTop));
         if (m_avEditorForm)
-            m_avEditorForm->setCaptionButtons(on, m_store->number("AVEditorCaptionButtonTop"));
+            m_avEditorForm->setCaptionButtons(on, m_store.number(Setting::AVEditorCaptionButtonTop));
         return;
     }
-    if (name.startsWith("LogRichEdit.")) {
+    case Setting::LogRichEditFontName:
+    case Setting::LogRichEditFontColor:
+    case Setting::LogRichEditColor:
+    case Setting::LogRichEditFontSize: {
         if (!m_logForm)
             return;
         auto *log = m_logForm->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
         if (!log)
             return;
         QFont font = log->font();
-        font.setFamily(text::fromWire(m_store->text("LogRichEdit.FontName")));
-        if (const int size = m_store->number("LogRichEdit.FontSize"); size > 0)
+        font.setFamily(text::fromWire(m_store.text(Setting::LogRichEditFontName)));
+        if (const int size = m_store.number(Setting::LogRichEditFontSize); size > 0)
             font.setPointSize(size);
         log->setFont(font);
         QPalette p = log->palette();
-        p.setColor(QPalette::Base, toQColor(static_cast<ColorValue>(m_store->number("LogRichEdit.Color"))));
-        p.setColor(QPalette::Text, toQColor(static_cast<ColorValue>(m_store->number("LogRichEdit.FontColor"))));
+        p.setColor(QPalette::Base, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditColor))));
+        p.setColor(QPalette::Text, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditFontColor))));
         log->setPalette(p);
         return;
     }
-    const qsizetype dot = name.indexOf('.');
-    if (dot < 0)
+    default:
+        break;
+    }
+    const bool mainSize = setting == Setting::Form1Width || setting == Setting::Form1Height;
+    for (const PlacedWindow &p : kPlacedWindows) {
+        if (setting != p.left && setting != p.top && !(mainSize && p.left == Setting::Form1Left))
+            continue;
+        QWidget *w = window(p.name);
+        if (!w)
+            return;
+        w->move(m_store.number(p.left), m_store.number(p.top));
+        if (p.left == Setting::Form1Left)
+            w->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
         return;
-    const QByteArray form = name.left(dot);
-    QWidget *w = window(form);
-    if (!w || !m_store->has(form + ".Left"))
-        return;
-    w->move(m_store->number(form + ".Left"), m_store->number(form + ".Top"));
-    if (form == "Form1")
-        w->resize(m_store->number("Form1.Width"), m_store->number("Form1.Height"));
+    }
 }
 
 QWidget *ClientWindows::window(const QByteArray &name) const
@@ -569,16 +594,15 @@ bool ClientWindows::saveTtsAliases(QString *error)
 
 void ClientWindows::storeWindowPlaces(SettingsStore &store)
 {
-    for (const char *name : kPlacedWindows) {
-        QWidget *w = window(name);
+    for (const PlacedWindow &p : kPlacedWindows) {
+        QWidget *w = window(p.name);
         if (!w)
             continue;
-        const QByteArray form(name);
-        store.setNumber(form + ".Left", w->x());
-        store.setNumber(form + ".Top", w->y());
+        store.setNumber(p.left, w->x());
+        store.setNumber(p.top, w->y());
     }
-    store.setNumber("Form1.Width", m_form1->width());
-    store.setNumber("Form1.Height", m_form1->height());
+    store.setNumber(Setting::Form1Width, m_form1->width());
+    store.setNumber(Setting::Form1Height, m_form1->height());
 }
 
 QList<QByteArray> ClientWindows::mp3Folders() const
@@ -645,7 +669,7 @@ void ClientWindows::updateTaskButtons()
         QWidget *m_log;
     } view(m_logForm);
     const auto tasks = shell::updateTaskButtons(
-        [this](int n) { return m_store->number("TaskBar" + QByteArray::number(n)); }, view);
+        [this](int n) { return m_store.number(numberedSetting(Setting::TaskBar1, n)); }, view);
     std::copy(tasks.begin(), tasks.end(), m_state.taskButtonTasks.begin());
 }
 
@@ -657,7 +681,8 @@ void ClientWindows::applyColorScheme()
                                       : nullptr})
         if (edit)
             lines << [edit](Rgb back, Rgb text) { paint(edit, back, text); };
-    shell::applyColorScheme(m_store->number("ChatColorIndex"), m_store->number("ChatFontColorIndex"), lines);
+    shell::applyColorScheme(m_store.number(Setting::ChatColorIndex), m_store.number(Setting::ChatFontColorIndex),
+                            lines);
 }
 
 void ClientWindows::setTimerInterval(int ms)
@@ -675,7 +700,7 @@ void ClientWindows::lockValueUnreadable()
 
 bool ClientWindows::closeQuery()
 {
-    return mayClose(*m_store, [this](const QByteArray &question) {
+    return mayClose(m_store, [this](const QByteArray &question) {
         if (m_services.askYes)
             return m_services.askYes(question);
         return QMessageBox::question(m_form1, QStringLiteral("Qo"), text::fromWire(question),

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "connection/string_cipher.h"
 #include "platform/process_exit.h"
 #include "shell/caption_file.h"
 #include "shell/client_scripts.h"
 #include "shell/main_creation.h"
 #include "shell/settings_file.h"
-#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/show_sequence.h"
 #include "shell/shutdown_sequence.h"
@@ -67,7 +67,8 @@ class ClientWindows : public CreationHost,
                       public CaptionTarget,
                       public SettingsHooks {
 public:
-    ClientWindows(AppStartupLog &appLog, SetupFormFactory setupFactory, ClientServices services,
+    // `store` is the live settings, made before the windows by the connection core's owner.
+    ClientWindows(AppStartupLog &appLog, SettingsStore &store, SetupFormFactory setupFactory, ClientServices services,
                   QStringList parameters, QString programPath, std::uint64_t startupAvailPhys);
     ~ClientWindows() override;
 
@@ -80,7 +81,7 @@ public:
     void handOff(const QByteArray &text);
 
     ShellState &state() { return m_state; }
-    SettingsStore &store() { return *m_store; }
+    SettingsStore &store() { return m_store; }
     StartupLog &startupLog() { return m_log; }
     ShutdownLog &shutdownLog() { return m_shutdownLog; }
     Form1 *form1() const { return m_form1; }
@@ -149,7 +150,7 @@ private:
     template <typename Make>
     bool createRow(const char *before, const char *failure, Make make);
     void bindStoreToWindows();
-    void applyStored(const QByteArray &name);
+    void applyStored(Setting setting);
     bool closeQuery();
     void close();
     QWidget *control(const QByteArray &qualified) const;
@@ -160,7 +161,7 @@ private:
     QStringList m_parameters;
     QString m_programPath;
     ShellState m_state;
-    std::unique_ptr<SettingsStore> m_store;
+    SettingsStore &m_store;
     StartupLog m_log;
     ShutdownLog m_shutdownLog;
     std::unique_ptr<ShowSequence> m_show;

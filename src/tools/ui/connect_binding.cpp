@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -64,7 +65,7 @@ ConnectBinding::ConnectBinding(QWidget *form, ConnectModel &model) : QObject(for
                      &ConnectBinding::signOffClicked);
     QObject::connect(ensureButton(form, "FavoritesNewSpeedButton", "New"), &QAbstractButton::clicked, this, [this] {
         readFields();
-        if (m_model.addNew())
+        if (m_model.addNew(showFieldsLater()))
             reloadFavourites();
         showFields();
     });
@@ -75,7 +76,7 @@ ConnectBinding::ConnectBinding(QWidget *form, ConnectModel &model) : QObject(for
     });
     QObject::connect(ensureButton(form, "FavoritesDelSpeedButton", "Delete"), &QAbstractButton::clicked, this, [this] {
         const int record = selectedRecord();
-        if (record >= 0 && m_model.remove(record)) {
+        if (record >= 0 && m_model.remove(record, showFieldsLater())) {
             reloadFavourites();
             m_grid->selectRow(0);
             showFields();
@@ -83,12 +84,12 @@ ConnectBinding::ConnectBinding(QWidget *form, ConnectModel &model) : QObject(for
     });
     QObject::connect(m_grid, &QTableWidget::cellClicked, this, [this] {
         const int record = selectedRecord();
-        if (record >= 0 && m_model.select(record))
+        if (record >= 0 && m_model.select(record, showFieldsLater()))
             showFields();
     });
     QObject::connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] {
         const int record = selectedRecord();
-        if (record >= 0 && m_model.connectTo(record))
+        if (record >= 0 && m_model.connectTo(record, showFieldsLater()))
             showFields();
     });
 
@@ -136,6 +137,14 @@ void ConnectBinding::showFields()
     set("PasswordEdit", f.password);
     if (m_trusted)
         m_trusted->setChecked(f.trusted);
+}
+
+std::function<void()> ConnectBinding::showFieldsLater()
+{
+    return [self = QPointer<ConnectBinding>(this)] {
+        if (self)
+            self->showFields();
+    };
 }
 
 int ConnectBinding::selectedRecord() const

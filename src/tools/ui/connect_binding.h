@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QTableWidget;
@@ -32,6 +34,8 @@ private:
     QLineEdit *edit(const char *name) const;
     void readFields();
     void showFields();
+    // showFields for a password the secret store hands over later, while this binding lives.
+    std::function<void()> showFieldsLater();
     int selectedRecord() const;
 
     QWidget *m_form;

@@ -5,6 +5,7 @@
 #include "avatars/prop_set_file.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "connection/presence_tags.h"
@@ -24,7 +25,6 @@
 #include "scripting/sprite_routines.h"
 #include "shell/chat_input.h"
 #include "shell/main_controls.h"
-#include "shell/settings_store.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
 #include "shell/ui/main_window_controls.h"
@@ -59,27 +59,6 @@
 namespace qo::tools::ui {
 
 namespace {
-
-// The settings window's controls the transfers read, from the live settings model.
-class StoreTransferSettings : public connection::TransferSettings {
-public:
-    // `windows` is the wiring's own pointer, set once the windows exist.
-    explicit StoreTransferSettings(shell::ui::ClientWindows *const *windows) : m_windows(windows) {}
-    QByteArray text(QByteArrayView name) const override
-    {
-        const shell::SettingsStore *s = store();
-        return s && s->has(name) && s->def(name).kind == shell::SettingKind::Edit ? s->text(name) : QByteArray();
-    }
-    bool checked(QByteArrayView name) const override
-    {
-        const shell::SettingsStore *s = store();
-        return s && s->has(name) && s->def(name).kind == shell::SettingKind::Check && s->checked(name);
-    }
-
-private:
-    const shell::SettingsStore *store() const { return *m_windows ? &(*m_windows)->store() : nullptr; }
-    shell::ui::ClientWindows *const *m_windows;
-};
 
 // The transfer gauge and status label of the main window's chat panel.
 class Form1TransferDisplay : public connection::TransferDisplay {
@@ -274,7 +253,7 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
             m_rooms->stopRoomVideo();
     };
     tickHooks.startUpdateCheck = [this] { startUpdateCheck(); };
-    tickHooks.frame = [this] { return m_frame.runFrame(frameSettings()); };
+    tickHooks.frame = [this] { return m_frame.runFrame(room::frameSettingsOf(m_store)); };
     tickHooks.loadArriveScript = [] {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
     };
@@ -308,7 +287,7 @@ ConnectionWiring::ConnectionWiring() : m_frame(m_users, m_room, m_local)
     parts.props = &m_uploader;
     parts.clearRoomUsers = [this] { connection::clearRoomUsers(m_users, m_local, {}); };
     parts.clearRoomView = [this] { m_frame.clearViewImages(); };
-    m_core = std::make_unique<shell::ClientCore>(std::move(parts), m_settings, shell::ClientIdentity::fromMachine(),
+    m_core = std::make_unique<shell::ClientCore>(std::move(parts), m_store, shell::ClientIdentity::fromMachine(),
                                                  std::move(tickHooks), std::move(signOnHooks));
 
     scripting::HostServices &hs = *m_scriptServices;
@@ -336,7 +315,6 @@ void ConnectionWiring::createHandlers()
     connection::SessionState &session = m_core->session();
     LineSender *sender = &m_core->connection();
 
-    m_transferSettings = std::make_unique<StoreTransferSettings>(&m_windows);
     m_transferDisplay = std::make_unique<Form1TransferDisplay>(&m_windows);
     m_listSink = std::make_unique<WindowListSink>(
         [this](const QByteArray &name) { return m_windows ? m_windows->window(name) : nullptr; },
@@ -354,10 +332,9 @@ void ConnectionWiring::createHandlers()
     th.local = &m_local;
     th.room = &m_room;
     th.display = m_transferDisplay.get();
-    th.settings = m_transferSettings.get();
     th.windows = m_listSink.get();
     th.requestRedraw = [this] { m_frame.requestRedraw(); };
-    m_transfers = std::make_unique<connection::TransferTags>(session, std::move(th));
+    m_transfers = std::make_unique<connection::TransferTags>(session, m_store, std::move(th));
     m_transfers->install(m_core->dispatcher());
     connection::PropUpload::Hooks ph;
     ph.cancelled = [&session] { return session.shuttingDown.load(); };
@@ -383,18 +360,18 @@ void ConnectionWiring::createHandlers()
     ph2.local = &m_local;
     ph2.room = &m_room;
     ph2.scripts = m_scripts.get();
-    ph2.debugMode = [this] { return setting("RunInDebugMode"); };
+    ph2.debugMode = [this] { return m_store.checked(Setting::RunInDebugMode); };
     ph2.requestRedraw = [this] { m_frame.requestRedraw(); };
     ph2.loadClientScript = [](const QByteArray &name) {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), name);
     };
     ph2.speakableSymbols = [](QByteArrayView text) { return room::speakableSymbols(text); };
-    ph2.textToSpeech = [this] { return setting("EnableTextToSpeech"); };
+    ph2.textToSpeech = [this] { return m_store.checked(Setting::EnableTextToSpeech); };
     ph2.speak = [this](const QByteArray &text) {
-        if (setting("EnableTextToSpeech"))
+        if (m_store.checked(Setting::EnableTextToSpeech))
             m_speech->enqueue(text::fromWire(room::makeSpeakable(text)));
     };
-    ph2.arrivalAvMacro = [this] { return m_settings.arrivalAvMacro; };
+    ph2.arrivalAvMacro = [this] { return m_store.text(Setting::ArrivalAVMacro); };
     ph2.setLocalAvChanged = [this](bool changed) {
         if (room::OwnAv *own = m_rooms ? m_rooms->ownAv() : nullptr)
             own->localAvChanged = changed;
@@ -440,7 +417,7 @@ void ConnectionWiring::createHandlers()
     rp.room = &m_room;
     rp.frame = &m_frame;
     rp.scripts = m_scriptServices.get();
-    rp.setting = [this](const char *name) { return setting(name); };
+    rp.settings = &m_store;
     rp.serverChange = [this](QByteArrayView link) { dispatchUrl(link); };
     rp.transferStatus = [this](const QByteArray &text) { m_transferDisplay->setStatus(text); };
     rp.runRoomScript = [this](int event, const QByteArray &a, const QByteArray &b) {
@@ -569,54 +546,10 @@ void ConnectionWiring::showAdminWindow()
     m_serverSettingsView->raise();
 }
 
-bool ConnectionWiring::setting(const char *name) const
-{
-    if (!m_windows)
-        return false;
-    const shell::SettingsStore &s = m_windows->store();
-    return s.has(name) && s.checked(name);
-}
-
-room::FrameSettings ConnectionWiring::frameSettings() const
-{
-    room::FrameSettings f;
-    if (!m_windows)
-        return f;
-    const shell::SettingsStore &s = m_windows->store();
-    auto label = [&s](const char *name, int fallback, int lo, int hi) {
-        bool ok = false;
-        const int v = s.has(name) ? s.text(name).trimmed().toInt(&ok) : 0;
-        return ok ? std::clamp(v, lo, hi) : fallback;
-    };
-    f.frameDivisor = label("AnimMultiplier", 1, 1, 5);
-    f.talkInterval = label("TalkInterval", 50, 10, 150);
-    f.allowAnimation = setting("AllowAnimation");
-    f.showNames = setting("shownames");
-    f.showUsersSendingAvs = setting("ShowUsersSendingAvs");
-    f.showWhispers = setting("ShowWhispers");
-    f.showUsersByeByeing = setting("ShowUsersByeByeing");
-    f.suppressAnimation = setting("SuppressAnimation");
-    f.balloons.displayTalkBalloons = setting("DisplayTalkBallons");
-    f.balloons.largeBalloons = setting("LargeBalloons");
-    return f;
-}
-
 void ConnectionWiring::syncSettings()
 {
     if (!m_windows)
         return;
-    const shell::SettingsStore &s = m_windows->store();
-    m_settings.runInDebugMode = setting("RunInDebugMode");
-    m_settings.whisperModeInTextBox = setting("WhisperModeInTextBox");
-    m_settings.autoReconnect = setting("AutoReconnect");
-    m_settings.popInEffect = setting("PopInEffect");
-    m_settings.timeStampLog = setting("TimeStampLog");
-    m_settings.checkForUpdates = setting("CheckForUpdates");
-    m_settings.enableWebSpots = setting("EnableWebSpots");
-    m_settings.monitorWinamp = setting("MonitorWinamp");
-    m_settings.timerDebugMode = setting("TimerDebugMode");
-    m_settings.autoSynch = setting("AutoSynch");
-    m_settings.arrivalAvMacro = s.has("ArrivalAVMacro") ? s.text("ArrivalAVMacro") : QByteArray();
     // The show sequence's parental lock gates the tick.
     shell::TickState &t = m_core->tick().state();
     t.mainWindowUnlocked = m_windows->state().mainWindowUnlocked;
@@ -673,14 +606,14 @@ QWidget *ConnectionWiring::makeLogWindow(QWidget *mainWindow, bool separate)
         }
     };
     h.taskGauge = [this](int button) {
-        return m_windows ? m_windows->store().number("TaskBar" + QByteArray::number(button)) : 0;
+        return m_store.number(numberedSetting(Setting::TaskBar1, button));
     };
     h.dispatchUrl = [this](const QByteArray &link) {
         dispatchUrl(link);
         return true;
     };
     h.expectDisconnect = [this] { m_core->session().disconnectExpected = true; };
-    h.askAboutUrls = [this] { return setting("AskAboutURLs"); };
+    h.askAboutUrls = [this] { return m_store.checked(Setting::AskAboutURLs); };
     h.lastLogLink = [this] { return m_chatLog.lastLogLink(); };
     h.setLastLogLink = [this](const QByteArray &link) { m_chatLog.setLastLogLink(link); };
     h.typeIntoMainChat = [this](const QString &typed) {
@@ -716,11 +649,11 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
 
     shell::ChatLogWriter::Hooks &ch = m_chatLog.hooks();
     ch.shuttingDown = &windows.state().shuttingDown;
-    ch.debugMode = [this] { return setting("RunInDebugMode"); };
+    ch.debugMode = [this] { return m_store.checked(Setting::RunInDebugMode); };
     ch.debugLog = [&windows](const QByteArray &text) { windows.startupLog().debug(text); };
-    ch.playMp3s = [this] { return setting("PlayMP3S"); };
-    ch.preservePlayingMp3s = [this] { return setting("PreservePlayingMP3s"); };
-    ch.logSongInfo = [this] { return setting("LogSongInfo"); };
+    ch.playMp3s = [this] { return m_store.checked(Setting::PlayMP3S); };
+    ch.preservePlayingMp3s = [this] { return m_store.checked(Setting::PreservePlayingMP3s); };
+    ch.logSongInfo = [this] { return m_store.checked(Setting::LogSongInfo); };
     ch.mp3Folders = [&windows] {
         QStringList folders;
         for (const QByteArray &f : windows.mp3Folders())
@@ -793,7 +726,7 @@ void ConnectionWiring::attach(shell::ui::ClientWindows &windows)
             return QDir::current().filePath(windows.state().activePropSetFile);
         });
         bindOwnAv(windows, form1);
-        m_rooms->attachControls(form1->controlsPanel(), edit, [this] { return setting("TextBoxOnTop"); });
+        m_rooms->attachControls(form1->controlsPanel(), edit, [this] { return m_store.checked(Setting::TextBoxOnTop); });
         m_rooms->setMyNameHandler([this, &windows](const QByteArray &name) {
             windows.state().configRec.setUserName(name);
             if (m_connect)
@@ -934,8 +867,8 @@ void ConnectionWiring::bindMainControls(shell::ui::ClientWindows &windows)
             a->trigger();
     };
     h.clearSprite = [this](int n) { scripting::clearSprite(*m_scriptServices, n); };
-    h.textToSpeechOn = [this] { return setting("EnableTextToSpeech"); };
-    h.setTextToSpeech = [&windows](bool on) { windows.store().setChecked("EnableTextToSpeech", on); };
+    h.textToSpeechOn = [this] { return m_store.checked(Setting::EnableTextToSpeech); };
+    h.setTextToSpeech = [this](bool on) { m_store.setChecked(Setting::EnableTextToSpeech, on); };
     h.sendAvChange = [this] {
         if (room::OwnAv *own = m_rooms->ownAv())
             own->sendAvChange();
@@ -1022,7 +955,7 @@ void ConnectionWiring::startUpdateCheck()
         check->deleteLater();
         network->deleteLater();
     });
-    check->start(text::fromWire(m_windows->store().text("UpdateServerEdit")));
+    check->start(text::fromWire(m_store.text(Setting::UpdateServerEdit)));
 }
 
 void ConnectionWiring::closing()
@@ -1035,18 +968,17 @@ void ConnectionWiring::dispatchUrl(QByteArrayView url)
 {
     if (connection::serverLinkTarget(url)) {
         connection::ServerLinkHooks hooks;
-        hooks.passwordForHost = [this](const QByteArray &host) -> QByteArray {
-            // The saved favourite of that host, or no password at all.
-            if (!m_favourites || !m_secrets)
-                return {};
-            const auto list = m_favourites->list();
-            if (!list)
-                return {};
-            for (const shell::ServerFavorite &f : *list) {
-                if (f.server().toLower() == host)
-                    return f.password(*m_secrets);
+        hooks.passwordForHost = [this](const QByteArray &host, std::function<void(QByteArray)> answer) {
+            // The saved favourite of that host, as the secret store answers, or no password at all.
+            if (const auto list = m_favourites && m_secrets ? m_favourites->list() : std::nullopt) {
+                for (const shell::ServerFavorite &f : *list) {
+                    if (f.server().toLower() == host) {
+                        f.password(*m_secrets, std::move(answer));
+                        return;
+                    }
+                }
             }
-            return {};
+            answer({});
         };
         // Offline, the name chosen last (the first start's prompt or the connect window) signs
         // on; a connected session keeps the name the server knows.

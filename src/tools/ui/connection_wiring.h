@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the connection core into the running client: the main window's timer drives the main tick,
 // "qoc://" links (start-up, hand-off, chat log) change server, the connect and staff windows act on
-// the session, and the live settings feed the tick. Around the core: the one chat log writer and
-// the log window, the chat input line, the script host, the presence, transfer, list and score
-// handlers, the staff tags, the room view's frame, and the rooms (definitions, loading, downloads, links, clicks).
+// the session; the live settings are made here first, and the tick and the frame read them. Around
+// the core: the one chat log writer and the log window, the chat input line, the script host, the
+// presence, transfer, list and score handlers, the staff tags, the room view's frame, and the rooms
+// (definitions, loading, downloads, links, clicks).
 #pragma once
 
 #include "common/chat_log.h"
+#include "common/settings_store.h"
 #include "connection/game_scores.h"
 #include "connection/prop_uploader.h"
 #include "connection/room_record.h"
@@ -33,7 +35,6 @@ class ServerSettingsView;
 class PresenceTags;
 class PropUpload;
 class TransferDisplay;
-class TransferSettings;
 class TransferTags;
 } // namespace qo::connection
 
@@ -95,13 +96,15 @@ public:
     void dispatchUrl(QByteArrayView url) override;
     shell::UrlDispatcher *roomLinks = nullptr;
 
+    // The live settings; made before the windows, which bind to them.
+    SettingsStore &settings() { return m_store; }
     shell::ClientCore &core() { return *m_core; }
     shell::ChatLogWriter &chatLog() { return m_chatLog; }
     RoomWiring &rooms() { return *m_rooms; }
     // The room in view: its users, the frame that composes it and the frame's settings of now.
     connection::RoomUsers &users() { return m_users; }
     room::FrameComposer &frame() { return m_frame; }
-    room::FrameSettings currentFrameSettings() const { return frameSettings(); }
+    room::FrameSettings currentFrameSettings() const { return room::frameSettingsOf(m_store); }
     // My staff powers of this connection.
     const connection::StaffState &staff() const { return m_staff; }
 
@@ -123,8 +126,6 @@ private:
     };
 
     void syncSettings();
-    bool setting(const char *name) const;
-    room::FrameSettings frameSettings() const;
     void createHandlers();
     void createStaffTags();
     void enableStaffControl(connection::StaffControl control);
@@ -139,19 +140,18 @@ private:
     void closing();
 
     // Declared in the order they are built; everything after the core points into it, the room
-    // objects or the chat log, so it goes first.
+    // objects, the chat log or the settings, so they go first.
+    SettingsStore m_store;
     shell::ChatLogWriter m_chatLog;
     connection::RoomUsers m_users;
     connection::RoomRec m_room;
     connection::RoomLocalState m_local;
     room::FrameComposer m_frame;
-    shell::TickSettings m_settings;
     ForwardingUploader m_uploader;
     std::shared_ptr<scripting::HostServices> m_scriptServices;
     std::unique_ptr<shell::ClientCore> m_core;
     std::unique_ptr<scripting::ScriptHost> m_scripts;
     std::unique_ptr<shell::ClientScriptRunner> m_scriptRunner;
-    std::unique_ptr<connection::TransferSettings> m_transferSettings;
     std::unique_ptr<connection::TransferDisplay> m_transferDisplay;
     std::unique_ptr<WindowListSink> m_listSink;
     std::unique_ptr<connection::TransferTags> m_transfers;

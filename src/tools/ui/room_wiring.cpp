@@ -131,7 +131,7 @@ private:
 RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
 {
     connection::SessionState &session = *m_parts.session;
-    auto setting = [this](const char *name) { return m_parts.setting && m_parts.setting(name); };
+    auto setting = [this](Setting s) { return m_parts.settings->checked(s); };
     auto redraw = [this] { showPictures(); };
 
     room::HttpDownloads::Hooks dh;
@@ -171,11 +171,11 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     sh.mediaFolder = [this] { return m_loader->mediaFolder(); };
     sh.dispatchUrl = [this](const QByteArray &link) { dispatchUrl(link); };
     sh.playWav = [this, setting](const QString &path) {
-        if (setting("PlayWavs"))
+        if (setting(Setting::PlayWavs))
             m_output.playWav(path);
     };
     sh.playMidi = [this, setting](const QString &path) {
-        if (setting("PlayMidis"))
+        if (setting(Setting::PlayMidis))
             m_output.playMidi(path);
     };
     sh.requestRedraw = redraw;
@@ -187,7 +187,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     wh.chat = m_parts.chat;
     wh.view = views;
     wh.check = &m_webCheck;
-    wh.enableWebSpots = [setting] { return setting("EnableWebSpots"); };
+    wh.enableWebSpots = [setting] { return setting(Setting::EnableWebSpots); };
     wh.trustedServer = [this] { return trustedServer(); };
     wh.user = [this, &session] {
         room::WebSpotUser u;
@@ -211,14 +211,14 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     lh.myName = [&session] { return session.myName; };
     lh.settings = [setting] {
         room::RoomLoadSettings s;
-        s.debug = setting("RunInDebugMode");
-        s.askDlWavs = setting("AskDLWavs");
-        s.dlWavs = setting("DLWavs");
-        s.askDlMidis = setting("AskDLMidis");
-        s.dlMidis = setting("DLMidis");
-        s.askDlMovies = setting("AskDLMovies");
-        s.dlMovies = setting("DLMovies");
-        s.playMovies = setting("PlayMovies");
+        s.debug = setting(Setting::RunInDebugMode);
+        s.askDlWavs = setting(Setting::AskDLWavs);
+        s.dlWavs = setting(Setting::DLWavs);
+        s.askDlMidis = setting(Setting::AskDLMidis);
+        s.dlMidis = setting(Setting::DLMidis);
+        s.askDlMovies = setting(Setting::AskDLMovies);
+        s.dlMovies = setting(Setting::DLMovies);
+        s.playMovies = setting(Setting::PlayMovies);
         return s;
     };
     lh.askYesNo = askYesNo;
@@ -256,8 +256,8 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     ch.users = m_parts.users;
     ch.media = &m_media;
     ch.loader = m_loader.get();
-    ch.debugMode = [setting] { return setting("RunInDebugMode"); };
-    ch.playMovies = [setting] { return setting("PlayMovies"); };
+    ch.debugMode = [setting] { return setting(Setting::RunInDebugMode); };
+    ch.playMovies = [setting] { return setting(Setting::PlayMovies); };
     ch.soundsPanelHeight = m_parts.soundsPanelHeight;
     ch.playWav = playWav;
     ch.playMidi = playMidi;
@@ -300,7 +300,7 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     rh.local = m_parts.local;
     rh.room = m_parts.room;
     rh.media = &m_media;
-    rh.debugMode = [setting] { return setting("RunInDebugMode"); };
+    rh.debugMode = [setting] { return setting(Setting::RunInDebugMode); };
     rh.requestRedraw = redraw;
     rh.loadRoom = [this, &session] {
         ++m_roomGeneration;
@@ -327,12 +327,12 @@ RoomWiring::RoomWiring(Parts parts) : m_parts(std::move(parts))
     }
     rh.soundSettings = [setting] {
         connection::SoundSettings s;
-        s.playWavs = setting("PlayWavs");
-        s.askDlWavs = setting("AskDLWavs");
-        s.dlWavs = setting("DLWavs");
-        s.playMidis = setting("PlayMidis");
-        s.askDlMidis = setting("AskDLMidis");
-        s.dlMidis = setting("DLMidis");
+        s.playWavs = setting(Setting::PlayWavs);
+        s.askDlWavs = setting(Setting::AskDLWavs);
+        s.dlWavs = setting(Setting::DLWavs);
+        s.playMidis = setting(Setting::PlayMidis);
+        s.askDlMidis = setting(Setting::AskDLMidis);
+        s.dlMidis = setting(Setting::DLMidis);
         return s;
     };
     rh.playWav = playWav;
@@ -402,7 +402,7 @@ std::optional<QByteArray> RoomWiring::loadRoomScript()
 
 void RoomWiring::chime(const QByteArray &file)
 {
-    if (!m_parts.setting || !m_parts.setting("EnableChimesCheckBox") || m_player->moviePlaying())
+    if (!m_parts.settings->checked(Setting::EnableChimesCheckBox) || m_player->moviePlaying())
         return;
     const QString path = paths::findNoCase(QDir::currentPath(), QString::fromLatin1(file));
     if (QFileInfo(path).isFile())

@@ -7,6 +7,7 @@
 
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "connection/line_dispatcher.h"
 #include "connection/room_def_tags.h"
 #include "connection/room_record.h"
@@ -66,7 +67,7 @@ public:
         connection::RoomRec *room = nullptr;
         room::FrameComposer *frame = nullptr;
         scripting::HostServices *scripts = nullptr; // the library's spot and sprite routines
-        std::function<bool(const char *name)> setting;            // a check box of the settings
+        const SettingsStore *settings = nullptr;    // the live settings (required)
         std::function<void(QByteArrayView link)> serverChange;      // qoc:// links
         std::function<void(const QByteArray &text)> transferStatus; // the chat panel's status label
         std::function<void(int event, const QByteArray &a, const QByteArray &b)> runRoomScript;

@@ -94,12 +94,13 @@ void colourLabel(QLabel *label, const QColor &back, const QColor &text)
 }
 
 // The Ask and DL boxes of one kind exclude each other.
-constexpr std::pair<const char *, const char *> kAskPairs[] = {
-    {"AskDLWavs", "DLWavs"}, {"AskDLMidis", "DLMidis"}, {"AskDLMovies", "DLMovies"}};
+constexpr std::pair<Setting, Setting> kAskPairs[] = {{Setting::AskDLWavs, Setting::DLWavs},
+                                                     {Setting::AskDLMidis, Setting::DLMidis},
+                                                     {Setting::AskDLMovies, Setting::DLMovies}};
 
 } // namespace
 
-SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId, QWidget *parent)
+SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId, QWidget *parent)
     : shell::ui::SetupWindow(parent), m_store(store), m_startupLog(log)
 {
     setWindowFlags(Qt::Tool);
@@ -174,14 +175,15 @@ SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const 
     new QGridLayout(m_panels.value("aaTTSPanel"));
     m_pages.insert("Effects", m_panels.value("aaEffectsSetupPanel"));
     m_pages.insert("TTS", m_panels.value("aaTTSPanel"));
+    new QGridLayout(m_panels.value("aaEditProfilePanel"));
+    m_pages.insert("Profile", m_panels.value("aaEditProfilePanel"));
     m_pages.insert("Window", this);
 
-    for (const shell::SettingDef &def : shell::settingTable()) {
+    for (const SettingDef &def : settingTable()) {
         if (!*def.page)
             continue;
-        QWidget *page = m_pages.value(def.page);
-        if (page)
-            m_controls.insert(def.name, buildControl(def, page));
+        if (QWidget *page = m_pages.value(def.page))
+            m_controls[static_cast<std::size_t>(def.id)] = buildControl(def, page);
     }
 
     // The colour-step buttons and the colour schemes (General page).
@@ -190,17 +192,17 @@ SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const 
     const int row = grid->rowCount();
     const struct {
         const char *name;
-        const char *index;
+        Setting index;
         int delta;
-    } steps[] = {{"SpeedButton17", "ChatFontColorIndex", -1},
-                 {"SpeedButton18", "ChatFontColorIndex", 1},
-                 {"SpeedButton19", "ChatColorIndex", -1},
-                 {"SpeedButton20", "ChatColorIndex", 1}};
+    } steps[] = {{"SpeedButton17", Setting::ChatFontColorIndex, -1},
+                 {"SpeedButton18", Setting::ChatFontColorIndex, 1},
+                 {"SpeedButton19", Setting::ChatColorIndex, -1},
+                 {"SpeedButton20", Setting::ChatColorIndex, 1}};
     int col = 0;
     for (const auto &s : steps) {
         QToolButton *b = button(s.name, s.delta < 0 ? QStringLiteral("<") : QStringLiteral(">"), general);
         grid->addWidget(b, row, col++);
-        const char *index = s.index;
+        const Setting index = s.index;
         const int delta = s.delta;
         connect(b, &QToolButton::clicked, this, [this, index, delta] { stepIndex(index, delta); });
     }
@@ -239,11 +241,10 @@ SetupForm::SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const 
     if (auto *protocol = findChild<QToolButton *>(QStringLiteral("RegisterQoProtocol")))
         connect(protocol, &QToolButton::clicked, this, &SetupForm::registerProtocol);
 
-    if (auto *id = qobject_cast<QLabel *>(m_controls.value("HardwareID"))) {
+    if (auto *id = qobject_cast<QLabel *>(control(Setting::HardwareID)))
         id->move(-800, id->y());
-    }
-    connect(&m_store, &shell::SettingsStore::changed, this, &SetupForm::refresh);
-    m_store.setText("HardwareID", hardwareId);
+    connect(&m_store, &SettingsStore::changed, this, &SetupForm::refresh);
+    m_store.setText(Setting::HardwareID, hardwareId);
     showPanel("aaPreferencesPanel");
     showPage("bbGeneralSettings");
     log.plain("Created Settings Form...");
@@ -289,47 +290,47 @@ QToolButton *SetupForm::button(const char *name, const QString &caption, QWidget
     return b;
 }
 
-QWidget *SetupForm::buildControl(const shell::SettingDef &def, QWidget *page)
+QWidget *SetupForm::buildControl(const SettingDef &def, QWidget *page)
 {
-    const QByteArray name(def.name);
+    const Setting setting = def.id;
     QWidget *w = nullptr;
     switch (def.kind) {
-    case shell::SettingKind::Check: {
+    case SettingKind::Check: {
         auto *box = new QCheckBox(text::fromWire(def.caption), page);
-        box->setChecked(m_store.checked(name));
-        connect(box, &QCheckBox::toggled, this, [this, name](bool on) { m_store.setChecked(name, on); });
-        connect(box, &QCheckBox::clicked, this, [this, name](bool on) { userChecked(name, on); });
+        box->setChecked(m_store.checked(setting));
+        connect(box, &QCheckBox::toggled, this, [this, setting](bool on) { m_store.setChecked(setting, on); });
+        connect(box, &QCheckBox::clicked, this, [this, setting](bool on) { userChecked(setting, on); });
         w = box;
         break;
     }
-    case shell::SettingKind::Edit: {
-        auto *edit = new QLineEdit(text::fromWire(m_store.text(name)), page);
-        if (name == "ClientPassword")
+    case SettingKind::Edit: {
+        auto *edit = new QLineEdit(text::fromWire(m_store.text(setting)), page);
+        if (setting == Setting::ClientPassword)
             edit->setEchoMode(QLineEdit::Password);
-        if (name == "Edit1") {
+        if (setting == Setting::Edit1) {
             edit->setReadOnly(true);
             edit->installEventFilter(this); // every key typed into the sample is swallowed
         }
         connect(edit, &QLineEdit::textEdited, this,
-                [this, name](const QString &t) { m_store.setText(name, text::toWire(t)); });
+                [this, setting](const QString &t) { m_store.setText(setting, text::toWire(t)); });
         w = edit;
         break;
     }
-    case shell::SettingKind::Slider: {
+    case SettingKind::Slider: {
         auto *slider = new QSlider(Qt::Horizontal, page);
         slider->setRange(def.min, def.max);
-        slider->setValue(m_store.number(name));
-        connect(slider, &QSlider::valueChanged, this, [this, name](int v) {
-            m_store.setNumber(name, v);
-            userSlider(name, v);
+        slider->setValue(m_store.number(setting));
+        connect(slider, &QSlider::valueChanged, this, [this, setting](int v) {
+            m_store.setNumber(setting, v);
+            userSlider(setting, v);
         });
         w = slider;
         break;
     }
-    case shell::SettingKind::Label:
-        w = new QLabel(text::fromWire(m_store.text(name)), page);
+    case SettingKind::Label:
+        w = new QLabel(text::fromWire(m_store.text(setting)), page);
         break;
-    case shell::SettingKind::Number:
+    case SettingKind::Number:
         return nullptr;
     }
     w->setObjectName(QString::fromLatin1(def.name));
@@ -339,85 +340,91 @@ QWidget *SetupForm::buildControl(const shell::SettingDef &def, QWidget *page)
     } else if (page == this && m_bar) {
         m_bar->addWidget(w); // window-level controls sit beside the panel buttons
     }
-    if (def.hidden)
+    if (def.isHidden)
         w->hide();
     return w;
 }
 
-void SetupForm::refresh(const QByteArray &name)
+QWidget *SetupForm::control(Setting setting) const
 {
-    QWidget *w = m_controls.value(name);
+    return m_controls[static_cast<std::size_t>(setting)];
+}
+
+void SetupForm::refresh(Setting setting)
+{
+    QWidget *w = control(setting);
     if (!w)
         return;
     const QSignalBlocker block(w);
     if (auto *box = qobject_cast<QCheckBox *>(w))
-        box->setChecked(m_store.checked(name));
+        box->setChecked(m_store.checked(setting));
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
-        edit->setText(text::fromWire(m_store.text(name)));
+        edit->setText(text::fromWire(m_store.text(setting)));
     else if (auto *slider = qobject_cast<QSlider *>(w))
-        slider->setValue(m_store.number(name));
+        slider->setValue(m_store.number(setting));
     else if (auto *label = qobject_cast<QLabel *>(w))
-        label->setText(text::fromWire(m_store.text(name)));
+        label->setText(text::fromWire(m_store.text(setting)));
 }
 
-void SetupForm::userChecked(const QByteArray &name, bool on)
+void SetupForm::userChecked(Setting setting, bool on)
 {
     for (const auto &[ask, dl] : kAskPairs) {
-        if (on && name == ask)
+        if (on && setting == ask)
             m_store.setChecked(dl, false);
-        if (on && name == dl)
+        if (on && setting == dl)
             m_store.setChecked(ask, false);
     }
-    if (name == "ShowSecondPropSet")
+    if (setting == Setting::ShowSecondPropSet)
         emit propsHeightRequested(on);
-    else if (name == "TextBoxOnTop" || name == "VistaOffset")
+    else if (setting == Setting::TextBoxOnTop || setting == Setting::VistaOffset)
         chatPosition();
-    else if (name == "LargeBalloons")
+    else if (setting == Setting::LargeBalloons)
         emit balloonSizesChanged(on ? 16 : 13, on ? 14 : 13);
-    else if (name == "ShowTitleBarButtons") {
-        m_store.setNumber("MainCaptionButtonTop", on ? -1 : -40);
-        m_store.setNumber("AVEditorCaptionButtonTop", on ? -2 : -40);
+    else if (setting == Setting::ShowTitleBarButtons) {
+        m_store.setNumber(Setting::MainCaptionButtonTop, on ? -1 : -40);
+        m_store.setNumber(Setting::AVEditorCaptionButtonTop, on ? -2 : -40);
         emit titleBarButtonsChanged(on);
     }
 }
 
-void SetupForm::userSlider(const QByteArray &name, int position)
+void SetupForm::userSlider(Setting setting, int position)
 {
-    if (name == "GaugeBar1") {
-        m_store.setText("TimerInterval", QByteArray::number(position));
+    const int task = static_cast<int>(setting) - static_cast<int>(Setting::TaskBar1);
+    if (setting == Setting::GaugeBar1) {
+        m_store.setText(Setting::TimerInterval, QByteArray::number(position));
         emit timerIntervalChanged(position);
-    } else if (name == "GaugeBar3") {
-        m_store.setText("TalkInterval", QByteArray::number(position));
-    } else if (name == "GaugeBar4") {
-        m_store.setText("AnimMultiplier", QByteArray::number(position));
-    } else if (name.startsWith("TaskBar")) {
+    } else if (setting == Setting::GaugeBar3) {
+        m_store.setText(Setting::TalkInterval, QByteArray::number(position));
+    } else if (setting == Setting::GaugeBar4) {
+        m_store.setText(Setting::AnimMultiplier, QByteArray::number(position));
+    } else if (task >= 0 && task < 8) { // TaskBar1..8
         emit taskButtonsChanged();
     }
 }
 
-void SetupForm::stepIndex(const char *name, int delta)
+void SetupForm::stepIndex(Setting setting, int delta)
 {
-    int v = m_store.number(name) + delta;
+    int v = m_store.number(setting) + delta;
     if (v < 1)
         v = 8;
     if (v > 8)
         v = 1;
-    m_store.setNumber(name, v);
+    m_store.setNumber(setting, v);
     emit applyColorSchemeRequested();
 }
 
 void SetupForm::chatPosition()
 {
-    const QByteArray text = m_store.text("VistaDeltaEdit").trimmed();
+    const QByteArray text = m_store.text(Setting::VistaDeltaEdit).trimmed();
     bool ok = false;
     int delta = text.toInt(&ok);
     if (!ok)
         return; // not a number: the positions stay
     delta = std::clamp(delta < 1 ? 0 : delta, 0, 60);
-    if (m_store.checked("TextBoxOnTop"))
+    if (m_store.checked(Setting::TextBoxOnTop))
         emit chatPositionChanged(0, 22);
     else
-        emit chatPositionChanged(m_store.checked("VistaOffset") ? kRoomHeight - delta : kRoomHeight, 0);
+        emit chatPositionChanged(m_store.checked(Setting::VistaOffset) ? kRoomHeight - delta : kRoomHeight, 0);
 }
 
 void SetupForm::showPanel(const char *panel)

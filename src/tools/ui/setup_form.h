@@ -5,11 +5,13 @@
 #pragma once
 
 #include "common/chat_log.h"
-#include "shell/settings_store.h"
+#include "common/settings_store.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/setup_window.h"
 
 #include <QHash>
+
+#include <array>
 
 class QHBoxLayout;
 class QLabel;
@@ -20,7 +22,7 @@ namespace qo::tools::ui {
 class SetupForm : public shell::ui::SetupWindow {
     Q_OBJECT
 public:
-    SetupForm(shell::SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
+    SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
               QWidget *parent = nullptr);
 
     // AddShortcutClick: the desktop icon and the uninstall entry. RegisterQoProtocolClick: the
@@ -41,17 +43,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildControl(const shell::SettingDef &def, QWidget *page);
-    void refresh(const QByteArray &name);
-    void userChecked(const QByteArray &name, bool on);
-    void userSlider(const QByteArray &name, int position);
-    void stepIndex(const char *name, int delta);
+    QWidget *buildControl(const SettingDef &def, QWidget *page);
+    QWidget *control(Setting setting) const; // its widget on the window, if it has one
+    void refresh(Setting setting);
+    void userChecked(Setting setting, bool on);
+    void userSlider(Setting setting, int position);
+    void stepIndex(Setting index, int delta);
     void chatPosition();
     QToolButton *button(const char *name, const QString &caption, QWidget *parent);
 
-    shell::SettingsStore &m_store;
+    SettingsStore &m_store;
     shell::StartupLog &m_startupLog;
-    QHash<QByteArray, QWidget *> m_controls;
+    std::array<QWidget *, kSettingCount> m_controls{};
     QHash<QByteArray, QWidget *> m_panels;
     QHash<QByteArray, QWidget *> m_pages;
     QByteArray m_panel;

@@ -3,7 +3,7 @@
 // reader brings up to date. Operators of a deployment change them here.
 #pragma once
 
-namespace qo::shell::defaults {
+namespace qo::defaults {
 
 inline constexpr char kDirServer1[] = "http://directory.qochat.example/slist.asp";
 inline constexpr char kDirServer2[] = "http://directory2.qochat.example/slist.asp";
@@ -22,4 +22,4 @@ inline constexpr char kOldStartupServer[] = "Zi Dirivazuvi Central";
 
 inline constexpr char kBuddyHandle[] = "Change to Prevent spoofing.";
 
-} // namespace qo::shell::defaults
+} // namespace qo::defaults
