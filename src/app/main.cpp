@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: the application start-up log, the single-instance hand-off, the start mode (client,
 // setup, uninstall launcher) and the client's windows.
+#include "app/client.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/text_codec.h"
@@ -12,8 +13,6 @@
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
 #include "shell/ui/tool_form_shells.h"
-#include "tools/ui/connection_wiring.h"
-#include "tools/ui/setup_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,36 +105,23 @@ void closeOnSignals(QWidget *mainWindow)
 
 int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters, std::uint64_t availPhys)
 {
-    app.setApplicationDisplayName(QStringLiteral("Qo (Velmora, Ostrevin)"));
-    // The connection core with the settings, chat log, scripts and handlers; it outlives the windows.
-    tools::ui::ConnectionWiring wiring;
-    shell::ui::ClientServices services;
-    wiring.provide(services);
-    services.hardwareId = [] { return platform::serialHex(platform::machineSerial()); };
-    shell::ui::ClientWindows windows(
-        log, wiring.settings(),
-        [](SettingsStore &store, shell::StartupLog &startupLog) {
-            return new tools::ui::SetupForm(store, startupLog, platform::serialHex(platform::machineSerial()));
-        },
-        services, parameters, QCoreApplication::applicationFilePath(), availPhys);
-    switch (windows.createWindows()) {
-    case shell::ui::ClientWindows::Start::Running:
-        wiring.attach(windows);
-        break;
-    case shell::ui::ClientWindows::Start::Refused:
-    case shell::ui::ClientWindows::Start::Failed:
+    app::ClientOptions options;
+    options.parameters = parameters;
+    options.startupAvailPhys = availPhys;
+    app::Client client(log, std::move(options));
+    if (client.start() != app::Client::Start::Running)
         return 1;
-    }
+    shell::ui::Form1 *mainWindow = client.windows().form1();
     if (qEnvironmentVariableIsSet("QO_BENCH_FIRST_PAINT")) {
         // Start-up measurement: the first paint of the main window ends the run.
-        QObject::connect(windows.form1(), &shell::ui::Form1::firstPaint, windows.form1(), [] {
+        QObject::connect(mainWindow, &shell::ui::Form1::firstPaint, mainWindow, [] {
             std::printf("first paint\n");
             std::fflush(stdout);
             ::_exit(0);
         });
     }
-    closeOnSignals(windows.form1());
-    windows.showMainWindow();
+    closeOnSignals(mainWindow);
+    client.show();
     return app.exec();
 }
 

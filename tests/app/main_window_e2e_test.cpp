@@ -11,7 +11,6 @@
 #include "shell/ui/form1.h"
 #include "shell/ui/picture_button.h"
 #include "support/temp_app_dir.h"
-#include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 

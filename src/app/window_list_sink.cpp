@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list tags' controls found in the client's windows by object name.
-#include "tools/ui/window_list_sink.h"
+#include "app/window_list_sink.h"
 
 #include "common/text_codec.h"
 #include "shell/grid_sort.h"
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace qo::tools::ui {
+namespace qo::app {
 
 namespace {
 
@@ -213,4 +213,4 @@ void WindowListSink::invoke(QByteArrayView)
     // that are not built yet; their actions do nothing until then.
 }
 
-} // namespace qo::tools::ui
+} // namespace qo::app

@@ -8,14 +8,14 @@
 #include "http_media_server.h"
 #include "running_client.h"
 
+#include "room/media_player.h"
+
 #include "connection/room_record.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
 #include "support/temp_app_dir.h"
-#include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
-#include "tools/ui/room_wiring.h"
 #include "tools/ui/setup_form.h"
 
 #include <QAbstractButton>
@@ -268,10 +268,10 @@ TEST(ClientWiring, RoomMoviePlaysInMovieImage)
     auto *image = c.windows->form1()->findChild<QWidget *>(QStringLiteral("MovieImage"));
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->isVisible());
-    c.wiring->rooms().playRoomVideo();
+    c.client->parts().player->playRoomVideo();
     EXPECT_TRUE(waitUntil([&] { return image->geometry() == QRect(30, 40, 48, 32) && image->isVisible(); }, 15000))
         << image->geometry().x() << "," << image->geometry().y() << " " << image->width() << "x" << image->height();
-    c.wiring->rooms().stopRoomVideo();
+    c.client->parts().player->stopRoomVideo();
     EXPECT_EQ(image->x(), -1800);
     EXPECT_FALSE(image->isVisible());
 }

@@ -11,7 +11,10 @@
 #include "shell/ui/client_windows.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
-#include "tools/ui/connection_wiring.h"
+#include "app/client.h"
+#include "app/client_parts.h"
+#include "shell/client_core.h"
+#include "support/fakes/scripted_prompts.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 
@@ -79,25 +82,39 @@ inline bool sent(TestServer &server, const QByteArray &line, int timeoutMs = 200
         timeoutMs);
 }
 
+// The fixture's answers to the client's questions: every input box gets `inputAnswer` (nothing:
+// Cancel), every yes/no question `yes`; what was asked is kept.
+class FixturePrompts : public ScriptedPrompts {
+public:
+    std::optional<QByteArray> askText(const QByteArray &caption, const QByteArray &prompt, bool masked,
+                                      const QByteArray &initial) override
+    {
+        ScriptedPrompts::askText(caption, prompt, masked, initial);
+        return inputAnswer;
+    }
+    std::optional<QByteArray> inputAnswer;
+};
+
 struct RunningClient {
     TempAppDir dir;
     QTemporaryDir runtime;
     QTemporaryDir xdg;
     QList<QPair<const char *, QByteArray>> oldEnv;
     TestServer server;
+    FixturePrompts prompts;
     std::unique_ptr<shell::AppStartupLog> appLog;
-    std::unique_ptr<tools::ui::ConnectionWiring> wiring;
-    std::unique_ptr<shell::ui::ClientWindows> windows;
+    std::unique_ptr<app::Client> client;
+    shell::ui::ClientWindows *windows = nullptr;
     QTextBrowser *log = nullptr;
     QString link; // the start link
 
     // The stored user name, what the input boxes answer (nothing: Cancel), and Qo.ini's lines
     // after the defaults.
     QByteArray userName = "Tester";
-    std::optional<QByteArray> inputAnswer;
+    std::optional<QByteArray> &inputAnswer = prompts.inputAnswer;
     QByteArray settings;
-    // Runs once the windows exist, before the wiring attaches to them.
-    std::function<void(shell::ui::ClientWindows &)> beforeAttach;
+    // Runs once the client is built, before its windows are made.
+    std::function<void(app::Client &)> beforeStart;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -107,8 +124,7 @@ struct RunningClient {
             for (const TestServer::Received &r : server.received())
                 std::fprintf(stderr, "sent: %s\n", r.line.constData());
         }
-        windows.reset();
-        wiring.reset();
+        client.reset();
         for (const auto &[name, value] : oldEnv) {
             if (value.isNull())
                 qunsetenv(name);
@@ -122,6 +138,7 @@ struct RunningClient {
         qputenv(name, QFile::encodeName(value));
     }
     QString desktop() const { return xdg.filePath(QStringLiteral("desktop")); }
+    connection::SessionState &session() { return client->session(); }
 
     // Signs on; `mediaPort` is the link's media port.
     void start(int mediaPort = 8090)
@@ -144,28 +161,24 @@ struct RunningClient {
         ASSERT_TRUE(server.start());
         appLog = std::make_unique<shell::AppStartupLog>(QStringLiteral("QoAppStartUpLog.txt"));
         appLog->begin();
-        wiring = std::make_unique<tools::ui::ConnectionWiring>();
-        shell::ui::ClientServices services;
-        wiring->provide(services);
-        services.qocHandler = [] { return QString(); };
-        services.askText = [this](const QByteArray &, const QByteArray &, bool) { return inputAnswer; };
-        services.showRefusal = [](const QString &) {};
-        services.reportFatal = [](const QString &) {};
         link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
-        windows = std::make_unique<shell::ui::ClientWindows>(
-            *appLog, wiring->settings(),
-            [](SettingsStore &store, shell::StartupLog &log) {
-                return new tools::ui::SetupForm(store, log, "CAFEF00D");
-            },
-            services, QStringList{link}, QStringLiteral("/opt/qo/qo"), 0);
-        ASSERT_EQ(windows->createWindows(), shell::ui::ClientWindows::Start::Running);
-        if (beforeAttach)
-            beforeAttach(*windows);
-        wiring->attach(*windows);
-        windows->showMainWindow();
+        app::ClientOptions options;
+        options.parameters = QStringList{link};
+        options.programPath = QStringLiteral("/opt/qo/qo");
+        options.prompts = &prompts;
+        options.qocHandler = [] { return QString(); };
+        options.showRefusal = [](const QString &) {};
+        options.reportFatal = [](const QString &) {};
+        options.startupTicks = 2; // the reader starts at the second tick, not after five seconds
+        client = std::make_unique<app::Client>(*appLog, std::move(options));
+        if (beforeStart)
+            beforeStart(*client);
+        ASSERT_EQ(client->start(), app::Client::Start::Running);
+        windows = &client->windows();
+        client->show();
         log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
         ASSERT_NE(log, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return wiring->core().session().connected.load(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }
     bool logged(const QString &text) const { return log->toPlainText().contains(text); }

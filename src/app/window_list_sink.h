@@ -12,7 +12,7 @@
 class QTableWidget;
 class QWidget;
 
-namespace qo::tools::ui {
+namespace qo::app {
 
 class WindowListSink : public connection::ListSink {
 public:
@@ -45,4 +45,4 @@ private:
     QHash<QString, QByteArray> m_secrets;
 };
 
-} // namespace qo::tools::ui
+} // namespace qo::app

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/ui/window_list_sink.h"
+#include "app/window_list_sink.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-namespace qo::tools::ui {
+namespace qo::app {
 namespace {
 
 // A window grid sorted through the list sink: Windows-1252 bytes in byte order, the caption row
@@ -33,4 +33,4 @@ TEST(WindowListSinkSort, SortsWindowRowsByBytesAndKeepsSecretsMasked)
 }
 
 } // namespace
-} // namespace qo::tools::ui
+} // namespace qo::app

@@ -18,7 +18,6 @@
 #include "shell/ui/form1.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
-#include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 
@@ -52,12 +51,12 @@ struct RunningClient : test::RunningClient {
     void start()
     {
         if (arrivalMacro)
-            beforeAttach = [this](shell::ui::ClientWindows &w) { w.store().setText(Setting::ArrivalAVMacro, *arrivalMacro); };
+            beforeStart = [this](app::Client &c) { c.settings().setText(Setting::ArrivalAVMacro, *arrivalMacro); };
         test::RunningClient::start();
     }
 
-    connection::RoomUsers &users() { return wiring->users(); }
-    QRgb shown(int x, int y) { return wiring->frame().mainImage().pixel(x, y) | 0xFF000000u; }
+    connection::RoomUsers &users() { return client->users(); }
+    QRgb shown(int x, int y) { return client->frame().mainImage().pixel(x, y) | 0xFF000000u; }
     int slotOf(QByteArrayView name)
     {
         for (int i = 0; i <= users().lastUserIndex(); ++i)
@@ -159,7 +158,7 @@ TEST(RoomViewE2e, ABalloonLiesWhereComputedAndLeavingClearsIt)
 
     // Long enough to stay on show for a while: (90 div 3 + 10) * 50 div 100 = 20 frames.
     const QByteArray text = "Hello from the scripted server, this balloon wraps onto a few lines of the room view picture";
-    const auto layout = c.wiring->frame().balloons().talkLayout(c.users(), false, c.wiring->currentFrameSettings().balloons,
+    const auto layout = c.client->frame().balloons().talkLayout(c.users(), false, room::frameSettingsOf(c.client->settings()).balloons,
                                                                 bob, text, 0, QSize(room::kViewWidth, room::kViewHeight));
     ASSERT_TRUE(layout);
     ASSERT_GT(layout->lines.size(), 1);
@@ -210,7 +209,7 @@ TEST(RoomViewE2e, HelpIconsCommandSwitchesTheHelpScreen)
     typeLine(edit, QStringLiteral("'HELP ICONS ON"));
     EXPECT_TRUE(waitUntil([&] { return corner() == qRgb(47, 47, 128); }, 10000));
     saveShot(c, "help");
-    EXPECT_TRUE(c.wiring->frame().helpScreenShown());
+    EXPECT_TRUE(c.client->frame().helpScreenShown());
     typeLine(edit, QStringLiteral("'help icons off"));
     EXPECT_TRUE(waitUntil([&] { return corner() == qRgb(0, 0, 0); }, 10000));
     // No help text goes out as speech.
@@ -270,8 +269,8 @@ TEST(RoomViewE2e, TheRoomAvStripStepsThroughTheRoomsAvs)
     QByteArrayList lines;
     const auto all = c.server.received();
     for (qsizetype i = before; i < all.size(); ++i)
-        if (!all[i].line.startsWith("[PING"))
-            lines << all[i].line;
+        if (all[i].line.startsWith("[NAKED") || all[i].line.startsWith("[RMAVFRAME#]"))
+            lines << all[i].line; // the strip's own lines, not the room's prop requests or pings
     EXPECT_EQ(lines, (QByteArrayList{"[NAKED     ]", "[RMAVFRAME#]1,RAV1A", "[RMAVFRAME#]2,RAV1B", "[NAKED     ]",
                                      "[RMAVFRAME#]1,RAV2"}));
     EXPECT_TRUE(c.log->toPlainText().contains(QStringLiteral("Prop 2 of 2")));

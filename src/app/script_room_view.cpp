@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script library's room view over the room wiring's parts.
-#include "tools/ui/script_room_view.h"
+#include "app/script_room_view.h"
 
 #include "platform/media_output.h"
 #include "room/frame_composer.h"
@@ -10,7 +10,7 @@
 #include "room/spot_states.h"
 #include "room/web_spots.h"
 
-namespace qo::tools::ui {
+namespace qo::app {
 
 // SetSpotState checks no range; the spot table guards its own indexes.
 void ScriptRoomView::setSpotState(int spot, int state)
@@ -87,4 +87,4 @@ void ScriptRoomView::appendPlainLogLine(const QByteArray &text)
         m_parts.appendPlainLogLine(text);
 }
 
-} // namespace qo::tools::ui
+} // namespace qo::app

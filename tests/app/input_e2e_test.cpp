@@ -13,7 +13,6 @@
 #include "shell/ui/form1.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
-#include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 

@@ -5,6 +5,8 @@
 // moderation of a second user from the user menu, and a kick that disconnects for good.
 #include "running_client.h"
 
+#include "app/link_router.h"
+
 #include "connection/ui/server_settings_view.h"
 #include "shell/ui/form1.h"
 
@@ -55,8 +57,8 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     c.server.addScriptedUser("Bob", "IDBob||ab|||cd");
     ASSERT_NO_FATAL_FAILURE(c.start());
     test::TestServer &server = c.server;
-    tools::ui::ConnectionWiring &wiring = *c.wiring;
-    connection::RoomUsers &users = wiring.users();
+    app::Client &client = *c.client;
+    connection::RoomUsers &users = client.users();
     auto *logForm = qobject_cast<tools::ui::LogForm *>(c.windows->logForm());
     ASSERT_NE(logForm, nullptr);
     ASSERT_TRUE(waitUntil([&] { return users.lastUserIndex() == 1 && users.myUserIndex() == 1; }));
@@ -70,7 +72,7 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
 
     // 1. The challenge; never shown in the log.
     server.sendAuthChallenge("QWERTYUIOP");
-    ASSERT_TRUE(waitUntil([&] { return wiring.core().session().authChallenge == "QWERTYUIOP"; }));
+    ASSERT_TRUE(waitUntil([&] { return client.core().session().authChallenge == "QWERTYUIOP"; }));
 
     // 2. The staff dialog, opened from the log window's sign-on icon.
     QWidget *dialog = c.windows->window("AUthenticateForm");
@@ -82,7 +84,7 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     dialog->findChild<QAbstractButton *>(QStringLiteral("AuthenticateSpeedButton"))->click();
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(sent(server, "[EMPOWERUP ]"));
-    ASSERT_TRUE(waitUntil([&] { return wiring.staff().empowered; }));
+    ASSERT_TRUE(waitUntil([&] { return client.parts().staff.empowered; }));
     EXPECT_EQ(server.lastEmpowerResult(), "[EMPOWERED ]");
     EXPECT_EQ(users[users.myUserIndex()].staff, 1);
 
@@ -145,14 +147,14 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     // 5. A kick of my own: the text, then a disconnect with no reconnect.
     server.inject(" ", "[KICKED YOU]", "");
     ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("You have been kicked.")); }));
-    ASSERT_TRUE(waitUntil([&] { return !wiring.core().session().connected.load(); }));
-    EXPECT_EQ(wiring.core().session().reconnectAttempts, 0);
-    EXPECT_LT(wiring.core().session().reconnectCountdown, 0);
+    ASSERT_TRUE(waitUntil([&] { return !client.core().session().connected.load(); }));
+    EXPECT_EQ(client.core().session().reconnectAttempts, 0);
+    EXPECT_LT(client.core().session().reconnectCountdown, 0);
     QElapsedTimer quiet;
     quiet.start();
     waitUntil([&] { return quiet.elapsed() > 1500; });
     EXPECT_EQ(server.signOns(), 1);
-    EXPECT_LT(wiring.core().session().reconnectCountdown, 0);
+    EXPECT_LT(client.core().session().reconnectCountdown, 0);
     // Nothing but a new connection takes the powers' controls away.
     EXPECT_TRUE(badge->isVisible());
 
@@ -162,11 +164,11 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     EXPECT_FALSE(all.contains(QStringLiteral("pa,ss")));
 
     // A new connection: the strip, the menu, my powers and the dialog's fields start empty.
-    wiring.dispatchUrl(c.link.toLatin1());
+    client.parts().links->dispatchUrl(c.link.toLatin1());
     ASSERT_TRUE(waitUntil([&] { return server.signOns() == 2; }));
     EXPECT_FALSE(badge->isVisible());
     EXPECT_FALSE(logForm->staffAction(QStringLiteral("AdminIcon"))->isVisible());
     EXPECT_FALSE(moderation->isEnabled());
-    EXPECT_FALSE(wiring.staff().empowered);
+    EXPECT_FALSE(client.parts().staff.empowered);
     EXPECT_TRUE(dialog->findChild<QLineEdit *>(QStringLiteral("AuthenticatePassword"))->text().isEmpty());
 }

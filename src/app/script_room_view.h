@@ -24,7 +24,7 @@ class WebSpots;
 struct PointerState;
 } // namespace qo::room
 
-namespace qo::tools::ui {
+namespace qo::app {
 
 class ScriptRoomView final : public scripting::ScriptRoomView {
 public:
@@ -65,4 +65,4 @@ private:
     Parts m_parts;
 };
 
-} // namespace qo::tools::ui
+} // namespace qo::app

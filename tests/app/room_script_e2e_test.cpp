@@ -14,9 +14,8 @@
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
-#include "tools/ui/connection_wiring.h"
 #include "tools/ui/log_form.h"
-#include "tools/ui/script_room_view.h"
+#include "app/script_room_view.h"
 #include "tools/ui/setup_form.h"
 
 #include <QCoreApplication>
@@ -216,11 +215,11 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
     pointer.mouseY = 34;
     QByteArrayList plain;
 
-    tools::ui::ScriptRoomView::Parts parts;
+    app::ScriptRoomView::Parts parts;
     parts.links = &links;
     parts.pointer = &pointer;
     parts.appendPlainLogLine = [&](const QByteArray &text) { plain.append(text); };
-    tools::ui::ScriptRoomView view(std::move(parts));
+    app::ScriptRoomView view(std::move(parts));
     view.gotoRoomNumber(9);
     EXPECT_EQ(sender.taken(), (QByteArrayList{"[LEFT ROOM ]", "[ENTER ROOM]9"}));
     EXPECT_EQ(mediaStops, 1);
@@ -230,7 +229,7 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
     view.appendPlainLogLine("line");
     EXPECT_EQ(plain, QByteArrayList{"line"});
 
-    tools::ui::ScriptRoomView empty({});
+    app::ScriptRoomView empty({});
     empty.setSpotState(1, 2);
     empty.dispatchUrl("rm:Lobby");
     empty.gotoRoomNumber(3);

@@ -14,7 +14,7 @@ TEST(FirstStart, TheNameTypedAtThePromptSignsOn)
     c.inputAnswer = QByteArray("Alice");
     ASSERT_NO_FATAL_FAILURE(c.start());
     EXPECT_EQ(c.server.lastSignOn().name, "Alice");
-    EXPECT_EQ(c.wiring->core().session().myName, "Alice");
+    EXPECT_EQ(c.session().myName, "Alice");
     shell::FavouritesFile favourites(c.dir.path() + '/');
     const auto first = favourites.read(0);
     ASSERT_TRUE(first.has_value());

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a start of the client is given: the command line and the test seams. Every seam has the
+// real default; tests replace the dialogs, the process exit and the waits that would slow them.
+#pragma once
+
+#include "connection/server_connection.h"
+#include "shell/client_core.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace qo {
+class Prompts;
+}
+namespace qo::platform {
+class ProcessExit;
+}
+
+namespace qo::app {
+
+struct ClientOptions {
+    QStringList parameters;           // the command line after the program's name
+    QString programPath;              // the executable's full path; empty: the running one
+    std::uint64_t startupAvailPhys = 0; // free memory at start, for the start-up log header
+
+    // Test seams.
+    Prompts *prompts = nullptr;              // none: the desktop's dialogs
+    platform::ProcessExit *exit = nullptr;   // none: the real _exit
+    std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
+    std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
+    std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)
+    // The qoc handler the desktop names; none: xdg-mime is asked.
+    std::function<QString()> qocHandler;
+    // The start-up log after a refusal and a fatal start error; none: stderr and the desktop.
+    std::function<void(const QString &logPath)> showRefusal;
+    std::function<void(const QString &message)> reportFatal;
+};
+
+} // namespace qo::app

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Everything the running client owns, in the order it is built (and destroyed in reverse): the
+// state every family works on first, then the connection core, the families, and the windows.
+// The install functions (install.h) build and connect the parts; the parts hold no rules.
+#pragma once
+
+#include "app/client_options.h"
+#include "common/settings_store.h"
+#include "common/prompts.h"
+#include "common/timers.h"
+#include "connection/game_scores.h"
+#include "connection/prop_uploader.h"
+#include "connection/room_def_tags.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "connection/staff_tags.h"
+#include "platform/qt_media_output.h"
+#include "room/frame_composer.h"
+#include "room/mouse_input.h"
+#include "room/room_history.h"
+#include "room/room_loader.h"
+#include "room/web_address_check.h"
+#include "shell/chat_log_writer.h"
+#include "shell/url_dispatcher.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractButton;
+class QWidget;
+
+namespace qo {
+class Prompts;
+}
+namespace qo::connection {
+class ListTags;
+class PresenceTags;
+class PropUpload;
+class ServerSettingsView;
+class TransferDisplay;
+class TransferTags;
+} // namespace qo::connection
+namespace qo::platform {
+class SecretStore;
+class SpeechEngine;
+class SpeechQueue;
+} // namespace qo::platform
+namespace qo::scripting {
+class ScriptHost;
+struct HostServices;
+} // namespace qo::scripting
+namespace qo::room {
+class DownloadCompletion;
+class HttpDownloads;
+class KeyboardInput;
+class LinkDispatcher;
+class OwnAv;
+class OwnAvMenu;
+class QuickBlobs;
+class QuickBlobsPanel;
+class RoomAvStrip;
+class RoomMediaPlayer;
+class RoomViewWidget;
+class SpotStates;
+class StepSequencer;
+class UserContextMenu;
+class WebSpots;
+class SpotEditor;
+} // namespace qo::room
+namespace qo::shell {
+class AppStartupLog;
+class ChatInput;
+class ChatLineCommands;
+class ClientCore;
+class ClientScriptRunner;
+class FavouritesFile;
+} // namespace qo::shell
+namespace qo::shell::ui {
+class ClientWindows;
+class MainWindowControls;
+} // namespace qo::shell::ui
+namespace qo::tools {
+class ConnectModel;
+class RepowerSender;
+} // namespace qo::tools
+namespace qo::tools::ui {
+class AuthenticateBinding;
+class LogForm;
+} // namespace qo::tools::ui
+
+namespace qo::app {
+
+class LinkRouter;
+class RoomWebViews;
+class ScriptRoomView;
+class WindowListSink;
+
+// The connection takes its prop uploader before the transfer tags exist.
+class ForwardingUploader : public connection::PropUploader {
+public:
+    void uploadProp(const QByteArray &id) override
+    {
+        if (target)
+            target->uploadProp(id);
+    }
+    void writeRequestedProp(const QByteArray &id) override
+    {
+        if (target)
+            target->writeRequestedProp(id);
+    }
+    connection::PropUploader *target = nullptr;
+};
+
+struct ClientParts {
+    ClientParts(shell::AppStartupLog &appLog, ClientOptions options);
+    ~ClientParts();
+    ClientParts(const ClientParts &) = delete;
+    ClientParts &operator=(const ClientParts &) = delete;
+
+    Prompts &prompts() { return *m_prompts; }
+
+    shell::AppStartupLog &appLog;
+    ClientOptions options;
+
+    // State and the services every family reports through.
+    SettingsStore settings;
+    EventLoopTimers timers;
+    shell::ChatLogWriter chatLog;
+    connection::RoomUsers users;
+    connection::RoomRec room;
+    connection::RoomLocalState local;
+    room::FrameComposer frame;
+    ForwardingUploader uploader;
+    std::shared_ptr<scripting::HostServices> scriptServices;
+    std::unique_ptr<scripting::ScriptHost> scripts;
+    std::unique_ptr<shell::ClientScriptRunner> scriptRunner;
+    std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
+    std::unique_ptr<LinkRouter> links;        // every link's first stop
+
+    // Transfers (transfers.cpp) and lists (lists.cpp).
+    std::unique_ptr<connection::TransferDisplay> transferDisplay;
+    std::unique_ptr<WindowListSink> listSink;
+    std::unique_ptr<connection::TransferTags> transfers;
+    std::unique_ptr<connection::PropUpload> propUpload;
+    std::unique_ptr<connection::ListTags> lists;
+
+    // Presence, talk and speech (presence.cpp).
+    std::unique_ptr<platform::SpeechEngine> voice;
+    std::unique_ptr<platform::SpeechQueue> speech;
+    std::unique_ptr<connection::PresenceTags> presence;
+
+    // Rooms (rooms.cpp) and their downloads (downloads.cpp).
+    connection::RoomMediaState media;
+    room::RoomPictures pictures;
+    std::uint32_t roomGeneration = 0;        // +1 per room load
+    room::SystemHostResolver resolver;
+    room::WebAddressCheck webCheck{resolver};
+    std::unique_ptr<RoomWebViews> webViews;  // the browsers, made on first use
+    std::unique_ptr<room::WebSpots> webSpots;
+    platform::QtMediaOutput output;           // before everything that plays through it
+    std::unique_ptr<room::RoomMediaPlayer> player;
+    std::unique_ptr<room::HttpDownloads> downloads;
+    std::unique_ptr<room::RoomLoader> loader;
+    std::unique_ptr<room::DownloadCompletion> completion;
+    std::unique_ptr<room::SpotStates> spots;
+    std::unique_ptr<room::LinkDispatcher> roomLinks;
+    std::unique_ptr<connection::RoomDefTags> roomDefs;
+    std::unique_ptr<room::StepSequencer> steps;
+    room::RoomHistory history;               // Ctrl+B / Ctrl+F
+    std::uint32_t historyGeneration = 0;     // the connect it counts from
+    std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
+
+    // Staff (staff.cpp).
+    connection::StaffState staff;
+    connection::ServerSettingsModel serverSettings;
+    std::unique_ptr<connection::StaffTags> staffTags;
+    std::unique_ptr<tools::RepowerSender> repowerSender; // the user table's sender
+    connection::ServerSettingsView *serverSettingsView = nullptr; // owned by the log window
+    QPointer<tools::ui::AuthenticateBinding> staffDialog;         // owned by its window
+
+    // The chat line (input.cpp).
+    std::unique_ptr<shell::ChatLineCommands> commands;
+    std::unique_ptr<shell::ChatInput> chatInput;
+
+    // The connect window's favourites (sign_on.cpp).
+    std::unique_ptr<platform::SecretStore> secrets;
+    std::unique_ptr<shell::FavouritesFile> favourites;
+    std::unique_ptr<tools::ConnectModel> connect;
+
+    // The room view's input and my own AV (input.cpp), once the windows exist.
+    std::unique_ptr<room::OwnAv> ownAv;
+    std::unique_ptr<room::KeyboardInput> keys;
+    std::unique_ptr<room::QuickBlobs> quickBlobs;
+    room::PointerState pointer;
+    int mouseUser = -1;                      // MouseUserIndex
+    room::SpotEditor *spotEditor = nullptr;  // the room editor's spot, once it exists
+
+    // The windows (made by start()); the pointers below are owned by their windows.
+    std::unique_ptr<shell::ui::ClientWindows> windows;
+    tools::ui::LogForm *logForm = nullptr;
+    shell::ui::MainWindowControls *mainControls = nullptr;
+    room::RoomViewWidget *view = nullptr;
+    room::RoomAvStrip *avStrip = nullptr;
+    QPointer<room::UserContextMenu> userMenu;
+    QPointer<room::OwnAvMenu> ownMenu;
+    QPointer<room::QuickBlobsPanel> blobsPanel;
+    QPointer<QWidget> controls;      // the chat panel's labels
+    QPointer<QWidget> joystickGrid;  // the key-capture button
+    QPointer<QWidget> movieImage;    // MovieImage, a video widget on the room panel
+    QPointer<QAbstractButton> trustedServer; // the connect window's TrustedServer box
+
+private:
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
+};
+
+} // namespace qo::app

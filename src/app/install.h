@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The install functions of the composition root, one file per family. Each builds its family's
+// parts over the state in ClientParts and connects them to the dispatcher and the others; the
+// client calls them in this order.
+#pragma once
+
+class QWidget;
+
+namespace qo::app {
+
+struct ClientParts;
+
+// Before the windows.
+void installScripts(ClientParts &p);    // scripts.cpp: the script host and the library's services
+void installConnection(ClientParts &p); // sign_on.cpp: connection, dispatcher, sign-on tags, tick, links
+void installTransfers(ClientParts &p);  // transfers.cpp
+void installLists(ClientParts &p);      // lists.cpp
+void installPresence(ClientParts &p);   // presence.cpp: presence, talk and AV-state tags, speech
+void installRooms(ClientParts &p);      // rooms.cpp: definitions, loading, spots, links, media
+void installDownloads(ClientParts &p);  // downloads.cpp
+void installStaff(ClientParts &p);      // staff.cpp
+void installChatLine(ClientParts &p);   // input.cpp: the chat line's commands and input
+
+// The log window, made as the second window of the creation table (log_window.cpp).
+QWidget *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);
+
+// After the windows exist.
+void attachConnectWindow(ClientParts &p); // sign_on.cpp: the connect window and its favourites
+void attachStaffWindows(ClientParts &p);  // staff.cpp: the staff dialog and the user list's menu
+void attachOwnAv(ClientParts &p);         // own_av.cpp: my AV, its macros and the room AV strip
+void attachRoomView(ClientParts &p);      // input.cpp: the room view, mouse, keys, menus
+void attachMainWindow(ClientParts &p);    // main_window.cpp: the tick, controls, update check, close
+
+} // namespace qo::app

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connection core in the running client: the connection with its reader, the dispatcher with
+// the sign-on tags, the main tick's connection steps, server links, and the connect window with
+// its favourites.
+#include "app/client_parts.h"
+#include "app/install.h"
+#include "app/link_router.h"
+#include "app/main_window.h"
+#include "app/rooms.h"
+#include "common/file_names.h"
+#include "common/text_codec.h"
+#include "connection/list_tags.h"
+#include "connection/transfer_tags.h"
+#include "platform/secret_store.h"
+#include "room/link_dispatcher.h"
+#include "room/media_player.h"
+#include "room/ui/user_context_menu.h"
+#include "scripting/client_script_finder.h"
+#include "scripting/host_services.h"
+#include "scripting/room_script_start.h"
+#include "scripting/script_host.h"
+#include "shell/client_core.h"
+#include "shell/favourites_file.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/tool_form_shells.h"
+#include "tools/connect_model.h"
+#include "tools/ui/connect_binding.h"
+#include "tools/ui/log_form.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace qo::app {
+
+namespace {
+
+shell::ui::UserListForm *userListForm(ClientParts &p)
+{
+    return p.windows ? qobject_cast<shell::ui::UserListForm *>(p.windows->window("UserListForm")) : nullptr;
+}
+
+std::optional<QByteArray> loadRoomScript(ClientParts &p)
+{
+    if (!p.loader)
+        return std::nullopt;
+    const auto path = scripting::roomScriptPath(p.loader->mediaFolder(), p.room.script(), &p.chatLog);
+    if (!path)
+        return std::nullopt;
+    QFile f(*path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+// The tick's window-side steps.
+shell::TickHooks tickHooks(ClientParts &p)
+{
+    shell::TickHooks h;
+    h.messageBox = [&p](const QString &text) { p.prompts().showMessage(text); };
+    h.showConnectWindow = [&p] {
+        if (QWidget *w = p.windows ? p.windows->window("ConnectForm") : nullptr)
+            w->show();
+    };
+    h.resetForConnect = [&p] {
+        // A connection leads into a room: the welcome screen gives way to it.
+        p.frame.setRoomShown();
+        if (p.userMenu)
+            p.userMenu->setModerationEnabled(false);
+        if (shell::ui::UserListForm *users = userListForm(p))
+            users->setModerationEnabled(false);
+        // The staff powers end with the connection: a new one starts without them.
+        p.staff = {};
+        if (p.logForm)
+            p.logForm->resetStaffControls();
+        // The staff dialog's fields: a new server gets no old answer.
+        if (QWidget *w = p.windows ? p.windows->window("AUthenticateForm") : nullptr) {
+            for (QLineEdit *e : w->findChildren<QLineEdit *>())
+                e->clear();
+        }
+    };
+    h.setInterval = [&p](int ms) {
+        if (p.windows)
+            p.windows->setTimerInterval(ms);
+    };
+    h.startupWindows = [&p] {
+        p.frame.showWelcomeScreen();
+        // Signed on or signing on already (a start link): the room is what the view shows next.
+        if (p.core->session().connected.load() || p.core->connection().connecting())
+            p.frame.setRoomShown();
+    };
+    // The room movie's countdowns end in the room's player.
+    h.startVideo = [&p] { p.player->playRoomVideo(); };
+    h.stopVideo = [&p] { p.player->stopRoomVideo(); };
+    h.startUpdateCheck = [&p] { startUpdateCheck(p); };
+    h.frame = [&p] { return p.frame.runFrame(room::frameSettingsOf(p.settings)); };
+    h.loadArriveScript = [] {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
+    };
+    h.loadRoomScript = [&p] { return loadRoomScript(p); };
+    h.rerequestDownload = [&p](const QByteArray &file) { requestRoomMedia(p, file); };
+    h.debugLog = [&p](const QByteArray &text) {
+        if (p.windows)
+            p.windows->startupLog().debug(text);
+    };
+    return h;
+}
+
+connection::SignOnHooks signOnHooks(ClientParts &p)
+{
+    connection::SignOnHooks h;
+    h.clearPendingDownloads = [&p] {
+        if (p.transfers)
+            p.transfers->clearTransfers();
+        if (p.lists)
+            p.lists->dropPartialLists();
+    };
+    h.loadLoggedOnScript = [] {
+        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "LoggedOn.pas");
+    };
+    h.requestRedraw = [&p] { p.frame.requestRedraw(); };
+    h.whisperCount = [&p] { return p.local.whispers.count; };
+    return h;
+}
+
+} // namespace
+
+void installConnection(ClientParts &p)
+{
+    p.users.hooks().requestRedraw = [&p] { p.frame.requestRedraw(); };
+    p.users.hooks().frameReady = [&p] { p.frame.setFrameReady(true); };
+
+    shell::ClientCore::Parts parts;
+    parts.chat = &p.chatLog;
+    parts.users = &p.users;
+    parts.scripts = p.scripts.get();
+    parts.props = &p.uploader;
+    parts.clearRoomUsers = [&p] { connection::clearRoomUsers(p.users, p.local, {}); };
+    parts.clearRoomView = [&p] { p.frame.clearViewImages(); };
+    p.core = std::make_unique<shell::ClientCore>(std::move(parts), p.settings,
+                                                 p.options.identity.value_or(shell::ClientIdentity::fromMachine()),
+                                                 tickHooks(p), signOnHooks(p),
+                                                 p.options.connection.value_or(connection::ConnectionSettings{}));
+    if (p.options.startupTicks)
+        p.core->tick().state().startupCounter = *p.options.startupTicks;
+
+    // The script library works on the same state and sends on the same connection.
+    scripting::HostServices &hs = *p.scriptServices;
+    hs.chat = &p.chatLog;
+    hs.sender = &p.core->connection();
+    hs.currentRoom = &p.room;
+    hs.users = &p.users;
+    hs.session = &p.core->session();
+    connection::installScoresTag(p.core->dispatcher(), hs.highScores);
+
+    p.chatLog.hooks().sender = &p.core->connection();
+    p.links = std::make_unique<LinkRouter>(p);
+}
+
+void attachConnectWindow(ClientParts &p)
+{
+    shell::ui::ClientWindows &windows = *p.windows;
+    p.core->session().myName = windows.state().configRec.userName();
+
+    p.secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
+    p.favourites = std::make_unique<shell::FavouritesFile>();
+    tools::ConnectHooks hooks;
+    hooks.chat = &p.chatLog;
+    hooks.sender = &p.core->connection();
+    hooks.isOpen = [&p] { return p.core->connection().isOpen(); };
+    hooks.closeConnection = [&p] { p.core->connection().disconnect(); };
+    QWidget *connectForm = windows.window("ConnectForm");
+    hooks.hideWindow = [connectForm] {
+        if (connectForm)
+            connectForm->hide();
+    };
+    p.connect = std::make_unique<tools::ConnectModel>(p.core->session(), windows.state().configRec, *p.favourites,
+                                                      *p.secrets, std::move(hooks));
+    p.connect->fields.name = windows.state().configRec.userName();
+    if (connectForm)
+        new tools::ui::ConnectBinding(connectForm, *p.connect); // owned by the window
+}
+
+} // namespace qo::app
