@@ -35,7 +35,9 @@ namespace qo {
 class Prompts;
 }
 namespace qo::connection {
+struct ClientContext;
 class ListTags;
+class RoomChange;
 class PresenceTags;
 class PropUpload;
 class ServerSettingsView;
@@ -93,6 +95,8 @@ class LogForm;
 namespace qo::app {
 
 class LinkRouter;
+class RoomMediaControl;
+class RoomViewControl;
 class RoomWebViews;
 class ScriptRoomView;
 class WindowListSink;
@@ -137,7 +141,11 @@ struct ClientParts {
     std::unique_ptr<scripting::ScriptHost> scripts;
     std::unique_ptr<shell::ClientScriptRunner> scriptRunner;
     std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
+    std::unique_ptr<connection::ClientContext> context; // the state above, once the core exists
     std::unique_ptr<LinkRouter> links;        // every link's first stop
+    std::unique_ptr<RoomViewControl> roomView;
+    std::unique_ptr<RoomMediaControl> roomMedia;
+    std::unique_ptr<connection::RoomChange> roomChange; // the one way out of a room
 
     // Transfers (transfers.cpp) and lists (lists.cpp).
     std::unique_ptr<connection::TransferDisplay> transferDisplay;

@@ -297,9 +297,9 @@ void shortcut(ClientParts &p, room::Shortcut s)
         if (p.historyGeneration != p.core->session().connectGeneration)
             p.history.clear();
         if (s == room::Shortcut::Back)
-            room::goBack(p.history, roomLeaveHooks(p));
+            room::goBack(p.history, *p.roomChange);
         else
-            room::goForward(p.history, roomLeaveHooks(p));
+            room::goForward(p.history, *p.roomChange);
         break;
     case room::Shortcut::None: break;
     }
@@ -334,7 +334,7 @@ void makeMenus(ClientParts &p, room::RoomViewWidget *view, QLineEdit *edit)
     oh.connected = [&p] { return p.core->session().connected.load(); };
     oh.connectionGeneration = [&p] { return p.core->session().connectGeneration; };
     oh.setMyName = [&p](const QByteArray &name) { setMyName(p, name); };
-    oh.pop = [&p] { room::popOutAndBackIn(*p.steps, roomLeaveHooks(p)); };
+    oh.pop = [&p] { room::popOutAndBackIn(*p.steps, *p.roomChange); };
     oh.removeRoomImage = [&p, view] {
         p.pictures.roomImage = room::removedRoomImage(view->size(), QDir::currentPath());
         showRoomPictures(p);
@@ -372,7 +372,7 @@ void leftClick(ClientParts &p, room::RoomViewWidget *view, int x, int y, bool dr
     h.dispatchUrl = [&p](const QByteArray &link) { p.links->dispatchUrl(link); };
     h.randomBelow = randomBelow;
     h.requestRedraw = [&p] { p.frame.requestRedraw(); };
-    h.takeDoor = [&p](int room) { room::takeDoor(roomLeaveHooks(p), room); };
+    h.takeDoor = [&p](int room) { room::takeDoor(*p.roomChange, room); };
     h.focusJoystick = [&p] {
         if (p.joystickGrid)
             p.joystickGrid->setFocus();

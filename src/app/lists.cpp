@@ -19,7 +19,7 @@ void installLists(ClientParts &p)
     h.room = &p.room;
     h.scripts = p.scripts.get();
     h.sink = p.listSink.get();
-    p.lists = std::make_unique<connection::ListTags>(p.core->session(), std::move(h));
+    p.lists = std::make_unique<connection::ListTags>(p.core->session(), std::move(h), *p.roomChange);
     p.lists->install(p.core->dispatcher());
 }
 

@@ -59,9 +59,7 @@ void installPresence(ClientParts &p)
         return avatars::PropRec::fromBytes(f.read(avatars::PropRec::kSize + 1));
     };
     h.chime = [&p](const QByteArray &file) { playChime(p, file); };
-    h.stopRoomMedia = [&p] { p.player->stopRoomMedia(); };
     h.clearRoomScriptLoadPending = [&p] { p.core->tick().state().roomScriptLoadPending = false; };
-    h.resetRoomView = [&p] { connection::resetRoomView(p.users, p.local, p.room, {}); };
     h.dispatchUrl = [&p](const QByteArray &link) {
         p.links->dispatchUrl(link);
         return true;
@@ -72,7 +70,7 @@ void installPresence(ClientParts &p)
     };
     h.askYesNo = [&p](const QString &question) { return p.prompts().askYesNo(question); };
     // After the user table's hooks: the presence tags set its arrival steps.
-    p.presence = std::make_unique<connection::PresenceTags>(p.core->session(), std::move(h));
+    p.presence = std::make_unique<connection::PresenceTags>(p.core->session(), std::move(h), *p.roomChange);
     p.presence->install(p.core->dispatcher());
 }
 

@@ -220,17 +220,12 @@ void makeLinks(ClientParts &p)
     h.users = &p.users;
     h.room = &p.room;
     h.openExternal = [](const QByteArray &url) { QDesktopServices::openUrl(QUrl::fromEncoded(url)); };
-    h.runRoomScript = [&p](int event, const QByteArray &a, const QByteArray &b) {
-        p.scripts->runRoomScript(event, a, b, {});
-    };
-    h.resetRoomView = [&p] { resetRoomAndView(p); };
     h.setSpotState = [&p](int spot, int state) { p.spots->setSpotState(spot, state); };
     h.webLink = [&p](int n, const QByteArray &address) { p.webSpots->link(n, address); };
     h.serverChange = [&p](QByteArrayView link) { p.links->dispatchUrl(link); };
-    h.stopRoomMedia = [&p] { p.player->stopRoomMedia(); };
     h.videoCountdown = [&p](bool start, int ticks) { setVideoCountdown(p, start, ticks); };
     h.askYesNo = [&p](const QString &question) { return askYesNo(p, question); };
-    p.roomLinks = std::make_unique<room::LinkDispatcher>(std::move(h));
+    p.roomLinks = std::make_unique<room::LinkDispatcher>(std::move(h), *p.roomChange);
 }
 
 void makeRoomDefTags(ClientParts &p)
@@ -343,28 +338,6 @@ void playChime(ClientParts &p, const QByteArray &file)
     const QString path = paths::findNoCase(QDir::currentPath(), QString::fromLatin1(file));
     if (QFileInfo(path).isFile())
         p.output.playMidi(path);
-}
-
-void resetRoomAndView(ClientParts &p)
-{
-    connection::resetRoomView(p.users, p.local, p.room, {});
-    p.frame.clearViewImages();
-}
-
-room::RoomLeaveHooks roomLeaveHooks(ClientParts &p)
-{
-    room::RoomLeaveHooks h;
-    h.sender = &p.core->connection();
-    h.chat = &p.chatLog;
-    h.session = &p.core->session();
-    h.users = &p.users;
-    h.room = &p.room;
-    h.stopRoomMedia = [&p] { p.player->stopRoomMedia(); };
-    h.runRoomScript = [&p](int event, const QByteArray &a, const QByteArray &b) {
-        p.scripts->runRoomScript(event, a, b, {});
-    };
-    h.resetRoomView = [&p] { resetRoomAndView(p); };
-    return h;
 }
 
 int myNameY(const ClientParts &p)

@@ -16,10 +16,6 @@ void requestRoomMedia(ClientParts &p, const QByteArray &file);
 void showRoomPictures(ClientParts &p);
 // The enter and leave chimes of the program folder, when chimes are on and no movie plays.
 void playChime(ClientParts &p, const QByteArray &file);
-// Leaving the room in view: what the room-change steps reach.
-room::RoomLeaveHooks roomLeaveHooks(ClientParts &p);
-// The ResetRoomView of a room change: the records, then the view's pictures.
-void resetRoomAndView(ClientParts &p);
 // The name's height of my prop 1, where the walking click aims.
 int myNameY(const ClientParts &p);
 // The tick's movie countdowns: start (VideoStartCountdown) or stop, in ticks.

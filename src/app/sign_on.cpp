@@ -5,6 +5,10 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/room_media_control.h"
+#include "app/room_view_control.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
 #include "app/main_window.h"
 #include "app/rooms.h"
 #include "common/file_names.h"
@@ -134,7 +138,7 @@ void installConnection(ClientParts &p)
     parts.users = &p.users;
     parts.scripts = p.scripts.get();
     parts.props = &p.uploader;
-    parts.clearRoomUsers = [&p] { connection::clearRoomUsers(p.users, p.local, {}); };
+    parts.clearRoomUsers = [&p] { connection::clearRoomUsers(p.users, p.local, *p.roomView); };
     parts.clearRoomView = [&p] { p.frame.clearViewImages(); };
     p.core = std::make_unique<shell::ClientCore>(std::move(parts), p.settings,
                                                  p.options.identity.value_or(shell::ClientIdentity::fromMachine()),
@@ -153,7 +157,12 @@ void installConnection(ClientParts &p)
     connection::installScoresTag(p.core->dispatcher(), hs.highScores);
 
     p.chatLog.hooks().sender = &p.core->connection();
+    p.context = std::make_unique<connection::ClientContext>(connection::ClientContext{
+        p.core->session(), p.users, p.local, p.room, p.core->connection(), p.chatLog, *p.scripts, p.settings, p.timers});
     p.links = std::make_unique<LinkRouter>(p);
+    p.roomView = std::make_unique<RoomViewControl>(p);
+    p.roomMedia = std::make_unique<RoomMediaControl>(p);
+    p.roomChange = std::make_unique<connection::RoomChange>(*p.context, *p.roomMedia, *p.roomView);
 }
 
 void attachConnectWindow(ClientParts &p)

@@ -30,7 +30,10 @@ QByteArrayView chars(QByteArrayView text, qsizetype from, qsizetype to)
 
 } // namespace
 
-ListTags::ListTags(SessionState &session, ListHooks hooks) : m_session(session), m_hooks(std::move(hooks)) {}
+ListTags::ListTags(SessionState &session, ListHooks hooks, RoomChange &roomChange)
+    : m_session(session), m_hooks(std::move(hooks)), m_roomChange(roomChange)
+{
+}
 
 void ListTags::chat(QByteArrayView text)
 {
@@ -259,27 +262,10 @@ void ListTags::endTourRooms(LineContext &)
     m_tourActive = true;
     s->setTop("TourToolBand", 17);
     m_tourIndex = 1;
-    RoomUsers *users = m_hooks.users;
-    if (users) {
-        if (RoomUserRec *me = users->at(users->myUserIndex()))
-            users->savedAv = me->av;
-    }
-    if (m_hooks.stopRoomMedia)
-        m_hooks.stopRoomMedia();
-    m_session.signOnPending = false;
-    const QByteArray roomName = m_hooks.room ? m_hooks.room->name() : QByteArray();
-    if (m_hooks.setLastRoomName)
-        m_hooks.setLastRoomName(roomName);
-    if (m_session.roomScriptReady) {
-        if (m_hooks.scripts)
-            m_hooks.scripts->runRoomScript(6, m_session.myName, roomName, {});
-        m_session.roomScriptReady = false;
-    }
-    send("[LEFT ROOM ]", {});
-    if (m_hooks.resetRoomView)
-        m_hooks.resetRoomView();
-    if (users)
-        users->setLastUserIndex(0);
+    m_roomChange.prepare(RoomChange::LeaveEvent::MeThenRoom);
+    m_session.roomScriptReady = false;
+    m_roomChange.sendLeft(); // send errors are ignored here
+    m_roomChange.finishLeave();
     send("[GOTORMNAME]", first);
     chat("Room " + QByteArray::number(m_tourIndex) + " of " + QByteArray::number(rooms));
 }

@@ -10,6 +10,7 @@
 #include "connection/line_dispatcher.h"
 #include "connection/list_sink.h"
 #include "connection/mod_user_record.h"
+#include "connection/room_change.h"
 #include "connection/room_record.h"
 #include "connection/room_users.h"
 #include "connection/script_host.h"
@@ -31,15 +32,12 @@ struct ListHooks {
     RoomUsers *users = nullptr;
     RoomRec *room = nullptr; // CurrentRoom
     ScriptHost *scripts = nullptr;
-    std::function<void()> stopRoomMedia; // media player, MIDI, movie out of view; MoviePlaying := False
-    std::function<void()> resetRoomView;
-    std::function<void(const QByteArray &)> setLastRoomName;
     QString modUsersPath; // empty: AppDir's modusers.dat
 };
 
 class ListTags {
 public:
-    ListTags(SessionState &session, ListHooks hooks);
+    ListTags(SessionState &session, ListHooks hooks, RoomChange &roomChange);
 
     void install(LineDispatcher &dispatcher);
 
@@ -98,6 +96,7 @@ private:
 
     SessionState &m_session;
     ListHooks m_hooks;
+    RoomChange &m_roomChange;
     bool m_tourActive = false;
     int m_tourIndex = 0;
     std::optional<QList<ModUserRec>> m_modUsers; // between the begin and end lines

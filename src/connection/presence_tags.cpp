@@ -14,8 +14,8 @@
 
 namespace qo::connection {
 
-PresenceTags::PresenceTags(SessionState &session, PresenceHooks hooks)
-    : m_session(session), m_hooks(std::move(hooks))
+PresenceTags::PresenceTags(SessionState &session, PresenceHooks hooks, RoomChange &roomChange)
+    : m_session(session), m_hooks(std::move(hooks)), m_roomChange(roomChange)
 {
     if (m_hooks.users) {
         m_hooks.users->hooks().loggedInAvSteps = [this](int slot, bool mine) { loggedInAvSteps(slot, mine); };
@@ -372,23 +372,9 @@ void PresenceTags::signedOff(LineContext &ctx)
 
 void PresenceTags::gotoRoom(LineContext &ctx, bool byName)
 {
-    RoomUsers *users = m_hooks.users;
-    if (users) {
-        if (RoomUserRec *me = users->at(users->myUserIndex()))
-            users->savedAv = me->av;
-    }
-    if (m_hooks.stopRoomMedia)
-        m_hooks.stopRoomMedia();
-    m_session.signOnPending = false;
-    const QByteArray name = roomName();
-    if (m_hooks.setLastRoomName)
-        m_hooks.setLastRoomName(name);
-    roomEvent(6, name, ctx.sender.toByteArray());
-    send("[LEFT ROOM ]", {});
-    if (m_hooks.resetRoomView)
-        m_hooks.resetRoomView();
-    if (users)
-        users->setLastUserIndex(0);
+    m_roomChange.prepare(RoomChange::LeaveEvent::RoomThenSender, ctx.sender.toByteArray());
+    m_roomChange.sendLeft(); // an unsent leave does not stop the move the server ordered
+    m_roomChange.finishLeave();
     const QByteArray payload = ctx.payload.toByteArray();
     if (!byName) {
         send("[ENTER ROOM]", payload);

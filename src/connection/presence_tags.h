@@ -15,6 +15,7 @@
 #include "common/chat_log.h"
 #include "common/line_sender.h"
 #include "connection/line_dispatcher.h"
+#include "connection/room_change.h"
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
@@ -80,10 +81,7 @@ struct PresenceHooks {
     std::function<void(bool)> setLocalAvChanged;
     std::function<void()> clearRoomScriptLoadPending;
 
-    // Room changes.
-    std::function<void()> stopRoomMedia;   // media player, movie surface out of view, MIDI; MoviePlaying := False
-    std::function<void()> resetRoomView;   // ResetRoomView
-    std::function<void(const QByteArray &)> setLastRoomName;
+    // Server changes.
     std::function<bool(const QByteArray &link)> dispatchUrl; // DispatchURL
 
     // Names and room state.
@@ -100,7 +98,7 @@ struct PresenceHooks {
 
 class PresenceTags {
 public:
-    PresenceTags(SessionState &session, PresenceHooks hooks);
+    PresenceTags(SessionState &session, PresenceHooks hooks, RoomChange &roomChange);
     ~PresenceTags();
 
     // Sets the rows this family owns, the three arrival rows included (they replace the plain
@@ -180,6 +178,7 @@ private:
 
     SessionState &m_session;
     PresenceHooks m_hooks;
+    RoomChange &m_roomChange;
     int m_roomCount = 0;
     QByteArray m_captureSender;
     // The line whose arrival the user table's AV hook belongs to.

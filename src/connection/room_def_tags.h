@@ -11,6 +11,7 @@
 #include "common/chat_log.h"
 #include "common/line_sender.h"
 #include "connection/line_dispatcher.h"
+#include "connection/room_media.h"
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
@@ -51,8 +52,6 @@ struct RoomMediaState {
     QString lastWavFile;        // full path
     QString currentMidiFile;    // non-empty while a MIDI this client started may play
 };
-
-enum class MediaKind { Sound, Midi };
 
 // The check boxes of the settings window that the sound tags read.
 struct SoundSettings {

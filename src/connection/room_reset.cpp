@@ -10,12 +10,6 @@ namespace qo::connection {
 
 namespace {
 
-void call(const std::function<void()> &f)
-{
-    if (f)
-        f();
-}
-
 QByteArray cut(QByteArrayView v, qsizetype n)
 {
     return v.first(std::min(v.size(), n)).toByteArray();
@@ -155,22 +149,22 @@ void clearAllSprites(RoomUsers &users)
     }
 }
 
-void clearRoomUsers(RoomUsers &users, RoomLocalState &local, const RoomResetHooks &hooks)
+void clearRoomUsers(RoomUsers &users, RoomLocalState &local, RoomView &view)
 {
-    call(hooks.requestRedraw);
+    view.requestRedraw();
     prepareBlankAv(users.blankAv);
     local.notices.clear();
     blankSlots(users);
     clearAllSprites(users);
     local.whispers.clear();
     users.lastLoggedInName.clear();
-    call(hooks.requestRedraw);
+    view.requestRedraw();
 }
 
-void resetUserRecords(RoomUsers &users, const RoomResetHooks &hooks)
+void resetUserRecords(RoomUsers &users, RoomView &view)
 {
     prepareBlankAv(users.blankAv);
-    call(hooks.clearAvWorkImage);
+    view.clearAvWorkImage();
     blankSlots(users);
     for (int i = 0; i < kMaxRoomUsers; ++i) {
         RoomUserRec &u = users[i];
@@ -182,17 +176,17 @@ void resetUserRecords(RoomUsers &users, const RoomResetHooks &hooks)
         u.spriteZ.fill(kHiddenSprite);
         u.spriteCount = 0;
     }
-    call(hooks.requestRedraw);
+    view.requestRedraw();
 }
 
-void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, const RoomResetHooks &hooks)
+void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, RoomView &view, RoomMedia &media)
 {
-    call(hooks.hidePropsPanel);
-    resetUserRecords(users, hooks);
+    view.hidePropsPanel();
+    resetUserRecords(users, view);
     local.sprites.count = 0;
-    call(hooks.clearViewImages);
+    view.clearViewImages();
     clearRoomRecord(room);
-    call(hooks.stopRoomMedia);
+    media.stopRoomMedia();
     local.roomLocked = false;
     local.escapePressed = false;
     clearAllSprites(users);

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "avatars/blob_record.h"
+#include "connection/room_media.h"
 #include "connection/room_record.h"
 #include "connection/room_users.h"
+#include "connection/room_view.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -85,16 +87,6 @@ struct RoomLocalState {
     bool escapePressed = false;
 };
 
-// What the resets ask of the room view, media and shell; a missing hook does nothing.
-struct RoomResetHooks {
-    std::function<void()> requestRedraw;    // RedrawFlag := "True"
-    std::function<void()> clearAvWorkImage; // AVWorkImage opaque black
-    std::function<void()> hidePropsPanel;   // the AV selector out of view
-    // MainImage, RoomImage1 and AVWorkImage opaque black, the 64 spot pictures transparent.
-    std::function<void()> clearViewImages;
-    // WAV, the media player, the movie surface (MoviePlaying := False) and MIDI stopped.
-    std::function<void()> stopRoomMedia;
-};
 
 // --- resets ---
 
@@ -105,15 +97,15 @@ void prepareBlankAv(AvRec &blank);
 // ClearRoomUsers: every slot to BlankAV and empty, sprites hidden with zero pictures, notices,
 // whispers and LastLoggedInName cleared. Scale, AnimFrame, AnimTick, EntryTime, InRoomMs and the
 // sprite picture IDs stay.
-void clearRoomUsers(RoomUsers &users, RoomLocalState &local, const RoomResetHooks &hooks);
+void clearRoomUsers(RoomUsers &users, RoomLocalState &local, RoomView &view);
 
 // ResetUserRecords: as ClearRoomUsers for the slots, with Scale := 1.0, the sprite picture IDs
 // emptied (their planes kept), sprite slots hidden directly; whispers and the last name stay.
-void resetUserRecords(RoomUsers &users, const RoomResetHooks &hooks);
+void resetUserRecords(RoomUsers &users, RoomView &view);
 
-// ResetRoomView: ResetUserRecords, the view images, the room record, media, lock and escape flags,
-// ClearAllSprites and the room sprite table with its pictures.
-void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, const RoomResetHooks &hooks);
+// ResetRoomView: the AV selector hidden, ResetUserRecords, the view images, the room record, media,
+// lock and escape flags, ClearAllSprites and the room sprite table with its pictures.
+void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, RoomView &view, RoomMedia &media);
 
 // ClearAllSprites: every user's 32 sprite slots at -100, the planes of the 8 pictures zeroed
 // (IDs kept), SpriteCount 0.

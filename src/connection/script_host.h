@@ -16,6 +16,10 @@ public:
     // the script reads `arg` as WhatTheySaid and ScriptArgString, `who` as WhoSpoke.
     virtual void runClientScript(const QByteArray &scriptText, const QByteArray &arg,
                                  const QByteArray &who, const QByteArray &extra) = 0;
+    // Runs the fixed client script Scripts/<name> (found without regard to case) as
+    // runClientScript does; false when there is no such file or its name is refused.
+    virtual bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &who,
+                                     const QByteArray &extra) = 0;
     // RunRoomScript: room event `eventNumber` (5 room enter, 11 sign-on, ...) of the compiled room script.
     virtual void runRoomScript(int eventNumber, const QByteArray &arg, const QByteArray &who,
                                const QByteArray &extra) = 0;

@@ -29,6 +29,7 @@ struct SessionState {
     int pingCountdown = 40;          // ticks
     bool linkClosing = false;        // a disconnect is settling: no pings until it ends
     std::uint32_t connectGeneration = 0; // +1 per connect; continuations check it
+    QByteArray lastRoomName;         // the room left last (LastRoomName)
     // +1 per request that sets the connection data below (the connect window, a server change);
     // a request still waiting for the saved password checks it when the answer comes.
     std::uint32_t connectRequestGeneration = 0;

@@ -9,6 +9,7 @@
 #include "room/welcome_screen.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -170,6 +171,18 @@ void FrameComposer::setAlphaFilter(const QImage &img)
 {
     m_alphaFilter = premultipliedCopy(img);
     m_redraw = true;
+}
+
+void FrameComposer::setDimming(int value)
+{
+    value = std::clamp(value, 0, 255);
+    if (value == 255) {
+        setAlphaFilter({});
+        return;
+    }
+    QImage overlay(kViewWidth, kViewHeight, QImage::Format_ARGB32);
+    overlay.fill(qRgba(0, 0, 0, 255 - value));
+    setAlphaFilter(overlay);
 }
 
 void FrameComposer::clearViewImages()

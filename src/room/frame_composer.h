@@ -81,6 +81,9 @@ public:
     void setRoomImage(const QImage &img);
     void setSpotImage(int p, const QImage &img); // 1..64
     void setAlphaFilter(const QImage &img);      // view-sized overlay; a null image removes it
+    // Dims the room: the overlay becomes view-sized black of alpha 255 - value (value clamped to
+    // 0..255); 255 removes it.
+    void setDimming(int value);
     void setToolBand(const QImage &img) { m_toolBand = img; }
     // ResetRoomView's images: main, background and AV work picture black, spot pictures transparent.
     void clearViewImages();

@@ -147,48 +147,25 @@ void LinkDispatcher::gotoUrlNumber(int n)
         dispatchUrl(m_hooks.room->url(n));
 }
 
-void LinkDispatcher::roomChangeStart()
-{
-    if (m_hooks.users) {
-        auto &u = *m_hooks.users;
-        if (auto *me = u.at(u.myUserIndex()))
-            u.savedAv = me->av;
-    }
-    if (m_hooks.stopRoomMedia)
-        m_hooks.stopRoomMedia();
-}
-
 void LinkDispatcher::fullRoomChange(const QByteArray &roomName)
 {
-    roomChangeStart();
-    const QByteArray current = m_hooks.room ? m_hooks.room->name() : QByteArray();
-    if (m_hooks.session)
-        m_hooks.session->signOnPending = false;
-    if (m_hooks.setLastRoomName)
-        m_hooks.setLastRoomName(current);
-    const bool scriptReady = m_hooks.session && m_hooks.session->roomScriptReady;
-    if (scriptReady && m_hooks.runRoomScript)
-        m_hooks.runRoomScript(6, current, m_hooks.session->myName);
+    m_roomChange.prepare(connection::RoomChange::LeaveEvent::RoomThenMe);
     if (m_hooks.session)
         m_hooks.session->roomScriptReady = false;
     if (!send("[LEFT ROOM ]", ""))
         return;
-    if (m_hooks.resetRoomView)
-        m_hooks.resetRoomView();
-    if (m_hooks.users)
-        m_hooks.users->setLastUserIndex(0);
+    m_roomChange.finishLeave();
     send("[GOTORMNAME]", roomName);
 }
 
+// The short change runs no leave event and leaves SignOnPending, LastRoomName and the room
+// script's ready flag alone.
 void LinkDispatcher::shortRoomChange(const QByteArray &roomNumber)
 {
-    roomChangeStart();
+    m_roomChange.keepAvAndStopMedia();
     if (!send("[LEFT ROOM ]", ""))
         return;
-    if (m_hooks.resetRoomView)
-        m_hooks.resetRoomView();
-    if (m_hooks.users)
-        m_hooks.users->setLastUserIndex(0);
+    m_roomChange.finishLeave();
     send("[ENTER ROOM]", roomNumber);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "connection/room_change.h"
 #include "connection/room_record.h"
 #include "connection/room_users.h"
 #include "connection/session_state.h"
@@ -44,10 +45,6 @@ struct LinkHooks {
     std::function<void(int webSpot, const QByteArray &address)> webLink; // "web1:".."web4:", address after the prefix
     std::function<void(const QByteArray &url)> openExternal;   // mailto, http, https
     std::function<void(char letter)> openToolWindow;           // "wo:" letters c s i a o p l u r
-    std::function<void()> stopRoomMedia; // player stopped, movie out of view, MoviePlaying off, MIDI stopped
-    std::function<void(const QByteArray &name)> setLastRoomName;
-    std::function<void(int event, const QByteArray &a, const QByteArray &b)> runRoomScript;
-    std::function<void()> resetRoomView;
     std::function<void(int spot, int state)> setSpotState;     // SetSpotState, local only
     std::function<void(QByteArrayView link)> serverChange;     // the qoc:// steps
     std::function<bool(const QString &question)> askYesNo;     // modal
@@ -57,7 +54,10 @@ struct LinkHooks {
 
 class LinkDispatcher {
 public:
-    explicit LinkDispatcher(LinkHooks hooks) : m_hooks(std::move(hooks)) {}
+    LinkDispatcher(LinkHooks hooks, connection::RoomChange &roomChange)
+        : m_hooks(std::move(hooks)), m_roomChange(roomChange)
+    {
+    }
     LinkHooks &hooks() { return m_hooks; }
 
     void dispatchUrl(QByteArrayView link);
@@ -73,12 +73,12 @@ public:
 private:
     void chat(QByteArrayView text);
     bool send(QByteArrayView tag, QByteArrayView payload);
-    void roomChangeStart();
     // Both numbers of "spot:" / "spotl:" clamped: spot 0..64, state 0..200.
     static std::pair<int, int> spotPair(QByteArrayView text);
     bool sameRoom(const QByteArray &uid, std::uint32_t generation) const;
 
     LinkHooks m_hooks;
+    connection::RoomChange &m_roomChange;
 };
 
 } // namespace qo::room

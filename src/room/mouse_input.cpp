@@ -2,6 +2,8 @@
 // Hit tests and spot-click decisions.
 #include "room/mouse_input.h"
 
+#include "connection/client_context.h"
+
 #include "common/text_codec.h"
 #include "room/user_menu_commands.h"
 
@@ -306,73 +308,52 @@ void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::Roo
                    StepSequencer::Step{200, std::move(rest)}});
 }
 
-void startRoomChange(const RoomLeaveHooks &h)
-{
-    connection::SessionState *session = h.session;
-    if (connection::RoomUsers *users = h.users) {
-        if (auto *me = users->at(users->myUserIndex()))
-            users->savedAv = me->av;
-    }
-    if (h.stopRoomMedia)
-        h.stopRoomMedia();
-    if (session)
-        session->signOnPending = false;
-    const QByteArray name = h.room ? h.room->name() : QByteArray();
-    if (h.setLastRoomName)
-        h.setLastRoomName(name);
-    if (session && session->roomScriptReady && h.runRoomScript)
-        h.runRoomScript(6, name, session->myName);
-}
-
-void leftRoom(const RoomLeaveHooks &h)
-{
-    if (h.resetRoomView)
-        h.resetRoomView();
-    if (h.users)
-        h.users->setLastUserIndex(0);
-}
-
 namespace {
 
-bool plainSend(const RoomLeaveHooks &h, QByteArrayView tag, QByteArrayView payload)
+// A room-change line; an unsent one ends the change with its reason in the chat log.
+bool plainSend(connection::RoomChange &change, QByteArrayView tag, QByteArrayView payload)
+{
+    connection::ClientContext &ctx = change.context();
+    QString error;
+    if (ctx.sender.sendLine(tag, payload, &error))
+        return true;
+    ctx.chat.addChatLine("Error changing rooms: " + text::toWire(error));
+    return false;
+}
+
+bool leave(connection::RoomChange &change)
 {
     QString error;
-    if (h.sender && h.sender->sendLine(tag, payload, &error))
-        return true;
-    if (h.chat)
-        h.chat->addChatLine("Error changing rooms: " + (h.sender ? text::toWire(error) : QByteArray("not connected")));
-    return false;
+    if (!change.sendLeft(&error)) {
+        change.context().chat.addChatLine("Error changing rooms: " + text::toWire(error));
+        return false;
+    }
+    change.finishLeave();
+    return true;
 }
 
 } // namespace
 
-void takeDoor(const RoomLeaveHooks &h, int room)
+void takeDoor(connection::RoomChange &change, int room)
 {
-    startRoomChange(h);
-    if (h.session)
-        h.session->roomScriptReady = false;
-    if (!plainSend(h, "[LEFT ROOM ]", ""))
-        return;
-    leftRoom(h);
-    plainSend(h, "[ENTER ROOM]", QByteArray::number(room));
+    change.prepare(connection::RoomChange::LeaveEvent::RoomThenMe);
+    change.context().session.roomScriptReady = false;
+    if (leave(change))
+        plainSend(change, "[ENTER ROOM]", QByteArray::number(room));
 }
 
-void popOutAndBackIn(StepSequencer &sequencer, const RoomLeaveHooks &h)
+void popOutAndBackIn(StepSequencer &sequencer, connection::RoomChange &change)
 {
     sequencer.run({StepSequencer::Step{0,
-                                       [h, &sequencer] {
-                                           startRoomChange(h);
-                                           if (!plainSend(h, "[LEFT ROOM ]", "")) {
+                                       [&change, &sequencer] {
+                                           change.prepare(connection::RoomChange::LeaveEvent::RoomThenMe);
+                                           if (!leave(change))
                                                sequencer.cancelCurrent();
-                                               return;
-                                           }
-                                           leftRoom(h);
                                        }},
-                   StepSequencer::Step{200, [h] {
-                                           if (h.session)
-                                               h.session->roomScriptReady = false;
-                                           const int number = h.users ? h.users->myRoomNumber : -1;
-                                           plainSend(h, "[ENTER ROOM]", QByteArray::number(number));
+                   StepSequencer::Step{200, [&change] {
+                                           connection::ClientContext &ctx = change.context();
+                                           ctx.session.roomScriptReady = false;
+                                           plainSend(change, "[ENTER ROOM]", QByteArray::number(ctx.users.myRoomNumber));
                                        }}});
 }
 

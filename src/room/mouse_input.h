@@ -6,6 +6,7 @@
 
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "connection/room_change.h"
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
@@ -114,32 +115,12 @@ void spotClick(connection::RoomRec &room, connection::RoomUsers &users, connecti
 void leftButtonReleased(StepSequencer &sequencer, connection::RoomRec &room, connection::RoomUsers &users,
                         connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks);
 
-// Leaving the room for a door or for Pop: my AV saved, room media stopped, the exit event, the
-// leave line and the reset view. The room-change sends are plain: a failed one ends the operation
-// with a chat-log line.
-struct RoomLeaveHooks {
-    LineSender *sender = nullptr;
-    ChatLog *chat = nullptr;
-    connection::SessionState *session = nullptr;
-    connection::RoomUsers *users = nullptr;
-    const connection::RoomRec *room = nullptr;
-    std::function<void()> stopRoomMedia; // player, movie out of view, MIDI, MoviePlaying off
-    std::function<void(const QByteArray &name)> setLastRoomName;
-    std::function<void(int event, const QByteArray &text, const QByteArray &who)> runRoomScript;
-    std::function<void()> resetRoomView;
-};
-
-// The steps every room change starts with: my AV saved, room media stopped, SignOnPending off,
-// LastRoomName set, and the room exit event when the room script is ready.
-void startRoomChange(const RoomLeaveHooks &hooks);
-// After "[LEFT ROOM ]": the view reset and LastUserIndex 0.
-void leftRoom(const RoomLeaveHooks &hooks);
-
-// A door: leaves and sends "[ENTER ROOM]" + r.
-void takeDoor(const RoomLeaveHooks &hooks, int room);
+// A door: leaves and sends "[ENTER ROOM]" + r. An unsent line ends it with "Error changing rooms: "
+// and the writer's reason in the chat log.
+void takeDoor(connection::RoomChange &change, int room);
 
 // PopOutAndBackIn: leaves, then after 200 ms (on the sequencer: a room or connection change in
 // between drops the rest) enters MyRoomNumber again.
-void popOutAndBackIn(StepSequencer &sequencer, const RoomLeaveHooks &hooks);
+void popOutAndBackIn(StepSequencer &sequencer, connection::RoomChange &change);
 
 } // namespace qo::room

@@ -2,6 +2,11 @@
 // Room history and the back and forward room changes.
 #include "room/room_history.h"
 
+#include "common/line_sender.h"
+#include "connection/client_context.h"
+#include "connection/session_state.h"
+#include "common/chat_log.h"
+
 #include <algorithm>
 
 namespace qo::room {
@@ -42,23 +47,19 @@ std::optional<QByteArray> RoomHistory::forward() const
 
 namespace {
 
-bool change(const RoomLeaveHooks &h, const QByteArray &room, const char *failure)
+// Back or forward: the leave, then "[GOTORMNAME]"; an unsent line ends it with `failure`.
+bool change(connection::RoomChange &roomChange, const QByteArray &room, const char *failure)
 {
-    startRoomChange(h);
-    if (h.session)
-        h.session->roomScriptReady = false;
-    const auto send = [&h](QByteArrayView tag, QByteArrayView payload) {
-        return h.sender && h.sender->sendLine(tag, payload);
-    };
-    if (!send("[LEFT ROOM ]", "")) {
-        if (h.chat)
-            h.chat->addChatLine(failure);
+    connection::ClientContext &ctx = roomChange.context();
+    roomChange.prepare(connection::RoomChange::LeaveEvent::RoomThenMe);
+    ctx.session.roomScriptReady = false;
+    if (!roomChange.sendLeft()) {
+        ctx.chat.addChatLine(failure);
         return false;
     }
-    leftRoom(h);
-    if (!send("[GOTORMNAME]", room)) {
-        if (h.chat)
-            h.chat->addChatLine(failure);
+    roomChange.finishLeave();
+    if (!ctx.sender.sendLine("[GOTORMNAME]", room)) {
+        ctx.chat.addChatLine(failure);
         return false;
     }
     return true;
@@ -66,16 +67,16 @@ bool change(const RoomLeaveHooks &h, const QByteArray &room, const char *failure
 
 } // namespace
 
-bool goBack(RoomHistory &history, const RoomLeaveHooks &hooks)
+bool goBack(RoomHistory &history, connection::RoomChange &roomChange)
 {
     const auto room = history.back();
-    return room && change(hooks, *room, "Error going back.");
+    return room && change(roomChange, *room, "Error going back.");
 }
 
-bool goForward(RoomHistory &history, const RoomLeaveHooks &hooks)
+bool goForward(RoomHistory &history, connection::RoomChange &roomChange)
 {
     const auto room = history.forward();
-    return room && change(hooks, *room, "Error going forward.");
+    return room && change(roomChange, *room, "Error going forward.");
 }
 
 } // namespace qo::room

@@ -4,7 +4,7 @@
 // count, so the entries after it stay for going forward until another room is loaded over them.
 #pragma once
 
-#include "room/mouse_input.h"
+#include "connection/room_change.h"
 
 #include <QByteArray>
 
@@ -39,7 +39,7 @@ private:
 
 // Ctrl+B / Ctrl+F: leaves the room and asks the server for the room from the history. A failed
 // send writes "Error going back." or "Error going forward.". Nothing happens without such a room.
-bool goBack(RoomHistory &history, const RoomLeaveHooks &hooks);
-bool goForward(RoomHistory &history, const RoomLeaveHooks &hooks);
+bool goBack(RoomHistory &history, connection::RoomChange &roomChange);
+bool goForward(RoomHistory &history, connection::RoomChange &roomChange);
 
 } // namespace qo::room

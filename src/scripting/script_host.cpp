@@ -2,6 +2,8 @@
 // The script host's threads, their reports and the room script's code.
 #include "scripting/script_host.h"
 
+#include "common/file_names.h"
+#include "scripting/client_script_finder.h"
 #include "scripting/main_thread_call.h"
 #include "scripting/routine_table.h"
 
@@ -267,6 +269,18 @@ void launch(const CorePtr &core, const std::shared_ptr<HostServices> &services, 
 }
 
 } // namespace
+
+bool ScriptHost::runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &who,
+                                     const QByteArray &extra)
+{
+    const auto text = loadClientScript(m_services->path(QString::fromLatin1(names::kScriptsDir)), name);
+    if (!text)
+        return false;
+    clearEditorMessages();
+    memo1.clear();
+    runClientScript(*text, arg, who, extra);
+    return true;
+}
 
 void ScriptHost::runClientScript(const QByteArray &source, const QByteArray &arg, const QByteArray &who,
                                  const QByteArray &extra)

@@ -31,6 +31,9 @@ public:
     // RunClientScript: compiles and runs `source` (what Memo1 holds) binding list 1.
     void runClientScript(const QByteArray &source, const QByteArray &arg, const QByteArray &who,
                          const QByteArray &extra) override;
+    // The fixed script Scripts/<name> of AppDir: the editor list and Memo1 cleared, then run.
+    bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &who,
+                             const QByteArray &extra) override;
     // RunRoomScript: runs the kept room code for event `eventNumber` binding lists 1 and 2. Does
     // nothing without code, after the close, or beyond the cap of room runs. Event 6 first
     // cancels the runs of the room being left.

@@ -6,6 +6,9 @@
 #include "http_media_server.h"
 #include "running_client.h"
 
+#include "connection/room_change.h"
+#include "support/fakes/context_fixture.h"
+
 #include "room/link_dispatcher.h"
 #include "room/mouse_input.h"
 #include "shell/favourites_file.h"
@@ -197,19 +200,15 @@ TEST(RoomScriptE2e, EachEntryFetchesTheScriptAfreshAndARoomWithoutOneRunsArriveR
 // view without its parts does nothing.
 TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
 {
-    test::RecordingSender sender;
-    connection::SessionState session;
-    connection::RoomUsers users;
-    connection::RoomRec room;
-    int mediaStops = 0, resets = 0;
+    test::ContextFixture f;
+    connection::RoomChange change(f.ctx, f.media, f.view);
     room::LinkHooks kh;
-    kh.sender = &sender;
-    kh.session = &session;
-    kh.users = &users;
-    kh.room = &room;
-    kh.stopRoomMedia = [&] { ++mediaStops; };
-    kh.resetRoomView = [&] { ++resets; };
-    room::LinkDispatcher links(std::move(kh));
+    kh.sender = &f.sender;
+    kh.session = &f.session;
+    kh.users = &f.users;
+    kh.room = &f.room;
+    room::LinkDispatcher links(std::move(kh), change);
+    test::RecordingSender &sender = f.sender;
     room::PointerState pointer;
     pointer.mouseX = 12;
     pointer.mouseY = 34;
@@ -222,8 +221,9 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
     app::ScriptRoomView view(std::move(parts));
     view.gotoRoomNumber(9);
     EXPECT_EQ(sender.taken(), (QByteArrayList{"[LEFT ROOM ]", "[ENTER ROOM]9"}));
-    EXPECT_EQ(mediaStops, 1);
-    EXPECT_EQ(resets, 1);
+    // Media stopped before the leave and again by the view's reset.
+    EXPECT_EQ(f.media.calls, (QStringList{"stop room media", "stop room media"}));
+    EXPECT_EQ(f.view.calls.count("clear view"), 1);
     EXPECT_EQ(view.mouseX(), 12);
     EXPECT_EQ(view.mouseY(), 34);
     view.appendPlainLogLine("line");

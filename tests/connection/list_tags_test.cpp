@@ -4,6 +4,12 @@
 #include "connection/field_length.h"
 #include "connection/room_reset.h"
 #include "list_sink_fake.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_room_view.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace qo::connection;
+using qo::SettingsStore;
 using qo::test::FakeListSink;
 using qo::test::RecordingChatLog;
 using qo::test::RecordingSender;
@@ -27,6 +34,10 @@ public:
     }
     void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
     void clearNamedGlobals() override {}
+    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
+    {
+        return false;
+    }
     QList<QByteArray> runs;
 };
 
@@ -39,7 +50,13 @@ struct Fixture {
     FakeScripts scripts;
     RoomUsers users;
     RoomRec room;
-    QList<QByteArray> steps;
+    RoomLocalState local;
+    SettingsStore settings;
+    qo::test::ManualTimers timers;
+    qo::test::RecordingRoomMedia media;
+    qo::test::RecordingRoomView view;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers};
+    RoomChange change{ctx, media, view};
     LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
     std::unique_ptr<ListTags> tags;
 
@@ -53,11 +70,8 @@ struct Fixture {
         h.users = &users;
         h.room = &room;
         h.scripts = &scripts;
-        h.stopRoomMedia = [this] { steps.append("stop media"); };
-        h.resetRoomView = [this] { steps.append("reset view"); };
-        h.setLastRoomName = [this](const QByteArray &n) { steps.append("last room " + n); };
         h.modUsersPath = dir.file("modusers.dat");
-        tags = std::make_unique<ListTags>(session, h);
+        tags = std::make_unique<ListTags>(session, h, change);
         tags->install(dispatcher);
     }
     void line(const QByteArray &tag, const QByteArray &payload, const QByteArray &from = " ")
@@ -195,7 +209,10 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
     f.line("[END TOURRM]", {});
     EXPECT_TRUE(f.tags->tourActive());
     EXPECT_EQ(f.sink.tops["TourToolBand"], 17);
-    EXPECT_EQ(f.steps, (QList<QByteArray>{"stop media", "last room ", "reset view"}));
+    // Media stopped before the leave and again by the reset; the view cleared.
+    EXPECT_EQ(f.media.calls, (QStringList{"stop room media", "stop room media"}));
+    EXPECT_TRUE(f.view.calls.contains("clear view"));
+    EXPECT_TRUE(f.session.lastRoomName.isEmpty());
     EXPECT_EQ(f.scripts.runs, QList<QByteArray>{"6(Me,)"});
     EXPECT_FALSE(f.session.roomScriptReady);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Lobby"}));

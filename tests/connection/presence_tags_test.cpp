@@ -2,6 +2,12 @@
 #include "connection/presence_tags.h"
 
 #include "avatars/record_file.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_room_view.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace qo::connection;
+using qo::SettingsStore;
 using qo::test::RecordingChatLog;
 using qo::test::RecordingSender;
 using qo::test::TestServer;
@@ -28,6 +35,10 @@ public:
     }
     void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
     void clearNamedGlobals() override {}
+    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
+    {
+        return false;
+    }
     QList<QByteArray> runs;
 };
 
@@ -44,6 +55,12 @@ struct Fixture {
     QList<QByteArray> links;
     int redraws = 0;
     std::vector<std::pair<int, std::function<void()>>> timers;
+    SettingsStore settings;
+    qo::test::ManualTimers clock;
+    qo::test::RecordingRoomMedia media;
+    qo::test::RecordingRoomView view;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, clock};
+    RoomChange change{ctx, media, view};
     LineDispatcher dispatcher{LineDispatcher::Hooks{
         &chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
     std::unique_ptr<PresenceTags> tags;
@@ -68,7 +85,7 @@ struct Fixture {
         h.speak = [this](const QByteArray &t) { spoken.append(t); };
         h.requestRedraw = [this] { ++redraws; };
         h.dispatchUrl = [this](const QByteArray &l) { links.append(l); return true; };
-        tags = std::make_unique<PresenceTags>(session, h);
+        tags = std::make_unique<PresenceTags>(session, h, change);
         tags->install(dispatcher);
         QDir().mkpath(dir.file("Cache"));
     }

@@ -2,6 +2,9 @@
 // Room resets and the look-ups beside the user table.
 #include "connection/room_reset.h"
 
+#include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_room_view.h"
+
 #include <gtest/gtest.h>
 
 namespace qo::connection {
@@ -11,8 +14,8 @@ struct Fixture {
     RoomUsers users;
     RoomLocalState local;
     RoomRec room;
-    int redraws = 0;
-    RoomResetHooks hooks{[this] { ++redraws; }, {}, {}, {}, {}};
+    test::RecordingRoomView view;
+    test::RecordingRoomMedia media;
 
     Fixture()
     {
@@ -101,9 +104,9 @@ TEST(RoomReset, ClearRoomUsersAndResetRoomViewDiffer)
         SCOPED_TRACE(c.name);
         Fixture f;
         if (c.viewReset)
-            resetRoomView(f.users, f.local, f.room, f.hooks);
+            resetRoomView(f.users, f.local, f.room, f.view, f.media);
         else
-            clearRoomUsers(f.users, f.local, f.hooks);
+            clearRoomUsers(f.users, f.local, f.view);
         for (int i = 0; i < kMaxRoomUsers; ++i)
             expectBlankAv(f.users[i]);
         const RoomUserRec &u = f.users[1];
@@ -115,7 +118,7 @@ TEST(RoomReset, ClearRoomUsersAndResetRoomViewDiffer)
         EXPECT_EQ(f.local.whispers.count, c.whisperCount);
         EXPECT_EQ(f.users.lastLoggedInName, c.lastName);
         EXPECT_EQ(f.local.notices.count, c.viewReset ? 1 : 0);
-        EXPECT_GE(f.redraws, 1);
+        EXPECT_GE(f.view.redraws, 1);
     }
 }
 
@@ -127,12 +130,9 @@ TEST(RoomReset, ResetRoomViewClearsRoomSpritesAndRecord)
     f.local.roomLocked = true;
     f.room.setName("Old room");
     f.room.setSpotByte(3, SpotByte::State, 4);
-    int viewCleared = 0, mediaStopped = 0;
-    f.hooks.clearViewImages = [&] { ++viewCleared; };
-    f.hooks.stopRoomMedia = [&] { ++mediaStopped; };
-    resetRoomView(f.users, f.local, f.room, f.hooks);
-    EXPECT_EQ(viewCleared, 1);
-    EXPECT_EQ(mediaStopped, 1);
+    resetRoomView(f.users, f.local, f.room, f.view, f.media);
+    EXPECT_EQ(f.view.calls, (QByteArrayList{"hide props", "clear av work", "clear view"}));
+    EXPECT_EQ(f.media.calls, QStringList{"stop room media"});
     EXPECT_FALSE(f.local.roomLocked);
     EXPECT_EQ(f.local.sprites.count, 0);
     for (int k = 1; k <= kRoomSpriteSlots; ++k) {

@@ -22,6 +22,10 @@ public:
     void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
     void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
     void clearNamedGlobals() override { ++globalsCleared; }
+    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
+    {
+        return false;
+    }
     QList<QByteArray> runs;
     int globalsCleared = 0;
 };

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/link_dispatcher.h"
 
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "connection/room_reset.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_scripts.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
@@ -12,13 +18,54 @@ using namespace qo::connection;
 
 namespace {
 
+// Room media, view and scripts that note what they are asked into one ordered list.
+struct Noting {
+    explicit Noting(QList<QByteArray> *e) : events(e) {}
+    QList<QByteArray> *events;
+    void note(const QByteArray &e) const { events->append(e); }
+};
+struct NotingMedia : Noting, RoomMedia {
+    using Noting::Noting;
+    void stopRoomMedia() override { note("media off"); }
+    void chime(const QByteArray &) override {}
+    void playWav(const QString &) override {}
+    void playMidi(const QString &) override {}
+    void stopMidi() override {}
+    void requestMedia(const QByteArray &, MediaKind) override {}
+};
+struct NotingView : Noting, RoomView {
+    using Noting::Noting;
+    void requestRedraw() override {}
+    void setFrameReady() override {}
+    void clearViewImages() override { note("reset"); }
+    void clearAvWorkImage() override {}
+    void hidePropsPanel() override {}
+    void setDimming(int) override {}
+};
+struct NotingScripts : qo::test::RecordingScripts {
+    QList<QByteArray> *events;
+    explicit NotingScripts(QList<QByteArray> *e) : events(e) {}
+    void runRoomScript(int e, const QByteArray &a, const QByteArray &b, const QByteArray &) override
+    {
+        events->append("event " + QByteArray::number(e) + " " + a + " " + b);
+    }
+};
+
 struct Fixture {
     qo::test::RecordingChatLog chat;
     qo::test::RecordingSender sender;
     SessionState session;
     RoomUsers users;
     RoomRec room;
+    RoomLocalState local;
     QList<QByteArray> events; // what the hooks saw, in order
+    qo::SettingsStore settings;
+    qo::test::ManualTimers timers;
+    NotingMedia media{&events};
+    NotingView view{&events};
+    NotingScripts scripts{&events};
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers};
+    RoomChange change{ctx, media, view};
     bool answer = true;
     std::optional<QString> defPath;
     std::unique_ptr<LinkDispatcher> links;
@@ -38,17 +85,11 @@ struct Fixture {
         h.webLink = [note](int n, const QByteArray &a) { note("web" + QByteArray::number(n) + " " + a); };
         h.openExternal = [note](const QByteArray &u) { note("open " + u); };
         h.openToolWindow = [note](char c) { note(QByteArray("window ") + c); };
-        h.stopRoomMedia = [note] { note("media off"); };
-        h.setLastRoomName = [note](const QByteArray &n) { note("last " + n); };
-        h.runRoomScript = [note](int e, const QByteArray &a, const QByteArray &b) {
-            note("event " + QByteArray::number(e) + " " + a + " " + b);
-        };
-        h.resetRoomView = [note] { note("reset"); };
         h.setSpotState = [note](int n, int s) { note("spotl " + QByteArray::number(n) + "," + QByteArray::number(s)); };
         h.serverChange = [note](QByteArrayView l) { note("server " + l.toByteArray()); };
         h.askYesNo = [this](const QString &q) { events.append("ask " + q.toLatin1()); return answer; };
         h.askRoomDefPath = [this](const QString &p) { events.append("save " + p.toLatin1()); return defPath; };
-        links = std::make_unique<LinkDispatcher>(h);
+        links = std::make_unique<LinkDispatcher>(h, change);
     }
 };
 
@@ -80,7 +121,7 @@ TEST(LinkDispatcher, TableOfLinks)
         {"KEL://host", {"server KEL://host"}, {}, {}},
         {"ftp://x", {}, {}, {"URL format error[ftp://x]"}},
         {"   ", {}, {}, {"URL format error - Empty URL"}},
-        {"rm#12", {"media off", "reset"}, {"[LEFT ROOM ]", "[ENTER ROOM]12"}, {}},
+        {"rm#12", {"media off", "reset", "media off"}, {"[LEFT ROOM ]", "[ENTER ROOM]12"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link);
@@ -99,7 +140,9 @@ TEST(LinkDispatcher, FullRoomChangeKeepsTheLinksCaseAndOrder)
     f.session.signOnPending = true;
     f.users.setLastUserIndex(3);
     f.links->dispatchUrl(" RM:Blue Room ");
-    EXPECT_EQ(f.events, (QList<QByteArray>{"media off", "last Old Hall", "event 6 Old Hall Me", "reset"}));
+    // The reset stops the media once more after it cleared the view.
+    EXPECT_EQ(f.events, (QList<QByteArray>{"media off", "event 6 Old Hall Me", "reset", "media off"}));
+    EXPECT_EQ(f.session.lastRoomName, "Old Hall");
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Blue Room"}));
     EXPECT_FALSE(f.session.roomScriptReady);
     EXPECT_FALSE(f.session.signOnPending);

@@ -2,6 +2,7 @@
 #include "room/mouse_input.h"
 
 #include "fake_timers.h"
+#include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_sender.h"
 
 #include <gtest/gtest.h>
@@ -316,14 +317,8 @@ TEST(MouseInput, AClickKeepsItsTargetThroughThePause)
 
 namespace {
 
-struct LeaveFixture {
-    RecordingSender sender;
-    RecordingChatLog chat;
-    SessionState session;
-    RoomUsers users;
-    RoomRec room;
-    QList<QByteArray> steps;
-    RoomLeaveHooks hooks;
+struct LeaveFixture : qo::test::ContextFixture {
+    qo::connection::RoomChange change{ctx, media, view};
 
     LeaveFixture()
     {
@@ -334,17 +329,9 @@ struct LeaveFixture {
         users[1].setName("Bob");
         users.setLastUserIndex(1);
         users.myRoomNumber = 12;
-        hooks.sender = &sender;
-        hooks.chat = &chat;
-        hooks.session = &session;
-        hooks.users = &users;
-        hooks.room = &room;
-        hooks.stopRoomMedia = [this] { steps.append("media"); };
-        hooks.runRoomScript = [this](int e, const QByteArray &, const QByteArray &who) {
-            steps.append("event" + QByteArray::number(e) + ":" + who);
-        };
-        hooks.resetRoomView = [this] { steps.append("reset"); };
+        room.setName("Hall");
     }
+    bool reset() const { return view.calls.contains("clear view"); }
 };
 
 } // namespace
@@ -355,8 +342,11 @@ TEST(MouseInput, PopLeavesAndEntersAgainAfterThePauseUnlessTheConnectionChanged)
         LeaveFixture f;
         qo::test::FakeTimers timers;
         StepSequencer seq(timers.generations(), timers.schedule());
-        popOutAndBackIn(seq, f.hooks);
-        EXPECT_EQ(f.steps, (QList<QByteArray>{"media", "event6:Me", "reset"}));
+        popOutAndBackIn(seq, f.change);
+        EXPECT_EQ(f.media.calls.first(), QStringLiteral("stop room media"));
+        EXPECT_EQ(f.scripts.calls, QByteArrayList{"room 6 Hall Me"});
+        EXPECT_TRUE(f.reset());
+        EXPECT_EQ(f.session.lastRoomName, "Hall");
         EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[LEFT ROOM ]"});
         EXPECT_EQ(f.users.savedAv.frameCount, 5);
         EXPECT_EQ(f.users.lastUserIndex(), 0);
@@ -377,13 +367,13 @@ TEST(MouseInput, AFailedLeaveEndsThePopAndTheDoor)
     f.sender.connected = false;
     qo::test::FakeTimers timers;
     StepSequencer seq(timers.generations(), timers.schedule());
-    popOutAndBackIn(seq, f.hooks);
+    popOutAndBackIn(seq, f.change);
     EXPECT_TRUE(timers.due.empty()); // the enter step was dropped
-    EXPECT_FALSE(f.steps.contains("reset"));
+    EXPECT_FALSE(f.reset());
     EXPECT_EQ(f.chat.lines.last(), "Error changing rooms: not connected");
 
     LeaveFixture g;
-    takeDoor(g.hooks, 7);
+    takeDoor(g.change, 7);
     EXPECT_EQ(g.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[ENTER ROOM]7"}));
     EXPECT_FALSE(g.session.roomScriptReady);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/room_history.h"
 
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,16 @@ using qo::test::RecordingSender;
 
 namespace {
 
-struct Fixture {
-    RecordingSender sender;
-    RecordingChatLog chat;
-    qo::connection::SessionState session;
-    qo::connection::RoomUsers users;
+struct Fixture : qo::test::ContextFixture {
     RoomHistory history;
-    int resets = 0;
-    RoomLeaveHooks hooks;
+    qo::connection::RoomChange hooks{ctx, media, view};
 
     Fixture()
     {
         users[0].setName("Me");
         users.setLastUserIndex(0);
-        hooks.sender = &sender;
-        hooks.chat = &chat;
-        hooks.session = &session;
-        hooks.users = &users;
-        hooks.resetRoomView = [this] { ++resets; };
     }
+    int resets() const { return int(view.calls.count("clear view")); }
 };
 
 } // namespace
@@ -48,7 +39,7 @@ TEST(RoomHistory, BackLowersTheCountAndForwardFollowsTheKeptEntries)
     EXPECT_TRUE(goBack(f.history, f.hooks));
     EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Pool"}));
     EXPECT_FALSE(f.session.roomScriptReady);
-    EXPECT_EQ(f.resets, 1);
+    EXPECT_EQ(f.resets(), 1);
     f.history.arrived("Pool"); // the server's answer loads it
     EXPECT_EQ(f.history.count(), 2);
 
@@ -71,5 +62,5 @@ TEST(RoomHistory, KeepsTheLastThirtyTwoRoomsAndReportsFailedSends)
     f.sender.connected = false;
     EXPECT_FALSE(goBack(f.history, f.hooks));
     EXPECT_EQ(f.chat.lines.last(), "Error going back.");
-    EXPECT_EQ(f.resets, 0);
+    EXPECT_EQ(f.resets(), 0);
 }

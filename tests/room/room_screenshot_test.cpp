@@ -4,6 +4,8 @@
 //
 // The reference was checked by eye. To rewrite it on purpose, run the test with
 // QO_WRITE_REFERENCE=1; on a mismatch the actual picture and a diff are saved beside the build.
+#include "frame_room_view.h"
+#include "support/fakes/recording_room_media.h"
 #include "room/frame_composer.h"
 #include "room/room_text.h"
 
@@ -252,10 +254,9 @@ TEST(RoomScreenshot, AUserSpeaksAndLeaves)
     EXPECT_EQ(f.shown(layout->left + 5, layout->top + 2), qRgb(255, 255, 255)); // fill
     EXPECT_EQ(f.shown(layout->left + 5, layout->top - 2), qRgb(30, 30, 30));
     // Leaving: the room view reset clears users and the view.
-    RoomResetHooks hooks;
-    hooks.clearViewImages = [&] { f.frame.clearViewImages(); };
-    hooks.requestRedraw = [&] { f.frame.requestRedraw(); };
-    resetRoomView(f.users, f.local, f.room, hooks);
+    qo::test::FrameRoomView view(f.frame);
+    qo::test::RecordingRoomMedia media;
+    resetRoomView(f.users, f.local, f.room, view, media);
     f.users.setLastUserIndex(-1);
     f.frame.runFrame(f.settings);
     EXPECT_EQ(f.shown(layout->left + 5, layout->top + 2), qRgb(0, 0, 0));

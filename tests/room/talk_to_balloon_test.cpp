@@ -2,6 +2,12 @@
 // From the wire to the picture: a user enters and speaks in lines framed as the test server sends
 // them, the dispatcher queues the balloon, the frame draws it where the layout puts it; when the
 // speaker leaves and I leave the room, the view is clear again.
+#include "frame_room_view.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_room_media.h"
 #include "connection/presence_tags.h"
 #include "connection/room_reset.h"
 #include "room/frame_composer.h"
@@ -24,6 +30,7 @@ public:
     void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
     void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
     void clearNamedGlobals() override {}
+    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override { return false; }
 };
 
 TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
@@ -56,13 +63,13 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     h.cacheFolder = dir.file("Cache");
     h.after = [](int, std::function<void()> fn) { fn(); };
     h.requestRedraw = [&] { frame.requestRedraw(); };
-    h.resetRoomView = [&] {
-        RoomResetHooks r;
-        r.requestRedraw = [&] { frame.requestRedraw(); };
-        r.clearViewImages = [&] { frame.clearViewImages(); };
-        resetRoomView(users, local, room, r);
-    };
-    PresenceTags tags(session, h);
+    qo::test::FrameRoomView view(frame);
+    qo::test::RecordingRoomMedia media;
+    qo::SettingsStore settingsStore;
+    qo::test::ManualTimers timers;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers};
+    RoomChange change(ctx, media, view);
+    PresenceTags tags(session, h, change);
     tags.install(dispatcher);
     const auto line = [&](const QByteArray &from, const QByteArray &tag, const QByteArray &payload) {
         dispatcher.processServerLine(qo::test::TestServer::frame(from, tag, payload));
@@ -91,7 +98,7 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
 
     line("Alice", "[LEFT ROOM ]", "10:15");
     EXPECT_EQ(findUserByName(users, "Alice"), -1);
-    h.resetRoomView();
+    resetRoomView(users, local, room, view, media);
     frame.runFrame(settings);
     int lit = 0;
     for (int y = 0; y < shown.height(); ++y)

@@ -6,6 +6,12 @@
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "common/settings_store.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_room_view.h"
 
 using namespace qo;
 using qo::test::HostFixture;
@@ -30,7 +36,14 @@ TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
     hooks.users = &users;
     hooks.room = &currentRoom;
     hooks.scripts = host.get();
-    connection::PresenceTags tags(session, hooks);
+    connection::RoomLocalState local;
+    SettingsStore settings;
+    test::ManualTimers timers;
+    test::RecordingRoomMedia media;
+    test::RecordingRoomView view;
+    connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers};
+    connection::RoomChange change(ctx, media, view);
+    connection::PresenceTags tags(session, hooks, change);
     tags.install(dispatcher);
 
     ASSERT_TRUE(loadRoomScript("begin if GetRoomEvent = REScriptData then SendData('got ' + WhatTheySaid + ' from ' + WhoSpoke); end."));

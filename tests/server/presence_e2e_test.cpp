@@ -7,6 +7,12 @@
 #include "connection/room_reset.h"
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
+#include "connection/client_context.h"
+#include "connection/room_change.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_room_view.h"
+#include "support/fakes/recording_scripts.h"
 #include "support/fakes/recording_sender.h"
 #include "support/tick_settings.h"
 
@@ -35,6 +41,12 @@ struct Client {
     RoomRec room;
     test::QuietTickSettings settings;
     std::unique_ptr<shell::ClientCore> core;
+    test::RecordingScripts scripts;
+    test::ManualTimers timers;
+    test::RecordingRoomMedia media;
+    test::RecordingRoomView view;
+    std::unique_ptr<ClientContext> ctx;
+    std::unique_ptr<RoomChange> change;
     std::unique_ptr<PresenceTags> presence;
     std::unique_ptr<shell::ChatInput> input;
     QTimer timer;
@@ -51,7 +63,10 @@ struct Client {
         h.users = &users;
         h.local = &local;
         h.room = &room;
-        presence = std::make_unique<PresenceTags>(core->session(), h);
+        ctx = std::make_unique<ClientContext>(
+            ClientContext{core->session(), users, local, room, core->connection(), chat, scripts, settings, timers});
+        change = std::make_unique<RoomChange>(*ctx, media, view);
+        presence = std::make_unique<PresenceTags>(core->session(), h, *change);
         presence->install(core->dispatcher());
         shell::ChatInput::Hooks ih;
         ih.sender = &core->connection();

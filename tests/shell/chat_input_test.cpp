@@ -23,6 +23,11 @@ public:
     }
     void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
     void clearNamedGlobals() override {}
+    bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &, const QByteArray &) override
+    {
+        runs.append("file " + name + "(" + arg + ")");
+        return true;
+    }
     QList<QByteArray> runs;
 };
 

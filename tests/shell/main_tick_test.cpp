@@ -32,6 +32,11 @@ public:
         pendingCompile = std::move(compiled);
     }
     void clearNamedGlobals() override {}
+    bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &, const QByteArray &) override
+    {
+        calls.append("file " + name + " " + arg);
+        return true;
+    }
     QList<QByteArray> calls;
     std::function<void(bool)> pendingCompile;
 };
