@@ -59,7 +59,7 @@ void installPresence(ClientParts &p)
         return avatars::PropRec::fromBytes(f.read(avatars::PropRec::kSize + 1));
     };
     h.chime = [&p](const QByteArray &file) { playChime(p, file); };
-    h.clearRoomScriptLoadPending = [&p] { p.core->tick().state().roomScriptLoadPending = false; };
+    h.clearRoomScriptLoadPending = [&p] { p.core->tickRequests().roomScriptLoadPending = false; };
     h.dispatchUrl = [&p](const QByteArray &link) {
         p.links->dispatchUrl(link);
         return true;

@@ -288,13 +288,13 @@ void makeScriptRoomView(ClientParts &p)
 
 void setVideoCountdown(ClientParts &p, bool start, int ticks)
 {
-    shell::TickState &t = p.core->tick().state();
+    connection::TickRequests &t = p.core->tickRequests();
     (start ? t.videoStartCountdown : t.videoStopCountdown) = ticks;
 }
 
 void setRoomScriptPending(ClientParts &p, bool pending)
 {
-    shell::TickState &t = p.core->tick().state();
+    connection::TickRequests &t = p.core->tickRequests();
     t.roomScriptLoadPending = pending;
     t.roomScriptName = p.room.script();
     t.roomName = p.room.name();

@@ -9,6 +9,7 @@
 #include "app/room_view_control.h"
 #include "connection/client_context.h"
 #include "connection/room_change.h"
+#include "connection/tick_requests.h"
 #include "app/main_window.h"
 #include "app/rooms.h"
 #include "common/file_names.h"
@@ -158,7 +159,8 @@ void installConnection(ClientParts &p)
 
     p.chatLog.hooks().sender = &p.core->connection();
     p.context = std::make_unique<connection::ClientContext>(connection::ClientContext{
-        p.core->session(), p.users, p.local, p.room, p.core->connection(), p.chatLog, *p.scripts, p.settings, p.timers});
+        p.core->session(), p.users, p.local, p.room, p.core->connection(), p.chatLog, *p.scripts, p.settings, p.timers,
+        p.core->tickRequests()});
     p.links = std::make_unique<LinkRouter>(p);
     p.roomView = std::make_unique<RoomViewControl>(p);
     p.roomMedia = std::make_unique<RoomMediaControl>(p);

@@ -81,7 +81,7 @@ ClientCore::ClientCore(Parts parts, const SettingsStore &settings, ClientIdentit
         data.ident = signOnIdent(m_identity.volumeText, m_identity.machineId, m_identity.productKey);
         m_connection->connectToServer(std::move(data), std::move(done));
     };
-    m_tick = std::make_unique<MainTick>(m_session, settings, std::move(tickHooks));
+    m_tick = std::make_unique<MainTick>(m_session, m_tickRequests, settings, std::move(tickHooks));
 }
 
 ClientCore::~ClientCore()

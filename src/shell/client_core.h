@@ -50,6 +50,7 @@ public:
     ~ClientCore();
 
     connection::SessionState &session() { return m_session; }
+    connection::TickRequests &tickRequests() { return m_tickRequests; }
     connection::LineDispatcher &dispatcher() { return *m_dispatcher; }
     connection::ServerConnection &connection() { return *m_connection; }
     MainTick &tick() { return *m_tick; }
@@ -64,6 +65,7 @@ private:
     Parts m_parts;
     ClientIdentity m_identity;
     connection::SessionState m_session;
+    connection::TickRequests m_tickRequests;
     std::unique_ptr<connection::LineDispatcher> m_dispatcher;
     std::unique_ptr<connection::SignOnTags> m_signOnTags;
     std::unique_ptr<connection::ServerConnection> m_connection;

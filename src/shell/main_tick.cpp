@@ -37,8 +37,9 @@ void decay(std::uint32_t &sum, std::uint32_t &count)
 
 } // namespace
 
-MainTick::MainTick(connection::SessionState &session, const SettingsStore &settings, TickHooks hooks)
-    : m_session(session), m_settings(settings), m_hooks(std::move(hooks))
+MainTick::MainTick(connection::SessionState &session, connection::TickRequests &requests, const SettingsStore &settings,
+                   TickHooks hooks)
+    : m_session(session), m_requests(requests), m_settings(settings), m_hooks(std::move(hooks))
 {
 }
 
@@ -116,23 +117,23 @@ void MainTick::tick()
         // 7.
         reconnectCountdown();
         // 8.
-        if (s.videoStopCountdown > 0)
-            --s.videoStopCountdown;
-        if (s.videoStopCountdown == 0) {
-            s.videoStopCountdown = -1;
+        if (m_requests.videoStopCountdown > 0)
+            --m_requests.videoStopCountdown;
+        if (m_requests.videoStopCountdown == 0) {
+            m_requests.videoStopCountdown = -1;
             if (m_hooks.stopVideo)
                 m_hooks.stopVideo();
         }
-        if (s.videoStartCountdown > 0)
-            --s.videoStartCountdown;
-        if (s.videoStartCountdown == 0) {
-            s.videoStartCountdown = -1;
+        if (m_requests.videoStartCountdown > 0)
+            --m_requests.videoStartCountdown;
+        if (m_requests.videoStartCountdown == 0) {
+            m_requests.videoStartCountdown = -1;
             if (m_hooks.startVideo)
                 m_hooks.startVideo();
         }
         // 9.
-        if (!s.dirStatusText.isEmpty() && m_hooks.showDirStatus)
-            m_hooks.showDirStatus(s.dirStatusText);
+        if (!m_requests.dirStatusText.isEmpty() && m_hooks.showDirStatus)
+            m_hooks.showDirStatus(m_requests.dirStatusText);
         // 10.
         arrivalMacro();
         // 11.
@@ -141,8 +142,8 @@ void MainTick::tick()
         // 12.
         timeStamps();
         // 13.
-        if (s.updateDirsPending) {
-            s.updateDirsPending = false;
+        if (m_requests.updateDirsPending) {
+            m_requests.updateDirsPending = false;
             send("[UPDATEDIRS]", {}, nullptr);
         }
         // 14.
@@ -170,8 +171,8 @@ void MainTick::tick()
         if (!m_session.shuttingDown && s.startupCounter < 0 && m_hooks.setLogCaption)
             m_hooks.setLogCaption("Log");
         // 19.
-        if (!s.pendingPropScan.isEmpty()) {
-            s.pendingPropScan.clear();
+        if (!m_requests.pendingPropScan.isEmpty()) {
+            m_requests.pendingPropScan.clear();
             if (m_hooks.scanForMissingProps)
                 m_hooks.scanForMissingProps();
         }
@@ -187,13 +188,13 @@ void MainTick::tick()
         if (running && m_hooks.frame && m_hooks.frame())
             addSample(s.frameSum, s.frameCount, s.frameAverage, now() - s.midMark);
         // 23.
-        if (running && !s.pendingJailName.isEmpty())
-            send("[TIME OUT  ] ", std::exchange(s.pendingJailName, {}), nullptr);
+        if (running && !m_requests.pendingJailName.isEmpty())
+            send("[TIME OUT  ] ", std::exchange(m_requests.pendingJailName, {}), nullptr);
         // 24.
         if (running)
             timingStep();
         // 25.
-        if (s.roomScriptLoadPending)
+        if (m_requests.roomScriptLoadPending)
             roomScriptStep();
     }
     // 26.
@@ -237,7 +238,7 @@ void MainTick::reconnectCountdown()
 
 void MainTick::arrivalMacro()
 {
-    int &c = m_state.arrivalMacroCountdown;
+    int &c = m_requests.arrivalMacroCountdown;
     if (c >= 0)
         --c;
     if (c != -1)
@@ -306,7 +307,7 @@ void MainTick::connectStep()
 {
     TickState &s = m_state;
     // 20.1-20.3
-    s.roomScriptLoadPending = false;
+    m_requests.roomScriptLoadPending = false;
     if (m_hooks.resetForConnect)
         m_hooks.resetForConnect();
     s.frameSum = s.frameCount = s.frameAverage = 0;
@@ -377,11 +378,11 @@ void MainTick::timingStep()
 void MainTick::roomScriptStep()
 {
     TickState &s = m_state;
-    s.roomScriptLoadPending = false;
+    m_requests.roomScriptLoadPending = false;
     const std::optional<QByteArray> text = m_hooks.loadRoomScript ? m_hooks.loadRoomScript() : std::nullopt;
     if (!text) {
         m_session.roomScriptReady = false;
-        chat("Error: missing script(" + s.roomScriptName + ".pas).");
+        chat("Error: missing script(" + m_requests.roomScriptName + ".pas).");
         return;
     }
     if (m_settings.checked(Setting::RunInDebugMode))
@@ -400,7 +401,7 @@ void MainTick::roomScriptStep()
             m_session.roomScriptReady = ok;
     };
     h.takeSignOnPending = [this] { return std::exchange(m_session.signOnPending, false); };
-    h.runArriveScript = [this, room = s.roomName, me] {
+    h.runArriveScript = [this, room = m_requests.roomName, me] {
         if (!m_hooks.loadArriveScript || !m_hooks.scripts)
             return;
         if (auto script = m_hooks.loadArriveScript())
@@ -410,7 +411,7 @@ void MainTick::roomScriptStep()
         if (m_hooks.debugLog)
             m_hooks.debugLog(text);
     };
-    scripting::startRoomScript(*host, *text, s.roomName, me, std::move(h));
+    scripting::startRoomScript(*host, *text, m_requests.roomName, me, std::move(h));
 }
 
 } // namespace qo::shell

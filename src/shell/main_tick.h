@@ -10,6 +10,7 @@
 #include "common/settings_store.h"
 #include "connection/script_host.h"
 #include "connection/session_state.h"
+#include "connection/tick_requests.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,19 +30,9 @@ struct TickState {
     bool parentalLockFailed = false;
     int parentalExitCountdown = -1;
     bool mainWindowUnlocked = false;
-    int videoStopCountdown = -1;
-    int videoStartCountdown = -1;
-    QByteArray dirStatusText;
-    int arrivalMacroCountdown = -2;  // idle at -2; the arrival sets 30
     int startupCounter = 50;
     int updateCheckCountdown = 25;
     int mp3PromptCountdown = 10;
-    QByteArray pendingPropScan;      // ScanPropsRequest
-    bool updateDirsPending = false;  // UpdateDirsRequest
-    bool roomScriptLoadPending = false;
-    QByteArray pendingJailName;      // JailTarget
-    QByteArray roomScriptName;       // of the room in view
-    QByteArray roomName;
     int propsPanelTop = -200;
     int interval = 100;              // ms
     QByteArray tickStatusText;
@@ -99,9 +90,11 @@ struct TickHooks {
 class MainTick {
 public:
     // `settings` is the live store; every step reads it when it runs.
-    MainTick(connection::SessionState &session, const SettingsStore &settings, TickHooks hooks);
+    MainTick(connection::SessionState &session, connection::TickRequests &requests, const SettingsStore &settings,
+             TickHooks hooks);
 
     TickState &state() { return m_state; }
+    connection::TickRequests &requests() { return m_requests; }
     const TickState &state() const { return m_state; }
 
     // One run of the timer handler.
@@ -123,6 +116,7 @@ private:
     void after(int ms, std::function<void()> fn);
 
     connection::SessionState &m_session;
+    connection::TickRequests &m_requests;
     const SettingsStore &m_settings;
     TickHooks m_hooks;
     TickState m_state;

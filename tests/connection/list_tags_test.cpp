@@ -6,6 +6,7 @@
 #include "list_sink_fake.h"
 #include "common/settings_store.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
@@ -55,7 +56,8 @@ struct Fixture {
     qo::test::ManualTimers timers;
     qo::test::RecordingRoomMedia media;
     qo::test::RecordingRoomView view;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers};
+    TickRequests tickRequests;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tickRequests};
     RoomChange change{ctx, media, view};
     LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
     std::unique_ptr<ListTags> tags;

@@ -4,6 +4,7 @@
 #include "avatars/record_file.h"
 #include "common/settings_store.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
@@ -59,7 +60,8 @@ struct Fixture {
     qo::test::ManualTimers clock;
     qo::test::RecordingRoomMedia media;
     qo::test::RecordingRoomView view;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, clock};
+    TickRequests tickRequests;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, clock, tickRequests};
     RoomChange change{ctx, media, view};
     LineDispatcher dispatcher{LineDispatcher::Hooks{
         &chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};

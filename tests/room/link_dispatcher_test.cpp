@@ -3,6 +3,7 @@
 
 #include "common/settings_store.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "connection/room_reset.h"
 #include "support/fakes/manual_timers.h"
@@ -64,7 +65,8 @@ struct Fixture {
     NotingMedia media{&events};
     NotingView view{&events};
     NotingScripts scripts{&events};
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers};
+    TickRequests tickRequests;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tickRequests};
     RoomChange change{ctx, media, view};
     bool answer = true;
     std::optional<QString> defPath;

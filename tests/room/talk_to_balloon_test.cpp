@@ -5,6 +5,7 @@
 #include "frame_room_view.h"
 #include "common/settings_store.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
@@ -67,7 +68,8 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     qo::test::RecordingRoomMedia media;
     qo::SettingsStore settingsStore;
     qo::test::ManualTimers timers;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers};
+    qo::connection::TickRequests tickRequests;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers, tickRequests};
     RoomChange change(ctx, media, view);
     PresenceTags tags(session, h, change);
     tags.install(dispatcher);

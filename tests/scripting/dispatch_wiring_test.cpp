@@ -7,6 +7,7 @@
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "common/settings_store.h"
 #include "support/fakes/manual_timers.h"
@@ -41,7 +42,8 @@ TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
     test::ManualTimers timers;
     test::RecordingRoomMedia media;
     test::RecordingRoomView view;
-    connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers};
+    connection::TickRequests tickRequests;
+    connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers, tickRequests};
     connection::RoomChange change(ctx, media, view);
     connection::PresenceTags tags(session, hooks, change);
     tags.install(dispatcher);

@@ -8,6 +8,7 @@
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
 #include "connection/client_context.h"
+#include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
@@ -45,6 +46,7 @@ struct Client {
     test::ManualTimers timers;
     test::RecordingRoomMedia media;
     test::RecordingRoomView view;
+    TickRequests tickRequests;
     std::unique_ptr<ClientContext> ctx;
     std::unique_ptr<RoomChange> change;
     std::unique_ptr<PresenceTags> presence;
@@ -64,7 +66,7 @@ struct Client {
         h.local = &local;
         h.room = &room;
         ctx = std::make_unique<ClientContext>(
-            ClientContext{core->session(), users, local, room, core->connection(), chat, scripts, settings, timers});
+            ClientContext{core->session(), users, local, room, core->connection(), chat, scripts, settings, timers, tickRequests});
         change = std::make_unique<RoomChange>(*ctx, media, view);
         presence = std::make_unique<PresenceTags>(core->session(), h, *change);
         presence->install(core->dispatcher());

@@ -43,6 +43,7 @@ public:
 
 struct Fixture {
     SessionState session;
+    qo::connection::TickRequests requests;
     test::QuietTickSettings settings;
     RecordingChatLog chat;
     RecordingSender sender;
@@ -82,7 +83,7 @@ struct Fixture {
             return roomScript;
         };
         h.loadArriveScript = [] { return std::optional<QByteArray>("arrive"); };
-        tick = std::make_unique<MainTick>(session, settings, std::move(h));
+        tick = std::make_unique<MainTick>(session, requests, settings, std::move(h));
         tick->state().mainWindowUnlocked = true;
     }
     void run(int n)
@@ -229,12 +230,12 @@ TEST(MainTick, ArrivalMacro)
         f.settings.setText(Setting::ArrivalAVMacro, c.macro);
         f.run(5); // idle at -2: nothing fires before an arrival
         EXPECT_TRUE(f.events.isEmpty());
-        f.tick->state().arrivalMacroCountdown = 30;
+        f.requests.arrivalMacroCountdown = 30;
         f.run(30);
         EXPECT_TRUE(f.events.isEmpty()) << c.macro.constData();
         f.run(1);
         EXPECT_EQ(f.events, c.events) << c.macro.constData();
-        EXPECT_EQ(f.tick->state().arrivalMacroCountdown, -2);
+        EXPECT_EQ(f.requests.arrivalMacroCountdown, -2);
     }
 }
 
@@ -285,8 +286,8 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     f.roomScript = "program";
     f.session.signOnPending = true;
     f.session.myName = "Me";
-    f.tick->state().roomName = "Lobby";
-    f.tick->state().roomScriptLoadPending = true;
+    f.requests.roomName = "Lobby";
+    f.requests.roomScriptLoadPending = true;
     f.run(1);
     EXPECT_EQ(f.scripts.calls, QList<QByteArray>{"compile"});
     EXPECT_FALSE(f.session.roomScriptReady);
@@ -300,7 +301,7 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
 
     Fixture later;
     later.roomScript = "program";
-    later.tick->state().roomScriptLoadPending = true;
+    later.requests.roomScriptLoadPending = true;
     later.run(1);
     EXPECT_TRUE(later.timers.empty()); // nothing runs before the compile ends
     later.scripts.pendingCompile(true);
@@ -311,7 +312,7 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     Fixture failed;
     failed.roomScript = "program";
     failed.session.signOnPending = true;
-    failed.tick->state().roomScriptLoadPending = true;
+    failed.requests.roomScriptLoadPending = true;
     failed.run(1);
     failed.scripts.pendingCompile(false);
     EXPECT_TRUE(failed.flushTimers().isEmpty());
@@ -319,8 +320,8 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     EXPECT_FALSE(failed.session.signOnPending);
 
     Fixture missing;
-    missing.tick->state().roomScriptName = "lobby";
-    missing.tick->state().roomScriptLoadPending = true;
+    missing.requests.roomScriptName = "lobby";
+    missing.requests.roomScriptLoadPending = true;
     missing.session.roomScriptReady = true;
     missing.run(1);
     EXPECT_FALSE(missing.session.roomScriptReady);
@@ -335,12 +336,12 @@ TEST(MainTick, ByeCountdownsAndJail)
     h.sender = &f.sender;
     h.closeMainWindow = [&] { ++closes; };
     h.clickSignOff = [&] { ++signOffs; };
-    MainTick t(f.session, f.settings, h);
+    MainTick t(f.session, f.requests, f.settings, h);
     t.state().mainWindowUnlocked = true;
     t.state().startupCounter = -1;
     t.state().byeCloseCountdown = 50;
     t.state().byeDisconnectCountdown = 2;
-    t.state().pendingJailName = "Bad Guy";
+    f.requests.pendingJailName = "Bad Guy";
     for (int i = 0; i < 49; ++i)
         t.tick();
     EXPECT_EQ(closes, 0);

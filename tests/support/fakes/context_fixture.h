@@ -9,6 +9,7 @@
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
 #include "connection/session_state.h"
+#include "connection/tick_requests.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
 #include "support/fakes/recording_room_view.h"
@@ -27,9 +28,10 @@ struct ContextFixture {
     RecordingScripts scripts;
     SettingsStore settings;
     ManualTimers timers;
+    connection::TickRequests tick;
     RecordingRoomView view;
     RecordingRoomMedia media;
-    connection::ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers};
+    connection::ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tick};
 };
 
 } // namespace qo::test
