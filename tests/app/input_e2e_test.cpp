@@ -84,7 +84,7 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     // F3 wears AV macro 3, which announces my AV.
     ASSERT_TRUE(waitUntil([&] { return c.log->toPlainText().contains(QStringLiteral("Tester has just logged in")); }));
     ASSERT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") >= 1; }));
-    waitUntil([] { return false; }, 500); // the arrival's own announcements settle
+    c.roundTrip(); // the arrival's own announcements are in
     const int announced = sentCount(c.server, "[MYAVFRAMES]");
     key(edit, Qt::Key_F3, Qt::NoModifier);
     EXPECT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") > announced; }));
@@ -113,7 +113,7 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     EXPECT_TRUE(showsCapture(true));
     const int moves = sentCount(c.server, "[MOVE TO XY]");
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
-    waitUntil([] { return false; }, 300);
+    c.roundTrip();
     EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), moves);
     mouse(edit, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     EXPECT_TRUE(showsCapture(false));

@@ -89,8 +89,7 @@ TEST(MainWindowE2e, AvSelectorSlidesOpenAndSendsTheChosenRoomAv)
     EXPECT_TRUE(sent(server, "[RMAVFRAME#]1,P21"));
     EXPECT_TRUE(sent(server, "[RMAVFRAME#]2,P22"));
     release(form1->propsImage(), QPointF(120, 10)); // AV 3: past the room's two
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
+    c.roundTrip();
     const auto all = server.received();
     EXPECT_EQ(std::count_if(all.begin(), all.end(),
                             [](const test::TestServer::Received &r) { return r.line.contains("[RMAVFRAME#]"); }),

@@ -182,6 +182,18 @@ struct RunningClient {
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }
     bool logged(const QString &text) const { return log->toPlainText().contains(text); }
+
+    // A round trip with the server: a profile request, which the client answers at once. Once the
+    // answer is in, every line the server sent before the request has been handled and every line
+    // the client sent before its answer has arrived, so "nothing happened" can be asserted without
+    // sleeping.
+    void roundTrip()
+    {
+        const QByteArray token = "sync" + QByteArray::number(++syncs);
+        server.inject(" ", "[SNDPROFILE]", token);
+        ASSERT_TRUE(sent(server, token)) << "no answer to the round trip " << token.constData();
+    }
+    int syncs = 0;
 };
 
 } // namespace qo::test
