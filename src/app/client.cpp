@@ -6,6 +6,7 @@
 #include "app/dialog_prompts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
 #include "connection/client_context.h"

@@ -95,6 +95,7 @@ class LogForm;
 namespace qo::app {
 
 class LinkRouter;
+class OwnAvatarControl;
 class RoomMediaControl;
 class RoomViewControl;
 class RoomWebViews;
@@ -145,6 +146,7 @@ struct ClientParts {
     std::unique_ptr<LinkRouter> links;        // every link's first stop
     std::unique_ptr<RoomViewControl> roomView;
     std::unique_ptr<RoomMediaControl> roomMedia;
+    std::unique_ptr<OwnAvatarControl> ownAvatar;   // my AV as the tags and the tick reach it
     std::unique_ptr<connection::RoomChange> roomChange; // the one way out of a room
 
     // Transfers (transfers.cpp) and lists (lists.cpp).

@@ -4,8 +4,7 @@
 // stepped through the room's AVs by the room AV strip.
 #include "app/client_parts.h"
 #include "app/install.h"
-#include "avatars/prop_set_file.h"
-#include "common/text_codec.h"
+#include "app/own_avatar_control.h"
 #include "room/own_av.h"
 #include "room/ui/room_av_strip.h"
 #include "shell/client_core.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 
-#include <algorithm>
 
 namespace qo::app {
 
@@ -32,22 +30,7 @@ void attachOwnAv(ClientParts &p)
     p.users.hooks().localAvChanged = [own] { return own->localAvChanged; };
     room::OwnAvHooks &h = own->hooks();
     h.pinned = [&p] { return p.staff.iAmPinned; };
-    // Each worn prop appended to the active prop set.
-    h.putPropClick = [&p, &windows] {
-        const connection::RoomUserRec *me = p.users.at(p.users.myUserIndex());
-        if (!me)
-            return false;
-        avatars::PropSetFile set(QDir::current().filePath(windows.state().activePropSetFile));
-        const int count = std::clamp(me->av.frameCount, 0, connection::kAvProps);
-        for (int k = 0; k < count; ++k) {
-            QString error;
-            if (!set.append(me->av.props[static_cast<std::size_t>(k)], &error)) {
-                p.chatLog.addChatLine("Error saving AV to prop set: " + text::toWire(error));
-                return false;
-            }
-        }
-        return true;
-    };
+    h.putPropClick = [&p] { return p.ownAvatar->putPropsInSet(); };
     shell::ui::Form1 *form1 = windows.form1();
     if (auto *label = form1->control<QLabel>("RoomAVsImage32")) {
         p.avStrip = new room::RoomAvStrip(label, [own](int x) { own->roomAvStripPressed(x); });

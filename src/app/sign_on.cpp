@@ -5,6 +5,7 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
 #include "connection/client_context.h"
@@ -164,6 +165,7 @@ void installConnection(ClientParts &p)
     p.links = std::make_unique<LinkRouter>(p);
     p.roomView = std::make_unique<RoomViewControl>(p);
     p.roomMedia = std::make_unique<RoomMediaControl>(p);
+    p.ownAvatar = std::make_unique<OwnAvatarControl>(p);
     p.roomChange = std::make_unique<connection::RoomChange>(*p.context, *p.roomMedia, *p.roomView);
 }
 
