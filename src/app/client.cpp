@@ -6,6 +6,7 @@
 #include "app/dialog_prompts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/shell_hosts.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
@@ -38,18 +39,33 @@
 #include "shell/client_core.h"
 #include "shell/favourites_file.h"
 #include "shell/startup_logs.h"
+#include "common/file_names.h"
+#include "shell/show_sequence.h"
+#include "shell/shutdown_sequence.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/form1.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
 
 namespace qo::app {
 
 ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
-    : appLog(log), options(std::move(opts)), frame(users, room, local)
+    : appLog(log),
+      options(std::move(opts)),
+      startupLog(QString::fromLatin1(names::kStartUpLog)),
+      shutdownLog(QString::fromLatin1(names::kShutDownLog)),
+      hardwareId(platform::serialHex(platform::machineSerial())),
+      frame(users, room, local)
 {
     if (options.prompts) {
         m_prompts = options.prompts;
@@ -57,8 +73,15 @@ ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
         m_ownPrompts = std::make_unique<DialogPrompts>();
         m_prompts = m_ownPrompts.get();
     }
+    if (options.exit) {
+        m_exit = options.exit;
+    } else {
+        m_ownExit = std::make_unique<platform::RealProcessExit>();
+        m_exit = m_ownExit.get();
+    }
     if (options.programPath.isEmpty())
         options.programPath = QCoreApplication::applicationFilePath();
+    shell.startupAvailPhys = options.startupAvailPhys;
 }
 
 ClientParts::~ClientParts()
@@ -94,34 +117,35 @@ Client::~Client() = default;
 Client::Start Client::start()
 {
     ClientParts &p = *m_parts;
-    shell::ui::ClientServices services;
-    services.sender = &p.core->connection();
-    services.dispatcher = p.links.get();
-    services.chat = &p.chatLog;
-    services.scripts = p.scriptRunner.get();
-    services.makeLogWindow = [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); };
-    services.exit = p.options.exit;
-    services.hardwareId = [] { return platform::serialHex(platform::machineSerial()); };
-    services.qocHandler = p.options.qocHandler;
-    services.askText = [&p](const QByteArray &caption, const QByteArray &prompt, bool masked) {
-        return p.prompts().askText(caption, prompt, masked);
-    };
-    services.askYes = [&p](const QByteArray &question) { return p.prompts().askYesNo(text::fromWire(question)); };
-    services.showRefusal = p.options.showRefusal;
-    services.reportFatal = p.options.reportFatal;
-    const QByteArray hardwareId = platform::serialHex(platform::machineSerial());
+    const QByteArray hardwareId = p.hardwareId;
     p.windows = std::make_unique<shell::ui::ClientWindows>(
-        p.appLog, p.settings,
+        p.appLog, p.startupLog, p.shell, p.settings,
+        [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); },
         [hardwareId](SettingsStore &store, shell::StartupLog &startupLog) {
             return new tools::ui::SetupForm(store, startupLog, hardwareId);
-        },
-        std::move(services), p.options.parameters, p.options.programPath, p.options.startupAvailPhys);
-    switch (p.windows->createWindows()) {
+        });
+    p.hosts = std::make_unique<ShellHosts>(p);
+    QString error;
+    switch (p.windows->createWindows(*p.hosts, &error)) {
     case shell::ui::ClientWindows::Start::Running:
         break;
-    case shell::ui::ClientWindows::Start::Refused:
+    case shell::ui::ClientWindows::Start::Refused: {
+        const QString path = QDir::current().filePath(p.startupLog.path());
+        if (p.options.showRefusal) {
+            p.options.showRefusal(path);
+        } else {
+            std::fprintf(stderr, "Qo cannot start: see %s\n", qPrintable(path));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        }
         return Start::Refused;
+    }
     case shell::ui::ClientWindows::Start::Failed:
+        if (p.options.reportFatal) {
+            p.options.reportFatal(error);
+        } else {
+            std::fprintf(stderr, "Qo cannot start: %s\n", qPrintable(error));
+            QMessageBox::critical(nullptr, QStringLiteral("Qo"), error);
+        }
         return Start::Failed;
     }
     attachConnectWindow(p);
@@ -134,7 +158,11 @@ Client::Start Client::start()
 
 void Client::show()
 {
-    m_parts->windows->showMainWindow();
+    ClientParts &p = *m_parts;
+    shell::ui::Form1 *main = p.windows->form1();
+    main->show();
+    p.show->run(p.options.parameters);
+    main->firstShowDone = true;
 }
 
 shell::ui::ClientWindows &Client::windows()

@@ -21,7 +21,11 @@
 #include "room/room_history.h"
 #include "room/room_loader.h"
 #include "room/web_address_check.h"
+#include "connection/string_cipher.h"
+#include "platform/process_exit.h"
 #include "shell/chat_log_writer.h"
+#include "shell/shell_state.h"
+#include "shell/startup_logs.h"
 #include "shell/url_dispatcher.h"
 
 #include <QPointer>
@@ -73,10 +77,11 @@ class SpotEditor;
 } // namespace qo::room
 namespace qo::shell {
 class AppStartupLog;
+class ShowSequence;
+class ShutdownSequence;
 class ChatInput;
 class ChatLineCommands;
 class ClientCore;
-class ClientScriptRunner;
 class FavouritesFile;
 } // namespace qo::shell
 namespace qo::shell::ui {
@@ -95,6 +100,7 @@ class LogForm;
 namespace qo::app {
 
 class LinkRouter;
+class ShellHosts;
 class OwnAvatarControl;
 class RoomMediaControl;
 class RoomViewControl;
@@ -129,6 +135,15 @@ struct ClientParts {
     shell::AppStartupLog &appLog;
     ClientOptions options;
 
+    // The shell's own facts, its logs and the two sign-on ciphers the main window's creation keys.
+    shell::ShellState shell;
+    shell::StartupLog startupLog;
+    shell::ShutdownLog shutdownLog;
+    connection::StringCipher babylon5; // deciphers the sign-on challenge
+    connection::StringCipher babylon4; // enciphers the answers and the staff text
+    QByteArray hardwareId;             // the machine identifier, 8 hex digits
+    platform::ProcessExit &exit() { return *m_exit; }
+
     // State and the services every family reports through.
     SettingsStore settings;
     EventLoopTimers timers;
@@ -140,7 +155,6 @@ struct ClientParts {
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
     std::unique_ptr<scripting::ScriptHost> scripts;
-    std::unique_ptr<shell::ClientScriptRunner> scriptRunner;
     std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
     std::unique_ptr<connection::ClientContext> context; // the state above, once the core exists
     std::unique_ptr<LinkRouter> links;        // every link's first stop
@@ -207,8 +221,12 @@ struct ClientParts {
     int mouseUser = -1;                      // MouseUserIndex
     room::SpotEditor *spotEditor = nullptr;  // the room editor's spot, once it exists
 
-    // The windows (made by start()); the pointers below are owned by their windows.
+    // The windows (made by start()), the sequences' answers on them, the show and the close; the
+    // pointers below are owned by their windows.
     std::unique_ptr<shell::ui::ClientWindows> windows;
+    std::unique_ptr<ShellHosts> hosts;
+    std::unique_ptr<shell::ShowSequence> show;
+    std::unique_ptr<shell::ShutdownSequence> shutdown;
     tools::ui::LogForm *logForm = nullptr;
     shell::ui::MainWindowControls *mainControls = nullptr;
     room::RoomViewWidget *view = nullptr;
@@ -224,6 +242,8 @@ struct ClientParts {
 private:
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
+    std::unique_ptr<platform::ProcessExit> m_ownExit;
+    platform::ProcessExit *m_exit = nullptr;
 };
 
 } // namespace qo::app

@@ -241,7 +241,7 @@ void rightClick(ClientParts &p, room::RoomViewWidget *view, int x, int y)
 void setMyName(ClientParts &p, const QByteArray &name)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    windows.state().configRec.setUserName(name);
+    p.shell.configRec.setUserName(name);
     if (p.connect)
         p.connect->fields.name = name;
     if (QWidget *w = windows.window("ConnectForm"))
@@ -441,7 +441,7 @@ void bindKeys(ClientParts &p, QWidget *mainWindow, QLineEdit *edit)
         const connection::RoomUserRec *me =
             users.myUserIndex() <= users.lastUserIndex() ? users.at(users.myUserIndex()) : nullptr;
         if (me)
-            room::saveCurrentAvAsMacro(*me, p.windows->state().avMacros, n);
+            room::saveCurrentAvAsMacro(*me, p.shell.avMacros, n);
     };
     h.flipAv = [&p] {
         if (p.ownMenu)

@@ -36,7 +36,7 @@ void LinkRouter::dispatchUrl(QByteArrayView url)
     // Offline, the name chosen last (the first start's prompt or the connect window) signs on; a
     // connected session keeps the name the server knows.
     if (!p.core->session().connected.load() && p.windows)
-        p.core->session().myName = p.windows->state().configRec.userName();
+        p.core->session().myName = p.shell.configRec.userName();
     p.core->followServerLink(url, hooks);
 }
 

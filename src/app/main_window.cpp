@@ -6,6 +6,8 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/main_window.h"
+#include "app/link_router.h"
+#include "app/shell_hosts.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "room/http_downloads.h"
@@ -19,7 +21,12 @@
 #include "scripting/sprite_routines.h"
 #include "shell/client_core.h"
 #include "shell/main_controls.h"
+#include "shell/show_sequence.h"
+#include "shell/shutdown_sequence.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/interface_colors.h"
+#include "shell/ui/sounds_form.h"
+#include "shell/ui/setup_window.h"
 #include "shell/ui/form1.h"
 #include "shell/ui/main_window_controls.h"
 #include "shell/ui/picture_button.h"
@@ -45,17 +52,16 @@ void closing(ClientParts &p)
 
 void bindChatLog(ClientParts &p)
 {
-    shell::ui::ClientWindows &windows = *p.windows;
     shell::ChatLogWriter::Hooks &h = p.chatLog.hooks();
-    h.shuttingDown = &windows.state().shuttingDown;
+    h.shuttingDown = &p.core->session().shuttingDown;
     h.debugMode = [&p] { return p.settings.checked(Setting::RunInDebugMode); };
-    h.debugLog = [&windows](const QByteArray &text) { windows.startupLog().debug(text); };
+    h.debugLog = [&p](const QByteArray &text) { p.startupLog.debug(text); };
     h.playMp3s = [&p] { return p.settings.checked(Setting::PlayMP3S); };
     h.preservePlayingMp3s = [&p] { return p.settings.checked(Setting::PreservePlayingMP3s); };
     h.logSongInfo = [&p] { return p.settings.checked(Setting::LogSongInfo); };
-    h.mp3Folders = [&windows] {
+    h.mp3Folders = [&p] {
         QStringList folders;
-        for (const QByteArray &f : windows.mp3Folders())
+        for (const QByteArray &f : p.hosts->mp3Folders())
             folders << text::fromWire(f);
         return folders;
     };
@@ -74,10 +80,7 @@ void bindMainControls(ClientParts &p)
     h.users = &p.users;
     h.whispers = &p.local.whispers;
     h.window = [&windows](const char *name) { return windows.window(name); };
-    h.languageHint = [&windows](const QByteArray &key) {
-        const shell::HintTexts *hints = windows.hintTexts();
-        return hints ? hints->value(key) : QByteArray();
-    };
+    h.languageHint = [&p](const QByteArray &key) { return p.show ? p.show->hintTexts().value(key) : QByteArray(); };
     h.sendListRooms = [&p] { p.lists->sendListRooms(); };
     h.sendListUsers = [&p] { p.lists->sendListUsers(); };
     // Saved as setupqo.exe in AppDir and never started (the download completion says so).
@@ -100,10 +103,6 @@ void bindMainControls(ClientParts &p)
         return p.prompts().askText(caption, prompt, false);
     };
     p.mainControls = new shell::ui::MainWindowControls(*form1, std::move(h));
-    if (auto *setup = qobject_cast<tools::ui::SetupForm *>(windows.setupForm())) {
-        setup->programPath = windows.programPath();
-        setup->chat = &p.chatLog;
-    }
     shell::ui::MainWindowControls *controls = p.mainControls;
 
     // "Prop Off" in my AV's menu, "Change Name" in the user menu's staff tools.
@@ -157,7 +156,7 @@ void startUpdateCheck(ClientParts &p)
     auto *network = new QNetworkAccessManager(form1);
     shell::ui::MainWindowControls *controls = p.mainControls;
     auto *check = new room::UpdateCheck(
-        &p.chatLog, p.windows->state().clientVersionNumber,
+        &p.chatLog, p.shell.clientVersionNumber,
         [form1, controls] {
             if (QWidget *icon = form1->control<QWidget>("Toolbandu")) {
                 icon->setEnabled(true);
@@ -173,29 +172,86 @@ void startUpdateCheck(ClientParts &p)
     check->start(text::fromWire(p.settings.text(Setting::UpdateServerEdit)));
 }
 
+// The settings window's requests of the other windows.
+void bindSetupWindow(ClientParts &p)
+{
+    shell::ui::SetupWindow *setup = p.windows->setupForm();
+    shell::ui::Form1 *main = p.windows->form1();
+    ShellHosts &hosts = *p.hosts;
+    QObject::connect(setup, &shell::ui::SetupWindow::timerIntervalChanged, main,
+                     [&hosts](int ms) { hosts.setTimerInterval(ms); });
+    QObject::connect(setup, &shell::ui::SetupWindow::taskButtonsChanged, main, [&hosts] { hosts.updateTaskButtons(); });
+    QObject::connect(setup, &shell::ui::SetupWindow::applyColorSchemeRequested, main,
+                     [&hosts] { hosts.applyColorScheme(); });
+    QObject::connect(setup, &shell::ui::SetupWindow::chatPositionChanged, main,
+                     [&hosts](int controlsTop, int roomTop) { hosts.placeChatPanels(controlsTop, roomTop); });
+    QObject::connect(setup, &shell::ui::SetupWindow::propsHeightRequested, main, [&p, &hosts](bool tall) {
+        hosts.setPropsWindowHeight(tall ? p.shell.propsFormTallHeight : p.shell.propsFormShortHeight);
+    });
+    QObject::connect(setup, &shell::ui::SetupWindow::ttsAliasesLoaded, main, [&p] { p.shell.ttsAliasesLoaded = true; });
+    QObject::connect(setup, &shell::ui::SetupWindow::interfaceColorsChosen, main,
+                     [&p, main](const QColor &back, const QColor &text) {
+                         shell::ui::setInterfaceColors(p.shell.configRec, main, p.windows->soundsForm(), back, text);
+                     });
+    QObject::connect(setup, &shell::ui::SetupWindow::floatLogChanged, main, [&p](bool stayOnTop) {
+        QWidget *log = p.windows->logForm();
+        if (p.shell.logWindowSeparate)
+            return;
+        const bool shown = log->isVisible();
+        log->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
+        if (shown)
+            log->show();
+    });
+    if (auto *form = qobject_cast<tools::ui::SetupForm *>(setup)) {
+        form->programPath = p.options.programPath;
+        form->chat = &p.chatLog;
+    }
+}
+
+// The show and the close run the shell's sequences over the hosts; a second start's link arrives
+// through the hand-off socket.
+void bindShowAndClose(ClientParts &p)
+{
+    shell::ui::Form1 *main = p.windows->form1();
+    p.show = std::make_unique<shell::ShowSequence>(p.shell, p.settings, p.startupLog, p.chatLog, *p.hosts);
+    p.shutdown = std::make_unique<shell::ShutdownSequence>(p.shell, p.settings, p.shutdownLog, p.core->connection(),
+                                                          *p.hosts, p.exit());
+    main->closeQuery = [&p] {
+        return shell::mayClose(p.settings,
+                               [&p](const QByteArray &question) { return p.prompts().askYesNo(text::fromWire(question)); });
+    };
+    main->closeHandler = [&p] {
+        closing(p);
+        p.shutdown->run();
+    };
+    main->laterShow = [&p] { p.show->run(p.options.parameters); };
+    QObject::connect(&main->instanceServer(), &platform::InstanceServer::textReceived, main, [&p](const QByteArray &text) {
+        if (p.shell.messageMapOpen)
+            p.links->dispatchUrl(shell::withoutTrailingSlash(text));
+    });
+    QObject::connect(main, &shell::ui::Form1::captionButtonClicked, main, [&p](const QByteArray &name) {
+        if (name == "JvCaptionButtonSetup") {
+            p.windows->setupForm()->show();
+            p.windows->setupForm()->raise();
+        }
+    });
+}
+
 void attachMainWindow(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
     shell::ui::Form1 *form1 = windows.form1();
     bindChatLog(p);
+    bindSetupWindow(p);
+    bindShowAndClose(p);
 
-    // Shutdown: the close handler sets the flags first, before its own steps (its sign-off still
-    // goes out on the open connection); the application's end closes the socket.
+    // Shutdown: the application's end closes the socket; nothing waits for it.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, form1, [&p] {
         closing(p);
         p.core->connection().shutdown();
     });
-    std::function<void()> close = form1->closeHandler;
-    form1->closeHandler = [&p, close] {
-        closing(p);
-        if (close)
-            close();
-    };
-    QObject::connect(form1, &shell::ui::Form1::tick, form1, [&p, &windows] {
-        // The show sequence's parental lock gates the tick.
+    QObject::connect(form1, &shell::ui::Form1::tick, form1, [&p] {
         shell::TickState &t = p.core->tick().state();
-        t.mainWindowUnlocked = windows.state().mainWindowUnlocked;
-        t.parentalLockFailed = windows.state().parentalLockFailed;
         if (p.avStrip)
             p.avStrip->setShown(p.room.avCount() > 0);
         if (t.rerequestFile.isEmpty())

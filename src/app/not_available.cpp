@@ -12,7 +12,7 @@ void notAvailable(ClientParts &p, QByteArrayView what)
 {
     const QByteArray line = "Not available yet: " + what.toByteArray();
     if (p.windows)
-        p.windows->startupLog().debug(line);
+        p.startupLog.debug(line);
     if (p.settings.checked(Setting::RunInDebugMode))
         p.chatLog.addChatLine(line);
 }

@@ -22,8 +22,8 @@ void attachOwnAv(ClientParts &p)
     shell::ui::ClientWindows &windows = *p.windows;
     room::OwnAvHooks oh;
     oh.requestRedraw = [&p] { p.frame.requestRedraw(); };
-    oh.activePropSetPath = [&windows] { return QDir::current().filePath(windows.state().activePropSetFile); };
-    p.ownAv = std::make_unique<room::OwnAv>(p.users, p.room, windows.state().avMacros, &p.core->connection(),
+    oh.activePropSetPath = [&p] { return QDir::current().filePath(p.shell.activePropSetFile); };
+    p.ownAv = std::make_unique<room::OwnAv>(p.users, p.room, p.shell.avMacros, &p.core->connection(),
                                             &p.chatLog, std::move(oh));
     room::OwnAv *own = p.ownAv.get();
     p.users.hooks().sendAvChange = [own] { own->sendAvChange(); };

@@ -50,7 +50,7 @@ bool OwnAvatarControl::putPropsInSet()
     const connection::RoomUserRec *me = p.users.at(p.users.myUserIndex());
     if (!me || !p.windows)
         return false;
-    avatars::PropSetFile set(QDir::current().filePath(p.windows->state().activePropSetFile));
+    avatars::PropSetFile set(QDir::current().filePath(p.shell.activePropSetFile));
     const int count = std::clamp(me->av.frameCount, 0, connection::kAvProps);
     for (int k = 0; k < count; ++k) {
         QString error;

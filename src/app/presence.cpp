@@ -66,7 +66,7 @@ void installPresence(ClientParts &p)
     };
     h.setConfigUserName = [&p](const QByteArray &name) {
         if (p.windows)
-            p.windows->state().configRec.setUserName(name);
+            p.shell.configRec.setUserName(name);
     };
     h.askYesNo = [&p](const QString &question) { return p.prompts().askYesNo(question); };
     // After the user table's hooks: the presence tags set its arrival steps.

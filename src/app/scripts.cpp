@@ -6,7 +6,6 @@
 #include "scripting/client_script_finder.h"
 #include "scripting/host_services.h"
 #include "scripting/script_host.h"
-#include "shell/client_scripts.h"
 
 #include <QDir>
 
@@ -17,7 +16,6 @@ void installScripts(ClientParts &p)
     p.scriptServices = std::make_shared<scripting::HostServices>();
     p.scriptServices->appDir = QDir::currentPath();
     p.scripts = std::make_unique<scripting::ScriptHost>(p.scriptServices);
-    p.scriptRunner = std::make_unique<scripting::ClientScriptRunnerFor<shell::ClientScriptRunner>>(*p.scripts);
 }
 
 } // namespace qo::app

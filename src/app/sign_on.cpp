@@ -5,15 +5,16 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/main_window.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
+#include "app/rooms.h"
+#include "app/shell_hosts.h"
+#include "common/file_names.h"
 #include "connection/client_context.h"
 #include "connection/room_change.h"
 #include "connection/tick_requests.h"
-#include "app/main_window.h"
-#include "app/rooms.h"
-#include "common/file_names.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "connection/transfer_tags.h"
@@ -86,7 +87,7 @@ shell::TickHooks tickHooks(ClientParts &p)
     };
     h.setInterval = [&p](int ms) {
         if (p.windows)
-            p.windows->setTimerInterval(ms);
+            p.hosts->setTimerInterval(ms);
     };
     h.startupWindows = [&p] {
         p.frame.showWelcomeScreen();
@@ -106,7 +107,7 @@ shell::TickHooks tickHooks(ClientParts &p)
     h.rerequestDownload = [&p](const QByteArray &file) { requestRoomMedia(p, file); };
     h.debugLog = [&p](const QByteArray &text) {
         if (p.windows)
-            p.windows->startupLog().debug(text);
+            p.startupLog.debug(text);
     };
     return h;
 }
@@ -172,7 +173,12 @@ void installConnection(ClientParts &p)
 void attachConnectWindow(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    p.core->session().myName = windows.state().configRec.userName();
+    // The own configuration is the connection data until the connect window or a link changes it.
+    connection::SessionState &session = p.core->session();
+    session.myName = p.shell.configRec.userName();
+    session.serverAddress = p.shell.configRec.server();
+    session.serverPortText = QByteArray::number(p.shell.configRec.chatPort());
+    session.mediaPortText = QByteArray::number(p.shell.configRec.mediaServerPort());
 
     p.secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
     p.favourites = std::make_unique<shell::FavouritesFile>();
@@ -186,9 +192,9 @@ void attachConnectWindow(ClientParts &p)
         if (connectForm)
             connectForm->hide();
     };
-    p.connect = std::make_unique<tools::ConnectModel>(p.core->session(), windows.state().configRec, *p.favourites,
+    p.connect = std::make_unique<tools::ConnectModel>(p.core->session(), p.shell.configRec, *p.favourites,
                                                       *p.secrets, std::move(hooks));
-    p.connect->fields.name = windows.state().configRec.userName();
+    p.connect->fields.name = p.shell.configRec.userName();
     if (connectForm)
         new tools::ui::ConnectBinding(connectForm, *p.connect); // owned by the window
 }

@@ -34,7 +34,7 @@ QByteArray staffText(ClientParts &p)
         return {};
     return tools::staffText(p.core->session().authChallenge, p.staff.myBadge,
                             p.staffDialog ? p.staffDialog->name() : QByteArray(),
-                            p.staffDialog ? p.staffDialog->password() : QByteArray(), p.windows->babylon4());
+                            p.staffDialog ? p.staffDialog->password() : QByteArray(), p.babylon4);
 }
 
 // The user menus' moderation, the log window's staff bands and icons: enabled and shown.
@@ -106,7 +106,7 @@ void attachStaffWindows(ClientParts &p)
         tools::ui::AuthenticateBinding::Hooks h;
         h.challenge = [&p] { return p.core->session().authChallenge; };
         h.badge = [&p] { return p.staff.myBadge; };
-        h.answerCipher = &windows.babylon4();
+        h.answerCipher = &p.babylon4;
         h.sender = &p.core->connection();
         h.connected = [&p] { return p.core->session().connected.load(); };
         h.chat = &p.chatLog;

@@ -4,6 +4,8 @@
 
 #include <QTextToSpeech>
 
+#include <algorithm>
+
 namespace qo::platform {
 
 SpeechQueue::SpeechQueue(SpeechEngine &engine) : m_engine(engine)
@@ -59,6 +61,8 @@ public:
         }
     }
     bool available() const override { return m_tts.state() != QTextToSpeech::Error; }
+    void setVolume(int position) override { m_tts.setVolume(std::clamp(position, 0, 100) / 100.0); }
+    void setRate(int position) override { m_tts.setRate(std::clamp(position, -10, 10) / 10.0); }
 
 private:
     QTextToSpeech m_tts;

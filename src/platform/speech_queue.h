@@ -16,6 +16,10 @@ public:
     // Starts speaking; the engine calls the idle callback when it has finished or failed.
     virtual void say(const QString &text) = 0;
     virtual bool available() const = 0;
+    // The settings' sliders: volume 0..100, rate -10..10 (0 the voice's own); a voice that
+    // refuses them is left as it is.
+    virtual void setVolume(int position) = 0;
+    virtual void setRate(int position) = 0;
     void setIdleCallback(std::function<void()> f) { m_idle = std::move(f); }
 
 protected:

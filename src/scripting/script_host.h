@@ -86,20 +86,4 @@ private:
     int m_roomRunCap = kDefaultRoomRunCap;
 };
 
-// The shell's second runner interface over the same host, without naming the shell here:
-// ClientScriptRunnerFor<qo::shell::ClientScriptRunner> is the adapter.
-template <class Runner>
-class ClientScriptRunnerFor final : public Runner {
-public:
-    explicit ClientScriptRunnerFor(ScriptHost &host) : m_host(host) {}
-    void runClientScript(const QByteArray &source, const QByteArray &a, const QByteArray &b,
-                         const QByteArray &c) override
-    {
-        m_host.runClientScript(source, a, b, c);
-    }
-
-private:
-    ScriptHost &m_host;
-};
-
 } // namespace qo::scripting

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormCreate's steps, headless.
+// The main window's creation, headless.
 #include "shell/main_creation.h"
 
 #include "common/app_dir.h"
@@ -124,21 +124,18 @@ CreationResult runMainCreation(ShellState &state, StartupLog &log, CreationHost 
 {
     CreationResult result;
     try {
-        // 1
+        // The version, the system, AppDir; too old a system refuses the start.
         state.clientVersionNumber = 1.0;
         state.vistaDelta = 22;
         const platform::KernelVersion kernel = host.kernel();
-        state.kernelMajor = kernel.major;
-        state.kernelMinor = kernel.minor;
         state.appDir = QDir::currentPath() + QLatin1Char('/');
-        state.closingFlag = "False";
-        // 2
         if (!QFileInfo::exists(QString::fromLatin1(names::kForceXpFile)) && kernel.major < kMinimumKernelMajor) {
             log.writeHeader(oldSystemRefusal());
             result.outcome = CreationOutcome::Refused;
             return result;
         }
-        // 4
+        // A desktop below 1024 x 768 refuses the start unless the settings file allows a display
+        // switch, which is never made here.
         QByteArray skippedSwitch;
         const ScreenFacts screen = host.screen();
         if (screen.width < 1024 || screen.height < 768) {
@@ -163,15 +160,11 @@ CreationResult runMainCreation(ShellState &state, StartupLog &log, CreationHost 
                 state.savedScreenHeight = -1;
             }
         }
-        // 5: the initial-state table is ShellState's own initialisers.
-        state.mediaPort = 8080;
-        state.cards.fill(QByteArrayLiteral("0"));
-        // 6: everything already lives in AppDir, the current folder since the process entry.
-        // 7
+        // The initial state is each owner's own initialisers; everything lives in AppDir, the
+        // current folder since the process entry.
         state.stopwatchStart = QDateTime::currentDateTime();
-        // 8
         state.messageMapOpen = host.openMessageMap();
-        // 9
+        // The props window's heights follow the screen's DPI.
         if (screen.dpi == 120) {
             state.propsFormShortHeight = 402;
             state.propsFormTallHeight = 479;
@@ -181,7 +174,7 @@ CreationResult runMainCreation(ShellState &state, StartupLog &log, CreationHost 
         }
         host.setTimerEnabled(false);
         log.setStartUpTime(tickCount());
-        // 10
+        // The start-up log's header.
         {
             HeaderFacts facts;
             facts.clientVersion = state.clientVersionNumber;
@@ -206,23 +199,19 @@ CreationResult runMainCreation(ShellState &state, StartupLog &log, CreationHost 
         }
         if (!skippedSwitch.isEmpty())
             log.step(" display mode switch to " + skippedSwitch + " skipped...");
-        // 11
-        state.authChallenge.clear();
+        // A staff challenge of ten random capitals until a server sends one.
+        QByteArray challenge;
         for (int i = 0; i < 10; ++i)
-            state.authChallenge += char('A' + QRandomGenerator::global()->bounded(26));
-        // 12
+            challenge += char('A' + QRandomGenerator::global()->bounded(26));
+        host.setAuthChallenge(challenge);
         host.upgradeDefaultAvAndReadme();
-        // 13
+        // The friends and MP3 folder files a new data folder starts with.
         createIfMissing(QString::fromLatin1(names::kFriendsFile), {kDefaultBuddyName, "0", "40", "195"});
         createIfMissing(QString::fromLatin1(names::kMp3DirsFile), {text::toWire(state.appDir)});
-        // 14, 15: drawing surfaces belong to the room view; its host prepares them.
+        // The room view's pictures are the frame's own, made with it.
         log.plain("Begin CopyImage32.SetupBitmap");
         log.plain("Done CopyImage32.SetupBitmap");
-        // 17-19
-        state.startupCounter = 50;
-        state.mouseUserIndex = -1;
-        state.mp3PromptCountdown = 10;
-        // 20-22
+        // The own configuration, record 0 of the favourites file.
         log.step(" loading cfg...");
         {
             FavouritesFile favourites(state.appDir);
@@ -231,48 +220,25 @@ CreationResult runMainCreation(ShellState &state, StartupLog &log, CreationHost 
             must(config.has_value(), error);
             state.configRec = *config;
         }
-        state.myName = state.configRec.userName();
-        state.serverAddress = state.configRec.server();
-        state.serverPortText = QByteArray::number(state.configRec.chatPort());
-        state.mediaPortText = QByteArray::number(state.configRec.mediaServerPort());
-        state.mediaBaseUrl.clear();
-        state.myPosX = 380;
-        state.myPosY = 280;
-        // 23-25
         log.step(" setting up room bitmaps...");
         log.step(" setting up work bitmap...");
         log.step(" creating user prop images...");
         log.step(" creating spot images...");
         for (int i = 1; i <= 64; ++i)
             log.step(" creating spot " + QByteArray::number(i));
-        host.prepareSurfaces(log);
-        // 26
-        state.spotTimers.fill(0);
-        state.spotDirections.fill(1);
-        // 27, 28
         log.step(" spots done setting up Work AV...");
         log.step(" clearing user data...");
-        // 29
         loadAvMacros(state, log);
-        // 31
         createFolders();
-        // 32, 33
         log.step(" initing AV Importer/Editor...");
         log.plain("Setting up cursors...");
-        // 34
         host.generateCipherKeys();
-        // 35, 36
-        state.quickBlobsTop = 0;
-        // 37
         log.step(" About To Enable Timer 1...");
         host.setTimerEnabled(true);
-        // 38
         log.step(" Caching Default AV...");
         host.cacheDefaultAv();
-        // 39
+        // The reader thread is made when the tick starts it.
         log.step(" End initial setup for main form...");
-        // 40
-        host.createReaderThread();
     } catch (const std::exception &e) {
         result.outcome = CreationOutcome::Failed;
         result.error = QString::fromStdString(e.what());

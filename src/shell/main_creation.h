@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's creation (FormCreate): the refusal checks, the initial state, the start-up log
+// The main window's creation: the refusal checks, the shell's initial state, the start-up log
 // header and step lines, the data files and folders, the own configuration and the AV macros, in
-// the fixed order of its 41 steps. Window and platform work goes through CreationHost.
+// their fixed order. Window and platform work goes through CreationHost.
 #pragma once
 
 #include "platform/system_info.h"
@@ -25,18 +25,20 @@ class CreationHost {
 public:
     virtual ~CreationHost() = default;
     virtual ScreenFacts screen() const = 0;
+    // Test seams: the platform's own readings unless a test gives others.
     virtual platform::KernelVersion kernel() const { return platform::kernelVersion(); }
     virtual platform::MemoryStatus memory() const { return platform::readMemoryStatus(); }
-    virtual QString qocHandler() const { return {}; }
-    // Step 8: listen for hand-offs; false when the socket could not be opened.
-    virtual bool openMessageMap() { return false; }
-    virtual void setTimerEnabled(bool /*on*/) {}
+    // The command the desktop runs for qoc links, for the start-up log's header.
+    virtual QString qocHandler() const = 0;
+    // Listens for hand-offs; false when the socket could not be opened.
+    virtual bool openMessageMap() = 0;
+    virtual void setTimerEnabled(bool on) = 0;
+    // The staff challenge the client holds until a server sends one: ten random capitals.
+    virtual void setAuthChallenge(const QByteArray &challenge) = 0;
     // Steps whose work other parts of the client own; each may throw std::runtime_error.
-    virtual void upgradeDefaultAvAndReadme() {}   // step 12
-    virtual void prepareSurfaces(StartupLog &) {} // steps 14, 23-25, 35, 41 (room view)
-    virtual void generateCipherKeys() {}          // step 34
-    virtual void cacheDefaultAv() {}              // step 38
-    virtual void createReaderThread() {}          // step 40: made, not started
+    virtual void upgradeDefaultAvAndReadme() = 0;
+    virtual void generateCipherKeys() = 0;
+    virtual void cacheDefaultAv() = 0;
 };
 
 enum class CreationOutcome {

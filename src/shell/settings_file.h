@@ -82,20 +82,21 @@ struct SettingsKeyRule {
 // Every key of the file in the writer's order, from the settings list.
 std::span<const SettingsKeyRule> settingsKeyRules();
 
-// What reading the settings does beyond the store: other subsystems' services, no-ops by default.
+// What reading the settings does beyond the store.
 class SettingsHooks {
 public:
     virtual ~SettingsHooks() = default;
-    virtual void updateTaskButtons() {}
-    virtual void applyColorScheme() {}
-    virtual void setTimerInterval(int /*ms*/) {}
-    virtual void setVoiceVolume(int /*position*/) {}
-    virtual void setVoiceRate(int /*position*/) {}
+    virtual void updateTaskButtons() = 0;
+    virtual void applyColorScheme() = 0;
+    virtual void setTimerInterval(int ms) = 0;
+    // The voice's volume and rate from their sliders' positions.
+    virtual void setVoiceVolume(int position) = 0;
+    virtual void setVoiceRate(int position) = 0;
     // Room picture and chat input text sizes, at the end of the file.
-    virtual void setBalloonFontSizes(int /*room*/, int /*chatInput*/) {}
+    virtual void setBalloonFontSizes(int room, int chatInput) = 0;
     // The stored parental-lock value is in no form we know: the lock stays on and no answer opens
     // it until the line is deleted.
-    virtual void lockValueUnreadable() {}
+    virtual void lockValueUnreadable() = 0;
 };
 
 // Lines longer than this are junk and skipped.

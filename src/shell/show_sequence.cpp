@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormShow's steps, headless.
+// The show sequence's steps, headless.
 #include "shell/show_sequence.h"
 
 #include "avatars/prop_set_file.h"
@@ -24,6 +24,7 @@ namespace {
 
 constexpr char kBlankPropId[] = "0000000000000000";
 constexpr int kMaxParentalTries = 3;
+constexpr int kRoomPictureHeight = 694; // the room view's height, where the chat panel starts
 
 QString cacheFile(const QString &appDir, const QByteArray &id)
 {
@@ -67,54 +68,45 @@ void ShowSequence::shortBranch(const QStringList &parameters)
 
 void ShowSequence::firstRun(const QStringList &parameters)
 {
-    // 1, 2
     m_host.showLogWindow();
     if (m_state.logWindowSeparate)
         m_host.makeLogWindowNormal();
-    // 3
     m_log.step(" Main form Show routines begin...");
-    // 4, 5, 6
     askFirstName();
     fillConnectWindow();
     m_host.placeLogWindow(700, 10);
     m_store.setNumber(Setting::LogFormLeft, 700);
     m_store.setNumber(Setting::LogFormTop, 10);
-    // 7: the settings window's own defaults hold for the animation, download and NT mode boxes.
+    // The settings window's own defaults hold for the animation, download and NT mode boxes; these
+    // four and the main window's size are set before the file is read.
     for (const Setting s : {Setting::AutoConnect, Setting::AutoReconnect, Setting::LoadDirectoryImages,
                             Setting::LoadDirectoryDescriptions})
         m_store.setChecked(s, true);
     m_store.setNumber(Setting::Form1Height, 743);
     m_store.setNumber(Setting::Form1Width, 1022);
     m_host.setMainWindowSize(1022, 743);
-    // 8, 9
     readSettingsOrRegister();
-    parentalLock();
-    // 10, 11
+    if (!parentalLock())
+        return; // locked: nothing but the halt happens
     m_host.setPropsWindowHeight(m_store.checked(Setting::ShowSecondPropSet) ? m_state.propsFormTallHeight
                                                                     : m_state.propsFormShortHeight);
     placeControls();
-    // 12
     m_log.step(" Verifing Cache...");
     verifyCache(paths::findNoCase(m_state.appDir, QString::fromLatin1(names::kCacheDir)), m_chat, m_log);
     m_log.step(" Cache Verified...");
-    // 13
     urlHandlerCheck();
-    // 14
     const QString captions = m_state.appDir + QString::fromLatin1(names::kCaptionFile);
     if (QFileInfo::exists(captions)) {
         m_log.step(" Processing Language Text...");
         readCaptionFile(captions, m_host.captionTarget(), &m_hints);
     }
-    // 15
     if (QFileInfo::exists(m_state.appDir + QString::fromLatin1(names::kMp3DirsFile))) {
         m_log.step(" Loading Mp3 Dirs...");
         m_host.loadMp3Dirs();
     }
-    // 16
     m_state.showSequenceDone = true;
     m_host.hideWindows({"AVEditorForm", "AVImporterForm", "UserProfileForm", "ToursForm", "ConnectForm"});
     m_store.setText(Setting::HardwareID, m_host.hardwareId());
-    // 17-20
     startupScript();
     if (m_store.checked(Setting::LoadAVMacros))
         avMacros();
@@ -137,7 +129,6 @@ void ShowSequence::askFirstName()
     }
     if (auto first = favourites.read(0, &error))
         m_state.configRec = *first;
-    m_state.myName = m_state.configRec.userName();
 }
 
 void ShowSequence::fillConnectWindow()
@@ -173,16 +164,16 @@ void ShowSequence::readSettingsOrRegister()
     m_host.updateTaskButtons();
 }
 
-void ShowSequence::parentalLock()
+bool ShowSequence::parentalLock()
 {
     const QByteArray hash = m_store.text(Setting::ClientPasswordHash);
     if (hash.isEmpty()) {
-        m_state.mainWindowUnlocked = true;
-        return;
+        m_host.unlockMainWindow();
+        return true;
     }
     m_log.step(" Parental Lock Found requesting Password...");
-    int failures = 0;
-    while (!m_state.mainWindowUnlocked && !m_state.parentalLockFailed) {
+    // Cancel counts as a wrong answer: the lock cannot be skipped.
+    for (int failures = 0; failures < kMaxParentalTries; ++failures) {
         const bool first = failures == 0;
         const QByteArray answer =
             m_host
@@ -190,18 +181,16 @@ void ShowSequence::parentalLock()
                          first ? "Please enter the password:" : "Please enter the correct password:", true)
                 .value_or(QByteArray());
         if (!answer.isEmpty() && verifyPassword(answer, hash)) {
-            m_state.mainWindowUnlocked = true;
             // The window shows the password for the run, as before; unchanged, the hash is kept.
             m_store.setText(Setting::ClientPassword, answer);
             m_store.setText(Setting::ClientPasswordVerified, answer);
-            break;
-        }
-        if (++failures >= kMaxParentalTries) {
-            m_state.parentalExitCountdown = 10;
-            m_state.parentalLockFailed = true;
-            m_log.step(" Parental Lock Password Invalid 3 Times...");
+            m_host.unlockMainWindow();
+            return true;
         }
     }
+    m_log.step(" Parental Lock Password Invalid 3 Times...");
+    m_host.lockDown();
+    return false;
 }
 
 void ShowSequence::placeControls()
@@ -214,7 +203,7 @@ void ShowSequence::placeControls()
     m_state.vistaDelta = std::clamp(wholeNumber(text), 0, 60);
     if (m_state.vistaDelta < 1)
         m_state.vistaDelta = 0;
-    const int height = m_host.roomPictureHeight();
+    const int height = kRoomPictureHeight;
     m_host.placeChatPanels(m_store.checked(Setting::VistaOffset) ? height - m_state.vistaDelta : height, 0);
 }
 

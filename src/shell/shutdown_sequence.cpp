@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormClose's steps, headless.
+// The close's steps, headless.
 #include "shell/shutdown_sequence.h"
 
 #include "avatars/av_macro.h"
@@ -38,61 +38,48 @@ void ShutdownSequence::halt()
 
 void ShutdownSequence::run()
 {
-    // 1-4
     line("Start of Shutdown");
-    m_state.closingFlag = "True";
-    m_state.readerStop = "stop";
+    m_host.stopReader();
     m_host.stopMagnifier();
     if (m_state.savedScreenWidth != -1 && m_state.savedScreenHeight != -1)
         platform::changeDisplayMode(m_state.savedScreenWidth, m_state.savedScreenHeight); // never switched
-    // 5
     line("Disabling Timer 1.");
     m_host.stopTimer();
     line("Timer 1 Dissabled.");
-    // 6: "TTSAliases.txt" only when the aliases were loaded in this run.
+    // "TTSAliases.txt" only when the aliases were loaded in this run.
     if (m_state.ttsAliasesLoaded && !m_state.shutdownDone) {
         QString error;
         if (!m_host.saveTtsAliases(&error))
             line("Error writing TTSAliases.txt: " + text::toWire(error));
     }
-    // 7, 8
     line("Disabling Media Player.");
     m_host.stopMediaPlayer();
-    m_state.moviePlaying = false;
     line("Media Player Disabled.");
-    if (!m_state.currentMidiFile.isEmpty())
-        m_host.stopMidi();
-    // 9, 10
-    m_state.shuttingDown = true;
-    m_state.frameReady = false;
-    m_state.connected = false;
+    m_host.stopMidi();
+    m_host.stopFrames();
     m_host.clearRoomPicture();
-    // 11
+    // A second close ends here: no goodbye, no file.
     if (m_state.shutdownDone) {
         halt();
         return;
     }
-    // 12
     QString error;
     if (!m_sender.sendLine("[BYE       ]", {}, &error))
         line("Error saying BYE: " + text::toWire(error));
-    // 13
     QDir::setCurrent(m_state.appDir);
     m_host.prepareForFiles();
-    // 14
     line("Starting to write Qo.ini");
     m_host.storeWindowPlaces(m_store);
     error.clear();
     if (!writeSettingsFile(m_state.appDir + QString::fromLatin1(names::kSettingsFile), m_store, &error))
         line("Error writing Qo.ini: " + text::toWire(error));
     line("Done Writing Qo.ini");
-    // 15
     error.clear();
     const QString macros = m_state.appDir + avatars::macroFileNameFor(m_state.activePropSetFile);
     if (!avatars::writeAvMacroFile(macros, m_state.avMacros, &error))
         line("Error writing AV Macros: " + text::toWire(error));
     line("Done Writing AV Macros.");
-    // 16: an all-empty grid leaves the file as it is.
+    // An all-empty folder grid leaves the file as it is.
     QList<QByteArray> folders;
     for (const QByteArray &folder : m_host.mp3Folders())
         if (!folder.isEmpty())
@@ -104,7 +91,6 @@ void ShutdownSequence::run()
             line("Error writing MP3Dirs.txt: " + text::toWire(error));
     }
     line("Done writing MP3 dirs.");
-    // 17, 18
     error.clear();
     if (!m_host.saveBuddies(&error))
         line("Error writing QoBuddies.dat: " + text::toWire(error));
@@ -113,7 +99,6 @@ void ShutdownSequence::run()
     if (!m_host.saveRadioStations(&error))
         line("Error writing radiolist.txt: " + text::toWire(error));
     line("Done Saving Radio Stations");
-    // 19
     m_state.shutdownDone = true;
     m_host.closeHandOffSocket();
     m_host.waitForThreads(kThreadWaitMs);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's close: the question (FormCloseQuery) and the steps of FormClose, each written
-// to the shutdown log, ending the process itself. A second entry repeats the first ten steps and
+// The main window's close: the question before it and its steps, each written to the shutdown
+// log, ending the process itself. A second entry repeats the first ten steps and
 // ends at once: no goodbye, no file.
 #pragma once
 
@@ -20,26 +20,32 @@ namespace qo::shell {
 class ShutdownHost {
 public:
     virtual ~ShutdownHost() = default;
-    virtual void stopMagnifier() {}
+    // From now on the reader hands over no line, nothing reconnects and no script starts.
+    virtual void stopReader() = 0;
+    // The AV editor's screen magnifier off.
+    virtual void stopMagnifier() = 0;
     virtual void stopTimer() = 0;
-    virtual bool saveTtsAliases(QString * /*error*/) { return true; } // TTSSave
-    virtual void stopMediaPlayer() {}
-    virtual void stopMidi() {}
-    virtual void clearRoomPicture() {}
-    // Step 13: the About box back to left 10 and the log window's height mended.
-    virtual void prepareForFiles() {}
+    virtual bool saveTtsAliases(QString *error) = 0;
+    // The room's media player and movie stopped (MoviePlaying off), then a MIDI this client plays.
+    virtual void stopMediaPlayer() = 0;
+    virtual void stopMidi() = 0;
+    // No frame composes any more, the session counts as closed, and the room picture is black.
+    virtual void stopFrames() = 0;
+    virtual void clearRoomPicture() = 0;
+    // Before the files: the About box back at its left place and the log window's height mended.
+    virtual void prepareForFiles() = 0;
     // The windows' places into the store, before "Qo.ini" is written.
-    virtual void storeWindowPlaces(SettingsStore &) {}
-    // Column 0 of DirsGrid, in row order.
-    virtual QList<QByteArray> mp3Folders() const { return {}; }
-    virtual bool saveBuddies(QString * /*error*/) { return true; }       // SaveBuddiesSettings
-    virtual bool saveRadioStations(QString * /*error*/) { return true; } // RadioSave
-    virtual void closeHandOffSocket() {}
+    virtual void storeWindowPlaces(SettingsStore &store) = 0;
+    // Column 0 of the main window's MP3 folder grid, in row order.
+    virtual QList<QByteArray> mp3Folders() const = 0;
+    virtual bool saveBuddies(QString *error) = 0;
+    virtual bool saveRadioStations(QString *error) = 0;
+    virtual void closeHandOffSocket() = 0;
     // Waits at most `ms` for the reader and script threads to end; true when they did.
-    virtual bool waitForThreads(int /*ms*/) { return true; }
+    virtual bool waitForThreads(int ms) = 0;
 };
 
-// FormCloseQuery: with AskBeforeClosing checked, only a Yes closes.
+// The question before the close: with AskBeforeClosing checked, only a Yes closes.
 bool mayClose(const SettingsStore &store, const std::function<bool(const QByteArray &question)> &askYes);
 inline constexpr char kCloseQuestion[] = "Are you sure you want to close Qo?";
 
@@ -50,7 +56,7 @@ public:
     ShutdownSequence(ShellState &state, SettingsStore &store, ShutdownLog &log, LineSender &sender,
                      ShutdownHost &host, platform::ProcessExit &exit);
 
-    // FormClose. Returns only when the exit does (tests).
+    // The close. Returns only when the exit does (tests).
     void run();
 
 private:

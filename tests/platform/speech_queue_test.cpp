@@ -9,6 +9,8 @@ namespace {
 
 class FakeEngine final : public SpeechEngine {
 public:
+    void setVolume(int) override {}
+    void setRate(int) override {}
     void say(const QString &text) override { said << text; }
     bool available() const override { return present; }
     void finish() { idle(); }

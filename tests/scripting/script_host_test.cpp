@@ -317,16 +317,18 @@ TEST_F(ScriptHostRuns, BuildingTheNextRoomCancelsWhatStillRuns)
     EXPECT_TRUE(chat.lines.isEmpty());
 }
 
-TEST_F(ScriptHostRuns, SecondRunnerInterfaceStartsTheSameHost)
+// The host runs the fixed scripts of AppDir by name, as the tags and the tick ask it to.
+TEST_F(ScriptHostRuns, FixedScriptsRunByNameFromTheHostsFolder)
 {
-    struct Runner {
-        virtual ~Runner() = default;
-        virtual void runClientScript(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) = 0;
-    };
-    scripting::ClientScriptRunnerFor<Runner> runner(*host);
-    Runner &r = runner;
-    r.runClientScript("begin SendTextToLog(WhoSpoke); end.", {}, "via runner", {});
+    test::TempAppDir dir;
+    services->appDir = dir.path();
+    dir.write("Scripts/usertalk.pas", "begin SendTextToLog(WhatTheySaid + '/' + WhoSpoke); end.");
+    host->memo1 = "old";
+    connection::ScriptHost &asTags = *host;
+    EXPECT_TRUE(asTags.runClientScriptFile(scripting::kUserTalkScript, "hello", "Bob", {}));
+    EXPECT_FALSE(asTags.runClientScriptFile(scripting::kMyTalkScript, "x", "y", {}));
+    EXPECT_FALSE(asTags.runClientScriptFile("../Qo.ini", "x", "y", {}));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(room.plain, QByteArrayList{"via runner"});
-    EXPECT_EQ(host->whoSpoke, "via runner");
+    EXPECT_EQ(room.plain, QByteArrayList{"hello/Bob"});
+    EXPECT_TRUE(host->memo1.startsWith("begin"));
 }

@@ -18,16 +18,18 @@ struct FakeHost : CreationHost {
     ScreenFacts facts{1280, 1024, 32, 96};
     bool timerOn = false;
     bool timerOnAtCacheStep = false;
-    bool readerMade = false;
     bool messageMap = true;
+    QByteArray challenge;
     ScreenFacts screen() const override { return facts; }
     qo::platform::KernelVersion kernel() const override { return {6, 1}; }
     qo::platform::MemoryStatus memory() const override { return {8ull << 30, 2ull << 30, 75, true}; }
     QString qocHandler() const override { return QStringLiteral("/usr/bin/qo %u"); }
     bool openMessageMap() override { return messageMap; }
     void setTimerEnabled(bool on) override { timerOn = on; }
+    void setAuthChallenge(const QByteArray &c) override { challenge = c; }
+    void upgradeDefaultAvAndReadme() override {}
+    void generateCipherKeys() override {}
     void cacheDefaultAv() override { timerOnAtCacheStep = timerOn; }
-    void createReaderThread() override { readerMade = true; }
 };
 
 QList<QByteArray> logLines(const qo::test::TempAppDir &dir)
@@ -46,35 +48,17 @@ QByteArray stepText(const QByteArray &line)
 
 } // namespace
 
+// The shell's own part of the initial state; the tick, the session and the room keep theirs.
 TEST(MainCreation, InitialStateTable)
 {
     const ShellState s;
     EXPECT_EQ(s.clientVersionNumber, 1.0);
     EXPECT_EQ(s.vistaDelta, 22);
-    EXPECT_EQ(s.closingFlag, "False");
-    EXPECT_EQ(s.mediaPort, 8080);
-    EXPECT_EQ(s.cards[55], "0");
-    EXPECT_EQ(s.redrawFlag, "True");
-    EXPECT_EQ(s.signOnPending, "True");
-    EXPECT_EQ(s.connectRequested, "False");
-    EXPECT_EQ(s.byeCloseCountdown, -1);
-    EXPECT_EQ(s.parentalExitCountdown, -1);
-    EXPECT_EQ(s.videoStartCountdown, "-1"); // texts, not numbers
-    EXPECT_EQ(s.secLevel, "0");
     EXPECT_EQ(s.taskButtonTasks, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(s.tourIndex, -1);
-    EXPECT_EQ(s.mouseUserIndex, -1);
-    EXPECT_EQ(s.maxAVFrames, 16);
-    EXPECT_EQ(s.updateCheckCountdown, 25);
-    EXPECT_EQ(s.startupCounter, 50);
-    EXPECT_EQ(s.pingCountdown, 40);
-    EXPECT_EQ(s.mp3PromptCountdown, 10);
-    EXPECT_EQ(s.readerEnabled, "False");
-    EXPECT_EQ(s.tickStatusText, "Anim[0]");
-    EXPECT_EQ(s.myPosX, 380);
-    EXPECT_EQ(s.myPosY, 280);
-    EXPECT_EQ(s.spotDirections[63], 1);
-    EXPECT_EQ(s.myPropCount, 1);
+    EXPECT_EQ(s.savedScreenWidth, -1);
+    EXPECT_EQ(s.propsFormShortHeight, 398);
+    EXPECT_FALSE(s.showSequenceDone);
+    EXPECT_FALSE(s.shutdownDone);
 }
 
 TEST(MainCreation, StepsFilesAndFolders)
@@ -101,13 +85,14 @@ TEST(MainCreation, StepsFilesAndFolders)
     EXPECT_TRUE(lines.contains("Setting up cursors...\r"));
     EXPECT_EQ(stepText(lines[lines.size() - 2]), " End initial setup for main form...");
 
-    EXPECT_TRUE(host.timerOnAtCacheStep); // the timer is on from step 37
-    EXPECT_TRUE(host.readerMade);
+    EXPECT_TRUE(host.timerOnAtCacheStep); // the timer is on before the default AV is cached
     EXPECT_TRUE(state.messageMapOpen);
-    EXPECT_EQ(state.authChallenge.size(), 10);
-    EXPECT_EQ(state.myName, "New User");
-    EXPECT_EQ(state.serverPortText, "9998");
-    EXPECT_EQ(state.mediaPortText, "9999");
+    EXPECT_EQ(host.challenge.size(), 10);
+    for (const char c : host.challenge)
+        EXPECT_TRUE(c >= 'A' && c <= 'Z');
+    EXPECT_EQ(state.configRec.userName(), "New User");
+    EXPECT_EQ(state.configRec.chatPort(), 9998);
+    EXPECT_EQ(state.configRec.mediaServerPort(), 9999);
     EXPECT_EQ(state.savedScreenWidth, -1);
     EXPECT_EQ(QFileInfo(dir.file("Qochat.cfg")).size(), 432);
     EXPECT_EQ(QFileInfo(dir.file("Default Prop Set.mav")).size(), 5320);

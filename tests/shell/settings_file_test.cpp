@@ -26,6 +26,7 @@ struct RecordingHooks : SettingsHooks {
     void applyColorScheme() override { ++colourSchemes; }
     void setTimerInterval(int ms) override { timerInterval = ms; }
     void setVoiceVolume(int v) override { volume = v; }
+    void setVoiceRate(int) override {}
     void setBalloonFontSizes(int room, int) override { balloonRoom = room; }
     void lockValueUnreadable() override { ++unreadableLocks; }
 };

@@ -16,6 +16,17 @@ using namespace qo::shell;
 
 namespace {
 
+struct NullSettingsHooks : SettingsHooks {
+    int taskUpdates = 0;
+    void updateTaskButtons() override { ++taskUpdates; }
+    void applyColorScheme() override {}
+    void setTimerInterval(int) override {}
+    void setVoiceVolume(int) override {}
+    void setVoiceRate(int) override {}
+    void setBalloonFontSizes(int, int) override {}
+    void lockValueUnreadable() override {}
+};
+
 struct NullCaptions : CaptionTarget {
     void setCaption(const QByteArray &, const QByteArray &) override {}
     void setHint(const QByteArray &, const QByteArray &) override {}
@@ -33,12 +44,24 @@ struct FakeShowHost : ShowHost {
     QByteArray password;
     int taskUpdates = 0;
     int shortcutRuns = 0;
-    SettingsHooks hooks;
+    NullSettingsHooks hooks;
+    bool unlocked = false;
+    bool lockedDown = false;
     NullCaptions captions;
     QString program = QStringLiteral("/opt/qo/qo");
     QString handler = QStringLiteral("\"/opt/qo/qo\" %u");
 
     void showLogWindow() override {}
+    void makeLogWindowNormal() override {}
+    void registerUrlScheme(const QByteArray &, const QByteArray &, const QString &) override {}
+    void setPropsWindowHeight(int) override {}
+    void placeChatPanels(int, int) override {}
+    void loadMp3Dirs() override {}
+    void runClientScript(const QByteArray &) override {}
+    void drawAvMacroStrip(int, const std::optional<qo::avatars::PropRec> &) override {}
+    void unlockMainWindow() override { unlocked = true; }
+    void lockDown() override { lockedDown = true; }
+    QByteArray hardwareId() const override { return "CAFEF00D"; }
     std::optional<QByteArray> askText(const QByteArray &caption, const QByteArray &prompt, bool) override
     {
         asked << caption + "|" + prompt;
@@ -125,7 +148,7 @@ TEST(ShowSequence, FirstRunWithoutIniRegistersAndUpdatesTaskButtons)
     EXPECT_EQ(f.host.shortcutRuns, 1);
     EXPECT_EQ(f.host.taskUpdates, 1);
     EXPECT_TRUE(f.logText().contains(" Qo.ini not found, creating desktop icon and qoc protocol..."));
-    EXPECT_TRUE(f.state.mainWindowUnlocked);
+    EXPECT_TRUE(f.host.unlocked);
     EXPECT_TRUE(f.state.showSequenceDone);
     EXPECT_EQ(f.host.radio, builtInRadioStations());
     EXPECT_EQ(f.host.radio.size(), 5);
@@ -139,9 +162,8 @@ TEST(ShowSequence, ParentalLock)
         f.dir.write("Qo.ini", "HARDWARE=" + hash + "\r\n");
         f.host.answers = {QByteArray("New"), QByteArray("wrong"), std::nullopt, QByteArray("open sesame")};
         f.run();
-        EXPECT_TRUE(f.state.mainWindowUnlocked);
-        EXPECT_FALSE(f.state.parentalLockFailed);
-        EXPECT_EQ(f.state.parentalExitCountdown, -1);
+        EXPECT_TRUE(f.host.unlocked);
+        EXPECT_FALSE(f.host.lockedDown);
         EXPECT_EQ(f.store.text(Setting::ClientPassword), "open sesame");
         ASSERT_EQ(f.host.asked.size(), 4);
         EXPECT_EQ(f.host.asked[1], "Parental Lock|Please enter the password:");
@@ -152,11 +174,13 @@ TEST(ShowSequence, ParentalLock)
         f.dir.write("Qo.ini", "HARDWARE=" + hash + "\r\n");
         f.host.answers = {QByteArray("Name"), QByteArray("a"), QByteArray("b"), QByteArray("c")};
         f.run();
-        EXPECT_FALSE(f.state.mainWindowUnlocked);
-        EXPECT_TRUE(f.state.parentalLockFailed);
-        EXPECT_EQ(f.state.parentalExitCountdown, 10);
+        EXPECT_FALSE(f.host.unlocked);
+        EXPECT_TRUE(f.host.lockedDown);
         EXPECT_TRUE(f.logText().contains(" Parental Lock Password Invalid 3 Times..."));
         EXPECT_TRUE(f.store.text(Setting::ClientPassword).isEmpty());
+        // Locked: nothing after the lock runs, the start link included.
+        EXPECT_FALSE(f.state.showSequenceDone);
+        EXPECT_FALSE(f.logText().contains("Verifing Cache"));
     }
 }
 

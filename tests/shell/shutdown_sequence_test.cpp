@@ -22,7 +22,17 @@ struct FakeHost : ShutdownHost {
     QList<QByteArray> folders;
     QList<QByteArray> calls;
     bool buddiesFail = false;
+    void stopReader() override { calls << "reader"; }
+    void stopMagnifier() override {}
     void stopTimer() override { calls << "timer"; }
+    void stopMediaPlayer() override { calls << "player"; }
+    void stopMidi() override { calls << "midi"; }
+    void stopFrames() override { calls << "frames"; }
+    void clearRoomPicture() override { calls << "picture"; }
+    void prepareForFiles() override { calls << "files"; }
+    void storeWindowPlaces(SettingsStore &) override {}
+    bool saveRadioStations(QString *) override { return true; }
+    void closeHandOffSocket() override { calls << "socket"; }
     bool saveTtsAliases(QString *) override
     {
         calls << "tts";
@@ -97,12 +107,10 @@ TEST(Shutdown, StepsInOrderWhenNotConnected)
                                  "Done Writing AV Macros.", "Done writing MP3 dirs.", "Done Saving Buddies",
                                  "Done Saving Radio Stations", "Halting"}));
     EXPECT_TRUE(f.dir.read("QoShutDownLog.txt").contains("] Created Shutdown Log."));
-    EXPECT_EQ(f.state.closingFlag, "True");
-    EXPECT_EQ(f.state.readerStop, "stop");
-    EXPECT_TRUE(f.state.shuttingDown);
     EXPECT_TRUE(f.state.shutdownDone);
     EXPECT_EQ(f.exit.halts, 1);
-    EXPECT_EQ(f.host.calls, (QList<QByteArray>{"timer", "tts", "wait 700"}));
+    EXPECT_EQ(f.host.calls, (QList<QByteArray>{"reader", "timer", "tts", "player", "midi", "frames", "picture", "files",
+                                               "socket", "wait 700"}));
     EXPECT_TRUE(f.dir.read("Qo.ini").startsWith("SETRES=OFF\r\n"));
     EXPECT_EQ(QFileInfo(f.dir.file("Default Prop Set.mav")).size(), 5320);
     EXPECT_EQ(f.dir.read("MP3Dirs.txt"), "/music/a\r\n/music/b\r\n");

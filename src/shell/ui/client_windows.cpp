@@ -1,80 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Window creation in table order, and the sequences' requests answered on the windows.
+// Window creation in table order, and the stored values that follow the settings onto the windows.
 #include "shell/ui/client_windows.h"
 
 #include "common/atomic_file.h"
 #include "common/file_names.h"
 #include "common/text_codec.h"
-#include "connection/cipher_defaults.h"
-#include "platform/desktop_entry.h"
-#include "platform/qoc_handler.h"
-#include "platform/single_instance.h"
-#include "shell/caption_file.h"
-#include "shell/chat_log_writer.h"
 #include "shell/color_names.h"
 #include "shell/default_av.h"
-#include "shell/task_buttons.h"
+#include "shell/settings_file.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
-#include "shell/ui/interface_colors.h"
-#include "shell/ui/log_form.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QDesktopServices>
-#include <QDir>
-#include <QGuiApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTableWidget>
 #include <QTextBrowser>
-#include <QToolButton>
-#include <QUrl>
-#include <cstdio>
 #include <stdexcept>
 
 namespace qo::shell::ui {
 
 namespace {
 
-class NotConnected : public LineSender {
-public:
-    bool sendLine(QByteArrayView, QByteArrayView, QString *error) override
-    {
-        if (error)
-            *error = QStringLiteral("not connected");
-        return false;
-    }
+struct WindowPlace {
+    const char *window;
+    Setting left, top;
 };
-
-class DiscardChat : public ChatLog {
-public:
-    void addChatLine(QByteArrayView) override {}
-};
-
-void paint(QWidget *w, Rgb back, Rgb text)
-{
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QColor(back.r, back.g, back.b));
-    p.setColor(QPalette::Text, QColor(text.r, text.g, text.b));
-    w->setPalette(p);
-}
-
-// Stored window places: the window's object name and its left and top settings.
-struct PlacedWindow {
-    const char *name;
-    Setting left;
-    Setting top;
-};
-constexpr PlacedWindow kPlacedWindows[] = {
+constexpr WindowPlace kPlaces[] = {
     {"Form1", Setting::Form1Left, Setting::Form1Top},
     {"LogForm", Setting::LogFormLeft, Setting::LogFormTop},
     {"SoundsForm", Setting::SoundsFormLeft, Setting::SoundsFormTop},
@@ -90,27 +41,15 @@ constexpr PlacedWindow kPlacedWindows[] = {
 
 } // namespace
 
-ClientWindows::ClientWindows(AppStartupLog &appLog, SettingsStore &store, SetupFormFactory setupFactory,
-                             ClientServices services, QStringList parameters, QString programPath,
-                             std::uint64_t startupAvailPhys)
+ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
+                             LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow)
     : m_appLog(appLog),
-      m_setupFactory(std::move(setupFactory)),
-      m_services(std::move(services)),
-      m_parameters(std::move(parameters)),
-      m_programPath(std::move(programPath)),
+      m_log(startupLog),
+      m_state(state),
       m_store(store),
-      m_log(QString::fromLatin1(names::kStartUpLog)),
-      m_shutdownLog(QString::fromLatin1(names::kShutDownLog))
+      m_makeLogWindow(std::move(makeLogWindow)),
+      m_makeSetupWindow(std::move(makeSetupWindow))
 {
-    m_state.startupAvailPhys = startupAvailPhys;
-    if (!m_services.exit) {
-        m_realExit = std::make_unique<platform::RealProcessExit>();
-        m_services.exit = m_realExit.get();
-    }
-    if (!m_services.sender) {
-        m_noSender = std::make_unique<NotConnected>();
-        m_services.sender = m_noSender.get();
-    }
 }
 
 ClientWindows::~ClientWindows()
@@ -119,25 +58,28 @@ ClientWindows::~ClientWindows()
         m_windows.pop_back();
 }
 
-template <typename Make>
-bool ClientWindows::createRow(const char *before, const char *failure, Make make)
+// One row: the line before it, then the window; with a failure text the row is guarded (its
+// exception is logged and ends the start), without one a failure ends the start unlogged.
+template <typename W, typename Make>
+bool ClientWindows::createRow(const char *before, const char *failure, W *&slot, Make make, QString *error)
 {
     if (before)
         m_appLog.append(before);
-    if (!failure) {
-        m_windows.emplace_back(make()); // not guarded: a failure ends the start
-        return true;
-    }
     try {
-        m_windows.emplace_back(make());
+        W *w = make();
+        m_windows.emplace_back(w);
+        slot = w;
         return true;
     } catch (const std::exception &e) {
-        m_appLog.append(QByteArray(failure) + e.what());
+        if (failure)
+            m_appLog.append(QByteArray(failure) + e.what());
+        if (error)
+            *error = QStringLiteral("Cannot create the windows: %1").arg(QString::fromUtf8(e.what()));
         return false;
     }
 }
 
-ClientWindows::Start ClientWindows::createWindows()
+ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *error)
 {
     // Row 1: the main window with its creation. Its failure ends the start.
     m_appLog.append("Creating Main Form...");
@@ -146,183 +88,109 @@ ClientWindows::Start ClientWindows::createWindows()
         auto form1 = std::make_unique<Form1>();
         m_form1 = form1.get();
         m_windows.push_back(std::move(form1));
-        created = runMainCreation(m_state, m_log, *this);
+        created = runMainCreation(m_state, m_log, host);
     } catch (const std::exception &e) {
         created.outcome = CreationOutcome::Failed;
         created.error = QString::fromUtf8(e.what());
     }
-    if (created.outcome == CreationOutcome::Refused) {
-        const QString path = QDir::current().filePath(m_log.path());
-        if (m_services.showRefusal) {
-            m_services.showRefusal(path);
-        } else {
-            std::fprintf(stderr, "Qo cannot start: see %s\n", qPrintable(path));
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        }
+    if (created.outcome == CreationOutcome::Refused)
         return Start::Refused;
-    }
     if (created.outcome == CreationOutcome::Failed) {
         m_appLog.append("Error Creating Form1 " + text::toWire(created.error));
         m_log.step(" error: " + text::toWire(created.error));
-        if (m_services.reportFatal) {
-            m_services.reportFatal(created.error);
-        } else {
-            std::fprintf(stderr, "Qo cannot start: %s\n", qPrintable(created.error));
-            QMessageBox::critical(nullptr, QStringLiteral("Qo"), created.error);
-        }
+        if (error)
+            *error = created.error;
         return Start::Failed;
     }
 
-    try {
-        createRow("Creating Log Form...", "Error Creating Log Form ", [this] {
-            // The log window's own creation looks for one line of the settings file.
-            QList<QByteArray> ini;
-            if (files::readLines(QString::fromLatin1(names::kSettingsFile), &ini))
-                for (const QByteArray &line : ini)
-                    if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
-                        m_state.logWindowSeparate = true;
-            QWidget *w = nullptr;
-            if (m_services.makeLogWindow) {
-                w = m_services.makeLogWindow(m_form1, m_state.logWindowSeparate);
-            } else {
-                auto *plain = new LogForm;
-                plain->setShutdownFlag(&m_state.shuttingDown);
-                if (m_state.logWindowSeparate)
-                    plain->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint); // a window of its own
-                w = plain;
-            }
-            m_logForm = w;
-            return w;
-        });
-        createRow(nullptr, nullptr, [] { return new RoomListForm; });
-        createRow(nullptr, nullptr, [] { return new UserListForm; });
-        createRow("Creating AV Editor Form...", "Error Creating AV Editor Form ", [this] {
-            auto *w = new AVEditorForm;
-            m_avEditorForm = w;
-            return w;
-        });
-        createRow(nullptr, nullptr, [] { return new GamesForm; });
-        createRow(nullptr, "Error Creating Profile Form ", [] { return new UserProfileForm; });
-        createRow(nullptr, nullptr, [] { return new ToursForm; });
-        createRow(nullptr, nullptr, [] { return new NamedAVMacrosForm; });
-        createRow(nullptr, nullptr, [] { return new BuddiesForm; });
-        createRow(nullptr, "Error Creating Script Editor Form ", [] { return new vseditor; });
-        createRow(nullptr, "Error Creating Admin Form ", [] { return new SystemAdminForm; });
-        createRow("Creating AV Importer Form...", "Error Creating AV Importer Form ",
-                  [] { return new AVImporterForm; });
-        createRow(nullptr, nullptr, [this] {
-            auto *w = new ConnectForm;
-            m_connectForm = w;
-            return w;
-        });
-        createRow(nullptr, "Error Creating Props Form ", [this] {
-            auto *w = new PropsForm;
-            m_propsForm = w;
-            return w;
-        });
-        createRow(nullptr, "Error Creating Settings Form ", [this] {
-            if (!m_setupFactory)
-                throw std::runtime_error("no settings window");
-            SetupWindow *w = m_setupFactory(m_store, m_log);
-            m_setupForm = w;
-            return static_cast<QWidget *>(w);
-        });
-        createRow("Creating Sounds Form...", nullptr, [this] {
-            auto *w = new SoundsForm;
-            m_soundsForm = w;
-            return w;
-        });
-        createRow(nullptr, nullptr, [] { return new RoomEditorForm; });
-        createRow("Creating Authenticate Form...", nullptr, [] { return new AUthenticateForm; });
-    } catch (const std::exception &e) {
-        const QString message = QStringLiteral("Cannot create the windows: %1").arg(QString::fromUtf8(e.what()));
-        m_appLog.append(text::toWire(message));
-        if (m_services.reportFatal)
-            m_services.reportFatal(message);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+    const bool ok =
+        createRow("Creating Log Form...", "Error Creating Log Form ", m_logForm,
+                  [this] {
+                      // The log window's own creation looks for one line of the settings file.
+                      QList<QByteArray> ini;
+                      if (files::readLines(QString::fromLatin1(names::kSettingsFile), &ini))
+                          for (const QByteArray &line : ini)
+                              if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
+                                  m_state.logWindowSeparate = true;
+                      QWidget *w = m_makeLogWindow(m_form1, m_state.logWindowSeparate);
+                      if (!w)
+                          throw std::runtime_error("no log window");
+                      return w;
+                  },
+                  error) &&
+        createRow(nullptr, nullptr, m_roomListForm, [] { return new RoomListForm; }, error) &&
+        createRow(nullptr, nullptr, m_userListForm, [] { return new UserListForm; }, error) &&
+        createRow("Creating AV Editor Form...", "Error Creating AV Editor Form ", m_avEditorForm,
+                  [] { return new AVEditorForm; }, error) &&
+        createRow(nullptr, nullptr, m_gamesForm, [] { return new GamesForm; }, error) &&
+        createRow(nullptr, "Error Creating Profile Form ", m_userProfileForm, [] { return new UserProfileForm; },
+                  error) &&
+        createRow(nullptr, nullptr, m_toursForm, [] { return new ToursForm; }, error) &&
+        createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
+        createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
+        createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor, [] { return new vseditor; }, error) &&
+        createRow(nullptr, "Error Creating Admin Form ", m_systemAdminForm, [] { return new SystemAdminForm; },
+                  error) &&
+        createRow("Creating AV Importer Form...", "Error Creating AV Importer Form ", m_avImporterForm,
+                  [] { return new AVImporterForm; }, error) &&
+        createRow(nullptr, nullptr, m_connectForm, [] { return new ConnectForm; }, error) &&
+        createRow(nullptr, "Error Creating Props Form ", m_propsForm,
+                  [this] {
+                      // A data folder without the default prop set gets it with the props window.
+                      QString failed;
+                      if (!writeDefaultPropSetIfMissing(
+                              [this](QByteArrayView line) { m_log.step(" " + line.toByteArray()); }, &failed))
+                          throw std::runtime_error(failed.toStdString());
+                      return new PropsForm;
+                  },
+                  error) &&
+        createRow(nullptr, "Error Creating Settings Form ", m_setupForm,
+                  [this] {
+                      SetupWindow *w = m_makeSetupWindow(m_store, m_log);
+                      if (!w)
+                          throw std::runtime_error("no settings window");
+                      return w;
+                  },
+                  error) &&
+        createRow("Creating Sounds Form...", nullptr, m_soundsForm, [] { return new SoundsForm; }, error) &&
+        createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
+        createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AUthenticateForm; },
+                  error);
+    if (!ok) {
+        if (error)
+            m_appLog.append(text::toWire(*error));
         return Start::Failed;
     }
     m_appLog.append("Created All Forms...");
-
-    if (m_logForm && m_setupForm)
-        m_setupForm->setLogWindowSeparate(m_state.logWindowSeparate);
+    m_setupForm->setLogWindowSeparate(m_state.logWindowSeparate);
     bindStoreToWindows();
-    m_chat = m_services.chat ? m_services.chat : dynamic_cast<ChatLog *>(m_logForm);
-    if (!m_chat) {
-        m_noChat = std::make_unique<DiscardChat>(); // the log window failed: lines go nowhere
-        m_chat = m_noChat.get();
-    }
-    m_show = std::make_unique<ShowSequence>(m_state, m_store, m_log, *m_chat, *this);
-    m_shutdown = std::make_unique<ShutdownSequence>(m_state, m_store, m_shutdownLog, *m_services.sender, *this,
-                                                    *m_services.exit);
-    m_form1->closeQuery = [this] { return closeQuery(); };
-    m_form1->closeHandler = [this] { close(); };
-    m_form1->laterShow = [this] { m_show->run(m_parameters); };
-    QObject::connect(&m_form1->instanceServer(), &platform::InstanceServer::textReceived, m_form1,
-                     [this](const QByteArray &text) { handOff(text); });
-    QObject::connect(m_form1, &Form1::captionButtonClicked, m_form1, [this](const QByteArray &name) {
-        if (name == "JvCaptionButtonSetup" && m_setupForm) {
-            m_setupForm->show();
-            m_setupForm->raise();
-        }
-    });
     return Start::Running;
 }
 
 void ClientWindows::bindStoreToWindows()
 {
-    QObject::connect(&m_store, &SettingsStore::changed, m_form1, [this](Setting s) { applyStored(s); });
-    if (m_setupForm) {
-        QObject::connect(m_setupForm, &SetupWindow::timerIntervalChanged, m_form1,
-                         [this](int ms) { setTimerInterval(ms); });
-        QObject::connect(m_setupForm, &SetupWindow::taskButtonsChanged, m_form1, [this] { updateTaskButtons(); });
-        QObject::connect(m_setupForm, &SetupWindow::applyColorSchemeRequested, m_form1,
-                         [this] { applyColorScheme(); });
-        QObject::connect(m_setupForm, &SetupWindow::chatPositionChanged, m_form1,
-                         [this](int controlsTop, int roomTop) { placeChatPanels(controlsTop, roomTop); });
-        QObject::connect(m_setupForm, &SetupWindow::propsHeightRequested, m_form1, [this](bool tall) {
-            setPropsWindowHeight(tall ? m_state.propsFormTallHeight : m_state.propsFormShortHeight);
-        });
-        QObject::connect(m_setupForm, &SetupWindow::ttsAliasesLoaded, m_form1,
-                         [this] { m_state.ttsAliasesLoaded = true; });
-        QObject::connect(m_setupForm, &SetupWindow::interfaceColorsChosen, m_form1,
-                         [this](const QColor &back, const QColor &text) {
-                             setInterfaceColors(m_state.configRec, m_form1, m_soundsForm, back, text);
-                         });
-        QObject::connect(m_setupForm, &SetupWindow::floatLogChanged, m_form1, [this](bool stayOnTop) {
-            if (!m_logForm || m_state.logWindowSeparate)
-                return;
-            const bool shown = m_logForm->isVisible();
-            m_logForm->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
-            if (shown)
-                m_logForm->show();
-        });
-    }
-    for (const PlacedWindow &p : kPlacedWindows)
+    QObject::connect(&m_store, &SettingsStore::changed, m_form1, [this](Setting changed) { applyStored(changed); });
+    for (const WindowPlace &p : kPlaces)
         applyStored(p.left);
     applyStored(Setting::ShowTitleBarButtons);
     applyStored(Setting::LogRichEditFontName);
 }
 
-void ClientWindows::applyStored(Setting setting)
+void ClientWindows::applyStored(Setting changed)
 {
-    switch (setting) {
+    switch (changed) {
     case Setting::ShowTitleBarButtons:
     case Setting::MainCaptionButtonTop:
     case Setting::AVEditorCaptionButtonTop: {
         const bool on = m_store.checked(Setting::ShowTitleBarButtons);
         m_form1->setCaptionButtons(on, m_store.number(Setting::MainCaptionButtonTop));
-        if (m_avEditorForm)
-            m_avEditorForm->setCaptionButtons(on, m_store.number(Setting::AVEditorCaptionButtonTop));
+        m_avEditorForm->setCaptionButtons(on, m_store.number(Setting::AVEditorCaptionButtonTop));
         return;
     }
     case Setting::LogRichEditFontName:
     case Setting::LogRichEditFontColor:
     case Setting::LogRichEditColor:
     case Setting::LogRichEditFontSize: {
-        if (!m_logForm)
-            return;
         auto *log = m_logForm->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
         if (!log)
             return;
@@ -340,18 +208,19 @@ void ClientWindows::applyStored(Setting setting)
     default:
         break;
     }
-    const bool mainSize = setting == Setting::Form1Width || setting == Setting::Form1Height;
-    for (const PlacedWindow &p : kPlacedWindows) {
-        if (setting != p.left && setting != p.top && !(mainSize && p.left == Setting::Form1Left))
+    for (const WindowPlace &p : kPlaces) {
+        if (changed != p.left && changed != p.top)
             continue;
-        QWidget *w = window(p.name);
+        QWidget *w = window(p.window);
         if (!w)
             return;
         w->move(m_store.number(p.left), m_store.number(p.top));
-        if (p.left == Setting::Form1Left)
+        if (w == m_form1)
             w->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
         return;
     }
+    if (changed == Setting::Form1Width || changed == Setting::Form1Height)
+        m_form1->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
 }
 
 QWidget *ClientWindows::window(const QByteArray &name) const
@@ -370,6 +239,14 @@ QList<QByteArray> ClientWindows::windowNames() const
     return names;
 }
 
+QList<QWidget *> ClientWindows::all() const
+{
+    QList<QWidget *> out;
+    for (const auto &w : m_windows)
+        out << w.get();
+    return out;
+}
+
 QWidget *ClientWindows::control(const QByteArray &qualified) const
 {
     const qsizetype dot = qualified.indexOf('.');
@@ -377,340 +254,6 @@ QWidget *ClientWindows::control(const QByteArray &qualified) const
     if (!w)
         return nullptr;
     return w->findChild<QWidget *>(QString::fromLatin1(qualified.mid(dot + 1)));
-}
-
-void ClientWindows::showMainWindow()
-{
-    m_form1->show();
-    m_show->run(m_parameters);
-    m_form1->firstShowDone = true;
-}
-
-void ClientWindows::handOff(const QByteArray &text)
-{
-    if (!m_state.messageMapOpen)
-        return;
-    dispatchUrl(withoutTrailingSlash(text));
-}
-
-// CreationHost
-
-ScreenFacts ClientWindows::screen() const
-{
-    ScreenFacts f;
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        f.width = s->geometry().width();
-        f.height = s->geometry().height();
-        f.bitsPerPixel = s->depth();
-        f.dpi = qRound(s->logicalDotsPerInch());
-    }
-    return f;
-}
-
-QString ClientWindows::qocHandler() const
-{
-    if (!m_qocHandler)
-        m_qocHandler = m_services.qocHandler ? m_services.qocHandler() : platform::readQocHandler();
-    return *m_qocHandler;
-}
-
-bool ClientWindows::openMessageMap()
-{
-    return m_form1->instanceServer().listen(platform::instanceSocketPath(QDir::currentPath()));
-}
-
-void ClientWindows::setTimerEnabled(bool on)
-{
-    if (on)
-        m_form1->timer1().start();
-    else
-        m_form1->timer1().stop();
-}
-
-void ClientWindows::upgradeDefaultAvAndReadme()
-{
-    QString error;
-    if (upgradeDefaultAvFile(&error) == UpgradeResult::Failed)
-        throw std::runtime_error(error.toStdString());
-    if (!writeReadme(&error))
-        throw std::runtime_error(error.toStdString());
-}
-
-void ClientWindows::generateCipherKeys()
-{
-    // The passphrases are settings with their defaults in one header; they are never logged.
-    m_babylon5.generateKey(QByteArrayView(connection::kDefaultSignOnReplyPassphrase.data(),
-                                          static_cast<qsizetype>(connection::kDefaultSignOnReplyPassphrase.size())));
-    m_babylon4.generateKey(QByteArrayView(connection::kDefaultSignOnAnswerPassphrase.data(),
-                                          static_cast<qsizetype>(connection::kDefaultSignOnAnswerPassphrase.size())));
-}
-
-void ClientWindows::cacheDefaultAv()
-{
-    QString error;
-    if (!shell::cacheDefaultAv(&error))
-        throw std::runtime_error(error.toStdString());
-    // A data folder that no installer filled: my own entry wears this file.
-    if (!shell::writeDefaultAvPropIfMissing(&error))
-        throw std::runtime_error(error.toStdString());
-}
-
-// ShowHost
-
-void ClientWindows::showLogWindow()
-{
-    if (m_logForm)
-        m_logForm->show();
-}
-
-void ClientWindows::makeLogWindowNormal()
-{
-    if (!m_logForm)
-        return;
-    m_logForm->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    m_logForm->show();
-}
-
-std::optional<QByteArray> ClientWindows::askText(const QByteArray &caption, const QByteArray &prompt, bool masked)
-{
-    if (m_services.askText)
-        return m_services.askText(caption, prompt, masked);
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(m_form1, text::fromWire(caption), text::fromWire(prompt),
-                              masked ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return text::toWire(answer);
-}
-
-void ClientWindows::fillConnectWindow(const QByteArray &name, bool trusted, const QByteArray &password,
-                                      const QByteArray &server, int port, int mediaPort)
-{
-    if (!m_connectForm)
-        return;
-    m_connectForm->edit("NameEdit")->setText(text::fromWire(name));
-    m_connectForm->check("TrustedServer")->setChecked(trusted);
-    m_connectForm->edit("PasswordEdit")->setText(text::fromWire(password));
-    m_connectForm->edit("ServerEdit")->setText(text::fromWire(server));
-    m_connectForm->edit("PortEdit")->setText(QString::number(port));
-    m_connectForm->edit("MediaPortEdit")->setText(QString::number(mediaPort));
-    m_connectForm->edit("ChatNameEdit")->setText(text::fromWire(m_state.configRec.chatName()));
-}
-
-void ClientWindows::placeLogWindow(int left, int top)
-{
-    if (!m_logForm)
-        return;
-    for (const char *icon : {"AuthorIcon", "AdminIcon"})
-        if (QWidget *w = m_logForm->findChild<QWidget *>(QString::fromLatin1(icon)))
-            w->hide();
-    m_logForm->move(left, top);
-}
-
-void ClientWindows::setMainWindowSize(int width, int height)
-{
-    m_form1->resize(width, height);
-}
-
-void ClientWindows::addShortcut()
-{
-    if (m_setupForm)
-        m_setupForm->addShortcut();
-}
-
-void ClientWindows::registerUrlScheme(const QByteArray &description, const QByteArray &scheme,
-                                      const QString &programPath)
-{
-    if (m_services.registerUrlScheme) {
-        m_services.registerUrlScheme(description, scheme, programPath);
-        return;
-    }
-    platform::QtProcessRunner runner;
-    const platform::RegistrationLog log{[this](const QByteArray &line) { m_log.step(line); }, m_chat};
-    platform::registerUrlScheme(text::fromWire(description), text::fromWire(scheme), programPath, runner, log);
-}
-
-void ClientWindows::setPropsWindowHeight(int height)
-{
-    if (m_propsForm)
-        m_propsForm->resize(m_propsForm->width(), height);
-}
-
-void ClientWindows::placeChatPanels(int controlsTop, int roomTop)
-{
-    m_form1->placePanels(controlsTop, roomTop);
-}
-
-void ClientWindows::loadMp3Dirs()
-{
-    if (m_soundsForm)
-        m_soundsForm->loadMp3Dirs();
-}
-
-void ClientWindows::hideWindows(const QList<QByteArray> &names)
-{
-    for (const QByteArray &name : names)
-        if (QWidget *w = window(name))
-            w->hide();
-}
-
-void ClientWindows::setRadioStations(const QList<QPair<QByteArray, QByteArray>> &stations)
-{
-    if (m_soundsForm)
-        m_soundsForm->setRadioStations(stations);
-}
-
-void ClientWindows::dispatchUrl(const QByteArray &url)
-{
-    if (m_services.dispatcher)
-        m_services.dispatcher->dispatchUrl(url);
-}
-
-void ClientWindows::runClientScript(const QByteArray &source)
-{
-    m_form1->memo1()->setPlainText(text::fromWire(source));
-    if (m_services.scripts)
-        m_services.scripts->runClientScript(source, {}, {}, {});
-}
-
-QByteArray ClientWindows::hardwareId() const
-{
-    return m_services.hardwareId ? m_services.hardwareId() : QByteArray("00000000");
-}
-
-// ShutdownHost
-
-void ClientWindows::stopTimer()
-{
-    m_form1->timer1().stop();
-    QObject::disconnect(&m_form1->timer1(), nullptr, nullptr, nullptr);
-}
-
-bool ClientWindows::saveTtsAliases(QString *error)
-{
-    return m_setupForm ? m_setupForm->saveTtsAliases(error) : true;
-}
-
-void ClientWindows::storeWindowPlaces(SettingsStore &store)
-{
-    for (const PlacedWindow &p : kPlacedWindows) {
-        QWidget *w = window(p.name);
-        if (!w)
-            continue;
-        store.setNumber(p.left, w->x());
-        store.setNumber(p.top, w->y());
-    }
-    store.setNumber(Setting::Form1Width, m_form1->width());
-    store.setNumber(Setting::Form1Height, m_form1->height());
-}
-
-QList<QByteArray> ClientWindows::mp3Folders() const
-{
-    QList<QByteArray> folders;
-    QTableWidget *grid = m_form1->dirsGrid();
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const QTableWidgetItem *item = grid->item(row, 0);
-        folders << (item ? text::toWire(item->text()) : QByteArray());
-    }
-    return folders;
-}
-
-bool ClientWindows::saveBuddies(QString *error)
-{
-    return m_setupForm ? m_setupForm->saveBuddiesSettings(error) : true;
-}
-
-bool ClientWindows::saveRadioStations(QString *error)
-{
-    return m_soundsForm ? m_soundsForm->radioSave(error) : true;
-}
-
-void ClientWindows::closeHandOffSocket()
-{
-    m_form1->instanceServer().close();
-}
-
-// CaptionTarget
-
-void ClientWindows::setCaption(const QByteArray &control, const QByteArray &text)
-{
-    if (auto *b = qobject_cast<QAbstractButton *>(this->control(control)))
-        b->setText(text::fromWire(text));
-}
-
-void ClientWindows::setHint(const QByteArray &control, const QByteArray &text)
-{
-    if (QWidget *w = this->control(control))
-        w->setToolTip(text::fromWire(text));
-}
-
-int ClientWindows::taskButtonTask(int n) const
-{
-    return n >= 1 && n <= 8 ? m_state.taskButtonTasks[static_cast<std::size_t>(n - 1)] : 0;
-}
-
-// SettingsHooks
-
-void ClientWindows::updateTaskButtons()
-{
-    // The log window's TaskSpeedButton1..8; a log window that failed has none.
-    class LogTaskButtons : public TaskButtonView {
-    public:
-        explicit LogTaskButtons(QWidget *log) : m_log(log) {}
-        void setTaskButtonCaption(int button, const QByteArray &caption) override
-        {
-            const QString name = QStringLiteral("TaskSpeedButton%1").arg(button);
-            if (auto *b = m_log ? m_log->findChild<QToolButton *>(name) : nullptr)
-                b->setText(text::fromWire(caption));
-        }
-
-    private:
-        QWidget *m_log;
-    } view(m_logForm);
-    const auto tasks = shell::updateTaskButtons(
-        [this](int n) { return m_store.number(numberedSetting(Setting::TaskBar1, n)); }, view);
-    std::copy(tasks.begin(), tasks.end(), m_state.taskButtonTasks.begin());
-}
-
-void ClientWindows::applyColorScheme()
-{
-    QList<std::function<void(Rgb, Rgb)>> lines;
-    for (QWidget *edit : {static_cast<QWidget *>(m_form1->edit1()),
-                          m_setupForm ? static_cast<QWidget *>(m_setupForm->findChild<QLineEdit *>(QStringLiteral("Edit1")))
-                                      : nullptr})
-        if (edit)
-            lines << [edit](Rgb back, Rgb text) { paint(edit, back, text); };
-    shell::applyColorScheme(m_store.number(Setting::ChatColorIndex), m_store.number(Setting::ChatFontColorIndex),
-                            lines);
-}
-
-void ClientWindows::setTimerInterval(int ms)
-{
-    m_form1->timer1().setInterval(ms);
-}
-
-void ClientWindows::lockValueUnreadable()
-{
-    m_log.step(" The parental lock's HARDWARE= value in Qo.ini is in no known form: the lock stays on"
-               " until that line is deleted.");
-}
-
-// The close
-
-bool ClientWindows::closeQuery()
-{
-    return mayClose(m_store, [this](const QByteArray &question) {
-        if (m_services.askYes)
-            return m_services.askYes(question);
-        return QMessageBox::question(m_form1, QStringLiteral("Qo"), text::fromWire(question),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    });
-}
-
-void ClientWindows::close()
-{
-    m_shutdown->run();
 }
 
 } // namespace qo::shell::ui
