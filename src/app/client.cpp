@@ -44,6 +44,7 @@
 #include "shell/shutdown_sequence.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/main_window_controls.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"

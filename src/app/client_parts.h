@@ -86,6 +86,7 @@ class FavouritesFile;
 } // namespace qo::shell
 namespace qo::shell::ui {
 class ClientWindows;
+class MainWindowActions;
 class MainWindowControls;
 } // namespace qo::shell::ui
 namespace qo::tools {
@@ -228,6 +229,7 @@ struct ClientParts {
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;
     tools::ui::LogForm *logForm = nullptr;
+    std::unique_ptr<shell::ui::MainWindowActions> mainActions;
     shell::ui::MainWindowControls *mainControls = nullptr;
     room::RoomViewWidget *view = nullptr;
     room::RoomAvStrip *avStrip = nullptr;

@@ -6,6 +6,8 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/main_window.h"
+#include "app/not_available.h"
+#include "app/own_avatar_control.h"
 #include "app/link_router.h"
 #include "app/shell_hosts.h"
 #include "common/text_codec.h"
@@ -24,6 +26,9 @@
 #include "shell/show_sequence.h"
 #include "shell/shutdown_sequence.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
+#include "shell/ui/tool_form_shells.h"
+#include "connection/client_context.h"
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/setup_window.h"
@@ -37,6 +42,8 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QToolTip>
+#include <QAbstractButton>
 #include <QUrl>
 
 namespace qo::app {
@@ -69,40 +76,106 @@ void bindChatLog(ClientParts &p)
 }
 
 
+// The main window's controls' reach into the tool windows and the families.
+class MainWindowActionsImpl final : public shell::ui::MainWindowActions {
+public:
+    explicit MainWindowActionsImpl(ClientParts &p) : m_parts(p) {}
+
+    void showWindow(shell::ui::ToolWindow window) override
+    {
+        if (QWidget *w = toolWindow(window)) {
+            w->show();
+            w->raise();
+        }
+    }
+    void toggleLogWindow() override
+    {
+        QWidget *log = m_parts.windows->logForm();
+        log->setVisible(!log->isVisible());
+    }
+    void showMp3List() override
+    {
+        QWidget *sounds = m_parts.windows->soundsForm();
+        sounds->setWindowTitle(QStringLiteral("MP3s List"));
+        for (const char *panel : {"WavsPanel", "MidisPanel", "RadioPanel", "Mp3sPanel"}) {
+            if (QWidget *w = sounds->findChild<QWidget *>(QString::fromLatin1(panel)))
+                w->move(qstrcmp(panel, "Mp3sPanel") == 0 ? 0 : -800, w->y());
+        }
+    }
+    void refreshDirectory() override
+    {
+        auto *refresh = m_parts.windows->connectForm()->findChild<QAbstractButton *>(QStringLiteral("RefreshDirectory"));
+        if (!refresh) {
+            notAvailable(m_parts, "the server directory");
+            return;
+        }
+        refresh->setEnabled(true);
+        refresh->click();
+    }
+    void sendListRooms() override { m_parts.lists->sendListRooms(); }
+    void sendListUsers() override { m_parts.lists->sendListUsers(); }
+    // Saved as setupqo.exe in AppDir and never started (the download completion says so).
+    void startInstallerDownload(const QUrl &url) override
+    {
+        m_parts.downloads->get(url, room::DownloadKind::Installer, room::kInstallerFile);
+    }
+    void ownAvCommand(shell::ui::OwnAvCommand command) override
+    {
+        using C = shell::ui::OwnAvCommand;
+        const char *item = command == C::Flip         ? "FlipAV1"
+                           : command == C::UpsideDown ? "UpsideDownAV1"
+                           : command == C::Small      ? "SmallAV1"
+                           : command == C::ZPlus      ? "ZPlus1"
+                           : command == C::ZMinus     ? "ZMinus1"
+                                                      : "Pop1";
+        QMenu *menu = m_parts.ownMenu ? m_parts.ownMenu->menu() : nullptr;
+        if (QAction *a = menu ? menu->findChild<QAction *>(QString::fromLatin1(item)) : nullptr)
+            a->trigger();
+    }
+    void clearSprite(int sprite) override { scripting::clearSprite(*m_parts.scriptServices, sprite); }
+    void setPropsPanelTop(int top) override { m_parts.core->tick().state().propsPanelTop = top; }
+    void setRoomAvIndex(int index) override
+    {
+        if (m_parts.ownAv)
+            m_parts.ownAv->roomAvIndex = index;
+    }
+    QByteArray languageHint(const QByteArray &key) const override
+    {
+        return m_parts.show ? m_parts.show->hintTexts().value(key) : QByteArray();
+    }
+    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+    void showHint(const QPoint &globalPos, const QString &text, QWidget *control) override
+    {
+        QToolTip::showText(globalPos, text, control);
+    }
+
+private:
+    QWidget *toolWindow(shell::ui::ToolWindow window) const
+    {
+        shell::ui::ClientWindows &w = *m_parts.windows;
+        using T = shell::ui::ToolWindow;
+        switch (window) {
+        case T::Connect: return w.connectForm();
+        case T::Setup: return w.setupForm();
+        case T::UserList: return w.userListForm();
+        case T::RoomList: return w.roomListForm();
+        case T::Props: return w.propsForm();
+        case T::Sounds: return w.soundsForm();
+        case T::AvImporter: return w.avImporterForm();
+        }
+        return nullptr;
+    }
+
+    ClientParts &m_parts;
+};
+
 void bindMainControls(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
     shell::ui::Form1 *form1 = windows.form1();
-    shell::ui::MainWindowHooks h;
-    h.chat = &p.chatLog;
-    h.sender = &p.core->connection();
-    h.room = &p.room;
-    h.users = &p.users;
-    h.whispers = &p.local.whispers;
-    h.window = [&windows](const char *name) { return windows.window(name); };
-    h.languageHint = [&p](const QByteArray &key) { return p.show ? p.show->hintTexts().value(key) : QByteArray(); };
-    h.sendListRooms = [&p] { p.lists->sendListRooms(); };
-    h.sendListUsers = [&p] { p.lists->sendListUsers(); };
-    // Saved as setupqo.exe in AppDir and never started (the download completion says so).
-    h.startInstallerDownload = [&p](const QUrl &url) {
-        p.downloads->get(url, room::DownloadKind::Installer, room::kInstallerFile);
-    };
-    // My AV's menu items by name (FlipAV1, ZPlus1, Pop1...).
-    h.ownAvItem = [&p](const char *item) {
-        QMenu *menu = p.ownMenu ? p.ownMenu->menu() : nullptr;
-        if (QAction *a = menu ? menu->findChild<QAction *>(QString::fromLatin1(item)) : nullptr)
-            a->trigger();
-    };
-    h.clearSprite = [&p](int n) { scripting::clearSprite(*p.scriptServices, n); };
-    h.textToSpeechOn = [&p] { return p.settings.checked(Setting::EnableTextToSpeech); };
-    h.setTextToSpeech = [&p](bool on) { p.settings.setChecked(Setting::EnableTextToSpeech, on); };
-    h.sendAvChange = [&p] { p.ownAv->sendAvChange(); };
-    h.setPropsPanelTop = [&p](int top) { p.core->tick().state().propsPanelTop = top; };
-    h.setRoomAvIndex = [&p](int index) { p.ownAv->roomAvIndex = index; };
-    h.askText = [&p](const QByteArray &caption, const QByteArray &prompt) {
-        return p.prompts().askText(caption, prompt, false);
-    };
-    p.mainControls = new shell::ui::MainWindowControls(*form1, std::move(h));
+    p.mainActions = std::make_unique<MainWindowActionsImpl>(p);
+    p.mainControls = new shell::ui::MainWindowControls(*form1, *p.context, p.settings, *p.ownAvatar, p.prompts(),
+                                                       *p.mainActions);
     shell::ui::MainWindowControls *controls = p.mainControls;
 
     // "Prop Off" in my AV's menu, "Change Name" in the user menu's staff tools.

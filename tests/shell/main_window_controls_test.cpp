@@ -8,7 +8,9 @@
 #include "shell/ui/form1.h"
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/picture_button.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_own_avatar.h"
+#include "support/fakes/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -31,103 +33,71 @@ void release(QWidget *w)
     QCoreApplication::sendEvent(w, &up);
 }
 
-struct Fixture {
-    Form1 form1;
-    test::RecordingSender sender;
-    test::RecordingChatLog chat;
-    connection::RoomRec room;
-    connection::RoomUsers users;
-    connection::WhisperList whispers;
-    std::map<std::string, std::unique_ptr<QWidget>> windows;
+// The controls' reach outside the main window, recorded.
+struct RecordingActions : MainWindowActions {
     QList<QByteArray> calls;
-    std::optional<QByteArray> answer;
-    QList<QByteArray> asked;
     int propsTop = -200;
     QString hint;
-    bool tts = false;
+    void showWindow(ToolWindow w) override { calls << "show " + QByteArray::number(int(w)); }
+    void toggleLogWindow() override { calls << "log"; }
+    void showMp3List() override { calls << "mp3s"; }
+    void refreshDirectory() override { calls << "directory"; }
+    void sendListRooms() override { calls << "rooms"; }
+    void sendListUsers() override { calls << "users"; }
+    void startInstallerDownload(const QUrl &url) override { calls << "installer " + url.toEncoded(); }
+    void ownAvCommand(OwnAvCommand c) override { calls << "av " + QByteArray::number(int(c)); }
+    void clearSprite(int n) override { calls << "clear sprite " + QByteArray::number(n); }
+    void setPropsPanelTop(int top) override { propsTop = top; }
+    void setRoomAvIndex(int i) override { calls << "index " + QByteArray::number(i); }
+    QByteArray languageHint(const QByteArray &key) const override
+    {
+        return key == "SETUPICONHINT=" ? QByteArray("Optionen") : QByteArray();
+    }
+    void openUrl(const QUrl &url) override { calls << "open " + url.toEncoded(); }
+    void showHint(const QPoint &, const QString &text, QWidget *) override { hint = text; }
+};
+
+QByteArray shown(ToolWindow w)
+{
+    return "show " + QByteArray::number(int(w));
+}
+
+struct Fixture : test::ContextFixture {
+    Form1 form1;
+    RecordingActions actions;
+    test::RecordingOwnAvatar ownAv;
+    test::ScriptedPrompts prompts;
+    SettingsStore writable;
     MainWindowControls *controls = nullptr;
 
     Fixture()
     {
-        for (const char *name : {"ConnectForm", "SetupForm", "LogForm", "UserListForm", "RoomListForm", "PropsForm",
-                                 "SoundsForm", "AVImporterForm"}) {
-            auto w = std::make_unique<QWidget>();
-            w->setObjectName(QString::fromLatin1(name));
-            windows[name] = std::move(w);
-        }
-        auto *naked = new QPushButton(windows["PropsForm"].get());
-        naked->setObjectName(QStringLiteral("GetNaked2"));
-        QObject::connect(naked, &QPushButton::clicked, [this] { calls << "naked"; });
-        auto *put = new QPushButton(windows["PropsForm"].get());
-        put->setObjectName(QStringLiteral("PutProp"));
-        QObject::connect(put, &QPushButton::clicked, [this] { calls << "put"; });
-
         users[0].name = "Me";
         users[1].name = "Bob";
         users[1].av.props[0].setAnchor(avatars::Anchor::NameY, 12);
         users.setLastUserIndex(1);
         users.setMyUserIndex(0);
-
-        MainWindowHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.room = &room;
-        h.users = &users;
-        h.whispers = &whispers;
-        h.window = [this](const char *name) {
-            auto it = windows.find(name);
-            return it == windows.end() ? nullptr : it->second.get();
-        };
-        h.languageHint = [](const QByteArray &key) {
-            return key == "SETUPICONHINT=" ? QByteArray("Optionen") : QByteArray();
-        };
-        h.sendListRooms = [this] { calls << "rooms"; };
-        h.sendListUsers = [this] { calls << "users"; };
-        h.startInstallerDownload = [this](const QUrl &url) { calls << "installer " + url.toEncoded(); };
-        h.sendAvChange = [this] { calls << "avchange"; };
-        h.setPropsPanelTop = [this](int top) { propsTop = top; };
-        h.setRoomAvIndex = [this](int i) { calls << "index " + QByteArray::number(i); };
-        h.askText = [this](const QByteArray &caption, const QByteArray &prompt) {
-            asked << caption << prompt;
-            return answer;
-        };
-        h.showHint = [this](const QPoint &, const QString &text, QWidget *) { hint = text; };
-        h.ownAvItem = [this](const char *item) { calls << QByteArray(item); };
-        h.textToSpeechOn = [this] { return tts; };
-        h.setTextToSpeech = [this](bool on) { tts = on; };
-        h.openUrl = [this](const QUrl &url) {
-            calls << "open " + url.toEncoded();
-            return true;
-        };
-        controls = new MainWindowControls(form1, std::move(h));
+        controls = new MainWindowControls(form1, ctx, writable, ownAv, prompts, actions);
     }
-
-    QWidget *window(const char *name) { return windows[name].get(); }
 };
+
+} // namespace
 
 TEST(MainWindowControls, ToolBandZonesOpenTheirWindowsAndShowTheirHints)
 {
     Fixture f;
-    const std::pair<int, const char *> zones[] = {
-        {15, "ConnectForm"}, {16, "SetupForm"}, {48, "UserListForm"}, {64, "RoomListForm"}, {80, "PropsForm"}};
-    for (const auto &[x, window] : zones) {
+    for (int x : {15, 16, 40, 48, 64, 80})
         f.controls->toolBandPressed(x);
-        EXPECT_TRUE(f.window(window)->isVisible()) << x;
-        f.window(window)->hide();
-    }
-    EXPECT_EQ(f.calls, (QList<QByteArray>{"users", "rooms"}));
-    // The log zone toggles the log window.
-    f.controls->toolBandPressed(40);
-    EXPECT_TRUE(f.window("LogForm")->isVisible());
-    f.controls->toolBandPressed(40);
-    EXPECT_FALSE(f.window("LogForm")->isVisible());
+    EXPECT_EQ(f.actions.calls, (QList<QByteArray>{shown(ToolWindow::Connect), shown(ToolWindow::Setup), "log",
+                                                  shown(ToolWindow::UserList), "users", shown(ToolWindow::RoomList),
+                                                  "rooms", shown(ToolWindow::Props)}));
 
     // Hints: the caption file's text where it has one, else the built-in.
     f.controls->toolBandMoved(20, 3);
-    EXPECT_EQ(f.hint, QStringLiteral("Optionen"));
+    EXPECT_EQ(f.actions.hint, QStringLiteral("Optionen"));
     EXPECT_EQ(f.form1.toolBand()->toolTip(), QStringLiteral("Optionen"));
     f.controls->toolBandMoved(3, 3);
-    EXPECT_EQ(f.hint, QStringLiteral("Connect To Other Qo Servers."));
+    EXPECT_EQ(f.actions.hint, QStringLiteral("Connect To Other Qo Servers."));
 }
 
 TEST(MainWindowControls, WhispersOffFromTheCaptionStripAndTheWhisperImage)
@@ -135,9 +105,9 @@ TEST(MainWindowControls, WhispersOffFromTheCaptionStripAndTheWhisperImage)
     Fixture f;
     for (QWidget *trigger : {static_cast<QWidget *>(f.form1.captionButton("JvCaptionButtonWhispersOff")),
                              f.form1.control<QWidget>("WhisperImage")}) {
-        f.whispers.names[1] = "Bob";
-        f.whispers.names[2] = "Ann";
-        f.whispers.count = 2;
+        f.local.whispers.names[1] = "Bob";
+        f.local.whispers.names[2] = "Ann";
+        f.local.whispers.count = 2;
         f.form1.control<QWidget>("WhisperImage")->show();
         f.chat.lines.clear();
         if (auto *b = qobject_cast<QAbstractButton *>(trigger)) {
@@ -148,8 +118,8 @@ TEST(MainWindowControls, WhispersOffFromTheCaptionStripAndTheWhisperImage)
             QCoreApplication::sendEvent(trigger, &up);
         }
         EXPECT_EQ(f.chat.lines, QList<QByteArray>{"You are no longer whispering."});
-        EXPECT_EQ(f.whispers.count, 0);
-        EXPECT_TRUE(f.whispers.names[1].isEmpty() && f.whispers.names[2].isEmpty());
+        EXPECT_EQ(f.local.whispers.count, 0);
+        EXPECT_TRUE(f.local.whispers.names[1].isEmpty() && f.local.whispers.names[2].isEmpty());
         EXPECT_EQ(f.form1.control<QLabel>("TransferStatusDisplay")->text(),
                   QStringLiteral("You are no longer whispering."));
         EXPECT_TRUE(f.form1.control<QWidget>("WhisperImage")->isHidden());
@@ -174,18 +144,22 @@ TEST(MainWindowControls, AvSelectorOpensClosesAndSavesTheWornAv)
 {
     Fixture f;
     f.form1.control<QAbstractButton>("ViewAVsButton")->click();
-    EXPECT_EQ(f.propsTop, 698);
+    EXPECT_EQ(f.actions.propsTop, 698);
     f.form1.control<QAbstractButton>("CloseProps")->click();
-    EXPECT_EQ(f.propsTop, 590);
-    f.propsTop = 0;
+    EXPECT_EQ(f.actions.propsTop, 590);
+    f.actions.propsTop = 0;
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
     QCoreApplication::sendEvent(f.form1.control<QLabel>("Label24"),
                                 &up); // the S of CLOSE
-    EXPECT_EQ(f.propsTop, 590);
+    EXPECT_EQ(f.actions.propsTop, 590);
     QCoreApplication::sendEvent(f.form1.control<QLabel>("Label19"), &up);
-    EXPECT_EQ(f.calls, QList<QByteArray>{"put"});
+    EXPECT_EQ(f.ownAv.calls, QByteArrayList{"put props"});
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"AV Saved To Prop Set."});
+    // A failed save says so itself; no success line follows it.
+    f.ownAv.putResult = false;
+    QCoreApplication::sendEvent(f.form1.control<QLabel>("Label19"), &up);
+    EXPECT_EQ(f.chat.lines.size(), 1);
 }
 
 TEST(MainWindowControls, RoomAvStripSendsOneFrameLinePerPropWithinTheRoomsAvs)
@@ -197,10 +171,10 @@ TEST(MainWindowControls, RoomAvStripSendsOneFrameLinePerPropWithinTheRoomsAvs)
     f.room.setRoomAvPropId(18, 1, "BEYOND");
     f.controls->roomAvStripReleased(60, 60); // AV 18: past the room's two
     EXPECT_TRUE(f.sender.lines.isEmpty());
-    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_TRUE(f.actions.calls.isEmpty());
     f.sender.connected = false; // a failing line is dropped, the next one still tried
     f.controls->roomAvStripReleased(60, 10);
-    EXPECT_EQ(f.calls, QList<QByteArray>{"index 2"});
+    EXPECT_EQ(f.actions.calls, QList<QByteArray>{"index 2"});
     f.sender.connected = true;
     f.controls->roomAvStripReleased(60, 10);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[RMAVFRAME#]1,P21", "[RMAVFRAME#]4,P24"}));
@@ -213,14 +187,14 @@ TEST(MainWindowControls, ChangeNameTakesTheChatLineOrAsks)
     f.controls->changeName(1);
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[CHANGENAME]3Bob12,Robert"});
     EXPECT_TRUE(f.form1.edit1()->text().isEmpty());
-    EXPECT_TRUE(f.asked.isEmpty());
+    EXPECT_TRUE(f.prompts.asked.isEmpty());
 
-    f.answer = QByteArray("Bobby");
+    f.prompts.texts = {QByteArray("Bobby")};
     f.controls->changeName(1);
-    EXPECT_EQ(f.asked, (QList<QByteArray>{"Set Bob's name to another name.", "Set Name To:"}));
+    EXPECT_EQ(f.prompts.asked, QStringList{QStringLiteral("Set Bob's name to another name.: Set Name To:")});
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[CHANGENAME]3Bob12,Bobby"});
     for (const std::optional<QByteArray> &nothing : {std::optional<QByteArray>(), std::optional<QByteArray>("")}) {
-        f.answer = nothing; // Cancel, or an empty name
+        f.prompts.texts = {nothing}; // Cancel, or an empty name
         f.controls->changeName(1);
         EXPECT_TRUE(f.sender.taken().isEmpty());
     }
@@ -234,12 +208,12 @@ TEST(MainWindowControls, PropOffDropsTheLastPropOrGoesNaked)
     f.users[0].av.setFrameCount(3);
     f.controls->propOff();
     EXPECT_EQ(f.users[0].av.frameCount, 2);
-    EXPECT_EQ(f.calls, QList<QByteArray>{"avchange"});
-    f.calls.clear();
+    EXPECT_EQ(f.ownAv.calls, QByteArrayList{"announce"});
+    f.ownAv.calls.clear();
     f.users[0].av.setFrameCount(1);
     f.controls->propOff();
     EXPECT_EQ(f.users[0].av.frameCount, 1); // not an AV of no props
-    EXPECT_EQ(f.calls, QList<QByteArray>{"naked"});
+    EXPECT_EQ(f.ownAv.calls, QByteArrayList{"naked"});
 }
 
 TEST(MainWindowControls, MiniButtonsReachMyAvMenuTextToSpeechAndTheTutorials)
@@ -248,13 +222,16 @@ TEST(MainWindowControls, MiniButtonsReachMyAvMenuTextToSpeechAndTheTutorials)
     for (const char *name : {"miniFlip", "miniUpsideDown", "miniSmall", "miniZplus", "miniZminus", "miniPop",
                              "miniTTSToggle", "miniTTSToggle", "miniWebHelp"})
         release(f.form1.control<QWidget>(name));
-    EXPECT_EQ(f.calls, (QList<QByteArray>{"FlipAV1", "UpsideDownAV1", "SmallAV1", "ZPlus1", "ZMinus1", "Pop1",
-                                          "open http://www.qochat.example/tutorials/"}));
+    auto av = [](OwnAvCommand c) { return "av " + QByteArray::number(int(c)); };
+    EXPECT_EQ(f.actions.calls,
+              (QList<QByteArray>{av(OwnAvCommand::Flip), av(OwnAvCommand::UpsideDown), av(OwnAvCommand::Small),
+                                 av(OwnAvCommand::ZPlus), av(OwnAvCommand::ZMinus), av(OwnAvCommand::Pop),
+                                 "open http://www.qochat.example/tutorials/"}));
     EXPECT_EQ(f.chat.lines, (QList<QByteArray>{"** Turning TTS On.", "** Turning TTS Off.",
                                                "** Going to the Qo tutorials web page."}));
-    EXPECT_FALSE(f.tts);
+    EXPECT_FALSE(f.writable.checked(Setting::EnableTextToSpeech));
     release(f.form1.control<QWidget>("Image321"));
-    EXPECT_TRUE(f.window("AVImporterForm")->isVisible());
+    EXPECT_EQ(f.actions.calls.last(), shown(ToolWindow::AvImporter));
 }
 
 TEST(MainWindowControls, UpgradeIconStartsTheInstallerDownloadAndStopsBlinking)
@@ -268,7 +245,7 @@ TEST(MainWindowControls, UpgradeIconStartsTheInstallerDownloadAndStopsBlinking)
     f.controls->upgradeClicked();
     EXPECT_FALSE(f.controls->upgradeBlink);
     EXPECT_TRUE(icon->isHidden());
-    EXPECT_EQ(f.calls, QList<QByteArray>{"installer http://www.qochat.example/setupqo.exe"});
+    EXPECT_EQ(f.actions.calls, QList<QByteArray>{"installer http://www.qochat.example/setupqo.exe"});
 }
 
 TEST(MainWindowControls, SoundListRequestsLogTheirFailures)
@@ -277,7 +254,7 @@ TEST(MainWindowControls, SoundListRequestsLogTheirFailures)
     f.form1.captionButton("JvCaptionButtonWAVs")->click();
     f.form1.captionButton("JvCaptionButtonMIDIs")->click();
     EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[LISTSOUNDS]", "[LIST MIDIS]"}));
-    EXPECT_TRUE(f.window("SoundsForm")->isVisible());
+    EXPECT_EQ(f.actions.calls, (QList<QByteArray>{shown(ToolWindow::Sounds), shown(ToolWindow::Sounds)}));
     f.sender.connected = false;
     f.controls->sendListSounds();
     f.controls->sendListMidis();
@@ -302,5 +279,4 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
     EXPECT_EQ(config.backColorName(), "$00030201");
 }
 
-} // namespace
 } // namespace qo::shell::ui

@@ -9,30 +9,26 @@
 #include "shell/ui/picture_button.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QEvent>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
-#include <QToolTip>
 
 namespace qo::shell::ui {
 
 namespace {
 
-// The caption strip's buttons: the window they show, and the list request they send first or after.
+// The caption strip's buttons and the window each shows.
 struct CaptionAction {
     const char *button;
-    const char *window;
+    ToolWindow window;
 };
 
 constexpr CaptionAction kCaptionWindows[] = {
-    {"JvCaptionButtonRooms", "RoomListForm"},     {"JvCaptionButtonUsers", "UserListForm"},
-    {"JvCaptionButtonAVs", "PropsForm"},          {"JvCaptionButtonWAVs", "SoundsForm"},
-    {"JvCaptionButtonMIDIs", "SoundsForm"},       {"JvCaptionButtonMP3s", "SoundsForm"},
-    {"JvCaptionButtonMakeAVs", "AVImporterForm"},
+    {"JvCaptionButtonRooms", ToolWindow::RoomList}, {"JvCaptionButtonUsers", ToolWindow::UserList},
+    {"JvCaptionButtonAVs", ToolWindow::Props},      {"JvCaptionButtonWAVs", ToolWindow::Sounds},
+    {"JvCaptionButtonMIDIs", ToolWindow::Sounds},   {"JvCaptionButtonMP3s", ToolWindow::Sounds},
+    {"JvCaptionButtonMakeAVs", ToolWindow::AvImporter},
 };
 
 constexpr const char *kMiniButtonNames[] = {"miniFlip", "miniUpsideDown", "miniSmall",     "miniZplus", "miniZminus",
@@ -40,8 +36,10 @@ constexpr const char *kMiniButtonNames[] = {"miniFlip", "miniUpsideDown", "miniS
 
 } // namespace
 
-MainWindowControls::MainWindowControls(Form1 &form1, MainWindowHooks hooks)
-    : QObject(&form1), m_form1(form1), m_hooks(std::move(hooks))
+MainWindowControls::MainWindowControls(Form1 &form1, connection::ClientContext &ctx, SettingsStore &settings,
+                                       connection::OwnAvatar &ownAv, Prompts &prompts, MainWindowActions &actions)
+    : QObject(&form1), m_form1(form1), m_ctx(ctx), m_settings(settings), m_ownAv(ownAv), m_prompts(prompts),
+      m_actions(actions)
 {
     PictureButton *band = form1.toolBand();
     connect(band, &PictureButton::pressed, this, [this](int x, int, Qt::MouseButton) { toolBandPressed(x); });
@@ -60,10 +58,7 @@ MainWindowControls::MainWindowControls(Form1 &form1, MainWindowHooks hooks)
         }
     }
     if (auto *preview = form1.control<QAbstractButton>("PreviewOff"))
-        connect(preview, &QAbstractButton::clicked, this, [this] {
-            if (m_hooks.clearSprite)
-                m_hooks.clearSprite(1);
-        });
+        connect(preview, &QAbstractButton::clicked, this, [this] { m_actions.clearSprite(1); });
     if (auto *whisper = form1.control<PictureButton>("WhisperImage"))
         connect(whisper, &PictureButton::released, this, [this](int, int, Qt::MouseButton) { stopWhispering(); });
     if (auto *about = form1.control<QAbstractButton>("AboutBoxToggleSpeedButton"))
@@ -104,76 +99,43 @@ bool MainWindowControls::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-QWidget *MainWindowControls::window(const char *name) const
-{
-    return m_hooks.window ? m_hooks.window(name) : nullptr;
-}
-
-void MainWindowControls::showWindow(const char *name)
-{
-    if (QWidget *w = window(name)) {
-        w->show();
-        w->raise();
-    }
-}
-
 void MainWindowControls::chat(QByteArrayView line)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(line);
-}
-
-void MainWindowControls::clickButton(QWidget *in, const char *name, bool enable)
-{
-    auto *b = in ? in->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
-    if (!b)
-        return;
-    if (enable)
-        b->setEnabled(true);
-    b->click();
+    m_ctx.chat.addChatLine(line);
 }
 
 void MainWindowControls::openPage(const char *path)
 {
-    const QUrl url = QUrl::fromEncoded(webPage(path));
-    if (m_hooks.openUrl)
-        m_hooks.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    m_actions.openUrl(QUrl::fromEncoded(webPage(path)));
 }
 
 bool MainWindowControls::send(const QByteArray &line)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine(QByteArrayView(line).first(12), QByteArrayView(line).sliced(12));
+    return m_ctx.sender.sendLine(QByteArrayView(line).first(12), QByteArrayView(line).sliced(12));
 }
 
 void MainWindowControls::toolBandPressed(int x)
 {
     switch (toolBandZone(x)) {
-    case ToolBandZone::Connect: showWindow("ConnectForm"); break;
-    case ToolBandZone::Setup: showWindow("SetupForm"); break;
-    case ToolBandZone::LogToggle:
-        if (QWidget *log = window("LogForm"))
-            log->setVisible(!log->isVisible());
-        break;
+    case ToolBandZone::Connect: m_actions.showWindow(ToolWindow::Connect); break;
+    case ToolBandZone::Setup: m_actions.showWindow(ToolWindow::Setup); break;
+    case ToolBandZone::LogToggle: m_actions.toggleLogWindow(); break;
     case ToolBandZone::UsersList:
-        showWindow("UserListForm");
-        if (m_hooks.sendListUsers)
-            m_hooks.sendListUsers();
+        m_actions.showWindow(ToolWindow::UserList);
+        m_actions.sendListUsers();
         break;
     case ToolBandZone::RoomsList:
-        showWindow("RoomListForm");
-        if (m_hooks.sendListRooms)
-            m_hooks.sendListRooms();
+        m_actions.showWindow(ToolWindow::RoomList);
+        m_actions.sendListRooms();
         break;
-    case ToolBandZone::PropSets: showWindow("PropsForm"); break;
+    case ToolBandZone::PropSets: m_actions.showWindow(ToolWindow::Props); break;
     }
 }
 
 void MainWindowControls::toolBandMoved(int x, int y)
 {
     const ToolBandHint hint = toolBandHint(toolBandZone(x));
-    const QByteArray language = m_hooks.languageHint ? m_hooks.languageHint(hint.languageKey) : QByteArray();
+    const QByteArray language = m_actions.languageHint(hint.languageKey);
     const QString text = language.isEmpty() ? QString::fromLatin1(hint.defaultText) : text::fromWire(language);
     PictureButton *band = m_form1.toolBand();
     band->setToolTip(text);
@@ -182,11 +144,7 @@ void MainWindowControls::toolBandMoved(int x, int y)
 
 void MainWindowControls::showHintAtControl(int x, int y, QWidget *control)
 {
-    const QPoint at = control->mapToGlobal(QPoint(x + 1, y + 1));
-    if (m_hooks.showHint)
-        m_hooks.showHint(at, control->toolTip(), control);
-    else
-        QToolTip::showText(at, control->toolTip(), control);
+    m_actions.showHint(control->mapToGlobal(QPoint(x + 1, y + 1)), control->toolTip(), control);
 }
 
 void MainWindowControls::upgradeClicked()
@@ -194,15 +152,14 @@ void MainWindowControls::upgradeClicked()
     upgradeBlink = false;
     if (auto *icon = m_form1.control<QWidget>("Toolbandu"))
         icon->hide();
-    if (m_hooks.startInstallerDownload)
-        m_hooks.startInstallerDownload(QUrl::fromEncoded(webPage(kInstallerPage)));
+    m_actions.startInstallerDownload(QUrl::fromEncoded(webPage(kInstallerPage)));
 }
 
 void MainWindowControls::captionButtonClicked(const QByteArray &name)
 {
     if (name == "JvCaptionButtonDir") {
-        showWindow("ConnectForm");
-        clickButton(window("ConnectForm"), "RefreshDirectory", true);
+        m_actions.showWindow(ToolWindow::Connect);
+        m_actions.refreshDirectory();
         return;
     }
     if (name == "JvCaptionButtonWhispersOff") {
@@ -215,53 +172,42 @@ void MainWindowControls::captionButtonClicked(const QByteArray &name)
         sendListMidis();
     for (const CaptionAction &c : kCaptionWindows)
         if (name == c.button)
-            showWindow(c.window);
-    if (name == "JvCaptionButtonRooms" && m_hooks.sendListRooms)
-        m_hooks.sendListRooms();
-    else if (name == "JvCaptionButtonUsers" && m_hooks.sendListUsers)
-        m_hooks.sendListUsers();
-    else if (name == "JvCaptionButtonMP3s") {
-        QWidget *sounds = window("SoundsForm");
-        if (!sounds)
-            return;
-        sounds->setWindowTitle(QStringLiteral("MP3s List"));
-        for (const char *panel : {"WavsPanel", "MidisPanel", "RadioPanel", "Mp3sPanel"}) {
-            if (QWidget *p = sounds->findChild<QWidget *>(QString::fromLatin1(panel)))
-                p->move(qstrcmp(panel, "Mp3sPanel") == 0 ? 0 : -800, p->y());
-        }
-    }
+            m_actions.showWindow(c.window);
+    if (name == "JvCaptionButtonRooms")
+        m_actions.sendListRooms();
+    else if (name == "JvCaptionButtonUsers")
+        m_actions.sendListUsers();
+    else if (name == "JvCaptionButtonMP3s")
+        m_actions.showMp3List();
 }
 
 void MainWindowControls::miniButtonReleased(const QByteArray &name)
 {
     if (name == "miniFlip" || name == "miniUpsideDown" || name == "miniSmall") {
-        if (m_hooks.ownAvItem)
-            m_hooks.ownAvItem(name == "miniFlip" ? "FlipAV1" : name == "miniSmall" ? "SmallAV1" : "UpsideDownAV1");
+        m_actions.ownAvCommand(name == "miniFlip"    ? OwnAvCommand::Flip
+                               : name == "miniSmall" ? OwnAvCommand::Small
+                                                     : OwnAvCommand::UpsideDown);
     } else if (name == "miniZplus" || name == "miniZminus") {
         // The same Z step as the log window's Z+ and Z- buttons.
-        if (m_hooks.ownAvItem)
-            m_hooks.ownAvItem(name == "miniZplus" ? "ZPlus1" : "ZMinus1");
+        m_actions.ownAvCommand(name == "miniZplus" ? OwnAvCommand::ZPlus : OwnAvCommand::ZMinus);
     } else if (name == "Image321") {
-        showWindow("AVImporterForm");
+        m_actions.showWindow(ToolWindow::AvImporter);
     } else if (name == "miniWebHelp") {
         chat(kGoingToTutorials);
         openPage(kTutorialsPage);
     } else if (name == "miniTTSToggle") {
-        const bool on = m_hooks.textToSpeechOn && m_hooks.textToSpeechOn();
+        const bool on = m_settings.checked(Setting::EnableTextToSpeech);
         chat(on ? kTtsOff : kTtsOn);
-        if (m_hooks.setTextToSpeech)
-            m_hooks.setTextToSpeech(!on);
+        m_settings.setChecked(Setting::EnableTextToSpeech, !on);
     } else if (name == "miniPop") {
-        if (m_hooks.ownAvItem)
-            m_hooks.ownAvItem("Pop1"); // PopOutAndBackIn
+        m_actions.ownAvCommand(OwnAvCommand::Pop);
     }
 }
 
 void MainWindowControls::stopWhispering()
 {
     chat(kNoLongerWhispering);
-    if (m_hooks.whispers)
-        shell::stopWhispering(*m_hooks.whispers);
+    shell::stopWhispering(m_ctx.local.whispers);
     if (auto *status = m_form1.control<QLabel>("TransferStatusDisplay"))
         status->setText(QString::fromLatin1(kNoLongerWhispering));
     if (auto *image = m_form1.control<QWidget>("WhisperImage"))
@@ -281,52 +227,45 @@ void MainWindowControls::toggleAboutBox()
 
 void MainWindowControls::viewRoomAvs()
 {
-    if (m_hooks.setPropsPanelTop)
-        m_hooks.setPropsPanelTop(kPropsPanelOpening);
+    m_actions.setPropsPanelTop(kPropsPanelOpening);
 }
 
 void MainWindowControls::closeProps()
 {
-    if (m_hooks.setPropsPanelTop)
-        m_hooks.setPropsPanelTop(kPropsPanelClosing);
+    m_actions.setPropsPanelTop(kPropsPanelClosing);
 }
 
 void MainWindowControls::saveWornAv()
 {
-    clickButton(window("PropsForm"), "PutProp");
-    chat(kAvSavedToPropSet);
+    if (m_ownAv.putPropsInSet())
+        chat(kAvSavedToPropSet);
 }
 
 void MainWindowControls::roomAvStripReleased(int x, int y)
 {
-    if (!m_hooks.room)
-        return;
     const int index = roomAvStripIndex(x, y);
-    if (index < 1 || index > m_hooks.room->avCount() || index > connection::kRoomAvCount)
+    if (index < 1 || index > m_ctx.room.avCount() || index > connection::kRoomAvCount)
         return;
-    if (m_hooks.setRoomAvIndex)
-        m_hooks.setRoomAvIndex(index);
-    for (const QByteArray &line : roomAvFrameLines(*m_hooks.room, index))
+    m_actions.setRoomAvIndex(index);
+    for (const QByteArray &line : roomAvFrameLines(m_ctx.room, index))
         send(line); // a failed line is dropped; the next one is tried
 }
 
 void MainWindowControls::propOff()
 {
-    connection::RoomUsers *users = m_hooks.users;
-    connection::RoomUserRec *me = users ? users->at(users->myUserIndex()) : nullptr;
+    connection::RoomUsers &users = m_ctx.users;
+    connection::RoomUserRec *me = users.at(users.myUserIndex());
     if (me && shell::propOff(me->av) == PropOffResult::OneFewer) {
-        if (m_hooks.sendAvChange)
-            m_hooks.sendAvChange();
+        m_ownAv.sendAvChange();
         return;
     }
-    clickButton(window("PropsForm"), "GetNaked2");
+    m_ownAv.goNaked();
 }
 
 void MainWindowControls::changeName(int slot)
 {
-    if (!m_hooks.users)
-        return;
-    std::optional<room::MenuTarget> target = room::bindTarget(*m_hooks.users, slot);
+    connection::RoomUsers &users = m_ctx.users;
+    std::optional<room::MenuTarget> target = room::bindTarget(users, slot);
     if (!target)
         return;
     QByteArray name;
@@ -336,31 +275,18 @@ void MainWindowControls::changeName(int slot)
         edit->clear();
     } else {
         const QByteArray caption = changeNameCaption(target->name);
-        std::optional<QByteArray> answer;
-        if (m_hooks.askText) {
-            answer = m_hooks.askText(caption, kChangeNamePrompt);
-        } else {
-            QPointer<Form1> alive(&m_form1);
-            bool ok = false;
-            const QString typed =
-                QInputDialog::getText(&m_form1, text::fromWire(caption), QString::fromLatin1(kChangeNamePrompt),
-                                      QLineEdit::Normal, QString(), &ok);
-            if (!alive)
-                return;
-            if (ok)
-                answer = text::toWire(typed);
-        }
+        const std::optional<QByteArray> answer = m_prompts.askText(caption, kChangeNamePrompt, false);
         if (!answer || answer->isEmpty())
             return;
         name = *answer;
     }
     // The dialog ran a nested loop: the user may have left, or another may hold the slot.
-    const std::optional<int> now = room::resolveTarget(*m_hooks.users, *target);
+    const std::optional<int> now = room::resolveTarget(users, *target);
     if (!now) {
         chat(room::kTargetGoneLine);
         return;
     }
-    const connection::RoomUserRec &u = (*m_hooks.users)[*now];
+    const connection::RoomUserRec &u = users[*now];
     if (const auto line = changeNameLine(u.name, u.av.props[0].anchor(avatars::Anchor::NameY), name))
         send(*line); // a failure is ignored
 }

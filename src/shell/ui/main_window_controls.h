@@ -2,15 +2,13 @@
 // The handlers of the main window's small controls: the tool band's zones and hints, the upgrade
 // icon, the caption strip, the mini buttons, the whisper switch-off, the About box, the AV selector
 // with its room AV strip, "Prop Off" and the staff rename. The rules are in shell/main_controls.h;
-// everything outside the main window is reached through the hooks, and a missing hook or window
-// does nothing.
+// everything outside the main window is reached through MainWindowActions and the context.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/room_record.h"
-#include "connection/room_reset.h"
-#include "connection/room_users.h"
+#include "common/prompts.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/own_avatar.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,36 +21,41 @@ namespace qo::shell::ui {
 
 class Form1;
 
-struct MainWindowHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    const connection::RoomRec *room = nullptr; // CurrentRoom
-    connection::RoomUsers *users = nullptr;
-    connection::WhisperList *whispers = nullptr;
-    std::function<QWidget *(const char *name)> window;             // a tool window ("ConnectForm"…)
-    std::function<QByteArray(const QByteArray &key)> languageHint; // the caption file's text, "" for none
-    std::function<void()> sendListRooms;                           // with their own error lines
-    std::function<void()> sendListUsers;
-    std::function<void(const QUrl &url)> startInstallerDownload;
-    std::function<void(const char *item)> ownAvItem; // my AV's menu: "FlipAV1", "ZPlus1", "Pop1"…
-    std::function<void(int sprite)> clearSprite;
-    std::function<bool()> textToSpeechOn; // the settings' EnableTextToSpeech
-    std::function<void(bool on)> setTextToSpeech;
-    std::function<void()> sendAvChange;
-    std::function<void(int top)> setPropsPanelTop; // the main tick slides from there
-    std::function<void(int index)> setRoomAvIndex; // RoomAVIndex
-    std::function<bool(const QUrl &url)> openUrl;  // QDesktopServices by default
-    // The input box; nothing on Cancel. QInputDialog by default.
-    std::function<std::optional<QByteArray>(const QByteArray &caption, const QByteArray &prompt)> askText;
-    // The hint window at a screen position. QToolTip by default.
-    std::function<void(const QPoint &globalPos, const QString &text, QWidget *control)> showHint;
+// The tool windows the main window's controls show.
+enum class ToolWindow { Connect, Setup, UserList, RoomList, Props, Sounds, AvImporter };
+// My AV's menu commands the mini buttons give.
+enum class OwnAvCommand { Flip, UpsideDown, Small, ZPlus, ZMinus, Pop };
+
+// What the main window's controls reach beyond the main window.
+class MainWindowActions {
+public:
+    virtual ~MainWindowActions() = default;
+    virtual void showWindow(ToolWindow window) = 0; // shown and raised
+    virtual void toggleLogWindow() = 0;
+    virtual void showMp3List() = 0;      // the sounds window on its MP3 panel
+    virtual void refreshDirectory() = 0; // the connect window's directory fetched again
+    // "[LIST ROOMS]" and "[LIST USERS]" with their own error lines.
+    virtual void sendListRooms() = 0;
+    virtual void sendListUsers() = 0;
+    // The upgrade's installer: saved, never started.
+    virtual void startInstallerDownload(const QUrl &url) = 0;
+    virtual void ownAvCommand(OwnAvCommand command) = 0;
+    virtual void clearSprite(int sprite) = 0;
+    // The AV selector's top; the main tick slides it from there.
+    virtual void setPropsPanelTop(int top) = 0;
+    virtual void setRoomAvIndex(int index) = 0;
+    // The caption file's text for a hint key; "" for none.
+    virtual QByteArray languageHint(const QByteArray &key) const = 0;
+    virtual void openUrl(const QUrl &url) = 0;
+    // The hint window at a screen position.
+    virtual void showHint(const QPoint &globalPos, const QString &text, QWidget *control) = 0;
 };
 
 class MainWindowControls : public QObject {
 public:
-    MainWindowControls(Form1 &form1, MainWindowHooks hooks);
-
-    MainWindowHooks &hooks() { return m_hooks; }
+    // `settings` is written by the text-to-speech mini button.
+    MainWindowControls(Form1 &form1, connection::ClientContext &ctx, SettingsStore &settings,
+                       connection::OwnAvatar &ownAv, Prompts &prompts, MainWindowActions &actions);
     // UpgradeBlink: set by the update check, read by the frame's blink, cleared by a click.
     bool upgradeBlink = false;
 
@@ -81,15 +84,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showWindow(const char *name);
-    QWidget *window(const char *name) const;
     void chat(QByteArrayView line);
-    void clickButton(QWidget *in, const char *name, bool enable = false);
     void openPage(const char *path);
     bool send(const QByteArray &line);
 
     Form1 &m_form1;
-    MainWindowHooks m_hooks;
+    connection::ClientContext &m_ctx;
+    SettingsStore &m_settings;
+    connection::OwnAvatar &m_ownAv;
+    Prompts &m_prompts;
+    MainWindowActions &m_actions;
 };
 
 } // namespace qo::shell::ui
