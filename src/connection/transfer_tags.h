@@ -30,7 +30,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 

@@ -50,7 +50,7 @@ TEST(PropUpload, RequestWritesTheFilesThenTheReaderUploads)
     EXPECT_EQ(f.sender.lines[n + 1].left(12), "[PRPULFINAL]");
     const auto prop = qo::avatars::readPropFile(f.cache("MINE.prp"), nullptr);
     EXPECT_EQ(f.sender.lines[n + 2], "[PRPULHEADR]MINE|||" + propHeaderText(*prop));
-    // The header follows the final delay; SendAVChange 300 ms after it, on the main thread.
+    // The header follows the final delay; my AV is announced 300 ms after it, on the main thread.
     EXPECT_EQ(f.sender.times[n + 2] - f.sender.times[n + 1], 100u * (n > 0 ? 1 : 0) + 1000u);
     EXPECT_EQ(slept, 100u * static_cast<std::uint32_t>(n) + 1000u + 300u);
     EXPECT_EQ(f.avChanges(), 0);

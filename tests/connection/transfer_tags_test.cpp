@@ -45,7 +45,7 @@ TEST(TransferTags, PropRecordUploadOfAWornPropIsPaced)
     EXPECT_EQ(f.sender.lines[0], "[PROPSTART#]worn1|||267736");
     EXPECT_EQ(f.sender.lines[65].left(12), "[PROPCHUNK#]");
     EXPECT_EQ(f.sender.lines[66].size(), 12 + 8 + 1496);
-    // 100 ms after each chunk; the final follows chunk 65 at once; SendAVChange after 500 ms more.
+    // 100 ms after each chunk; the final follows chunk 65 at once; my AV announced 500 ms later.
     EXPECT_EQ(f.sender.times[1], 0u);
     EXPECT_EQ(f.sender.times[2], 100u);
     EXPECT_EQ(f.sender.times[66], f.sender.times[65]);
