@@ -14,6 +14,8 @@
 #include "connection/room_change.h"
 #include "app/room_web_views.h"
 #include "app/script_room_view.h"
+#include "app/staff_window_control.h"
+#include "app/transfer_window_control.h"
 #include "app/window_list_sink.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
@@ -150,6 +152,8 @@ Client::Start Client::start()
         return Start::Failed;
     }
     attachConnectWindow(p);
+    attachTransferWindows(p);
+    attachListWindows(p);
     attachStaffWindows(p);
     attachOwnAv(p);
     attachRoomView(p);

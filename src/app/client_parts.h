@@ -107,6 +107,8 @@ class RoomMediaControl;
 class RoomViewControl;
 class RoomWebViews;
 class ScriptRoomView;
+class StaffWindowControl;
+class TransferWindowControl;
 class WindowListSink;
 
 // The connection takes its prop uploader before the transfer tags exist.
@@ -165,7 +167,8 @@ struct ClientParts {
     std::unique_ptr<connection::RoomChange> roomChange; // the one way out of a room
 
     // Transfers (transfers.cpp) and lists (lists.cpp).
-    std::unique_ptr<connection::TransferDisplay> transferDisplay;
+    std::unique_ptr<TransferWindowControl> transferWindows; // gauge, profile window, prop pictures
+    connection::TransferDisplay *transferDisplay = nullptr; // its gauge and status label
     std::unique_ptr<WindowListSink> listSink;
     std::unique_ptr<connection::TransferTags> transfers;
     std::unique_ptr<connection::PropUpload> propUpload;
@@ -200,6 +203,7 @@ struct ClientParts {
     // Staff (staff.cpp).
     connection::StaffState staff;
     connection::ServerSettingsModel serverSettings;
+    std::unique_ptr<StaffWindowControl> staffWindows; // what the staff tags reach; the staff text
     std::unique_ptr<connection::StaffTags> staffTags;
     std::unique_ptr<tools::RepowerSender> repowerSender; // the user table's sender
     connection::ServerSettingsView *serverSettingsView = nullptr; // owned by the log window

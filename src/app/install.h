@@ -26,6 +26,8 @@ QWidget *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);
 
 // After the windows exist.
 void attachConnectWindow(ClientParts &p); // sign_on.cpp: the connect window and its favourites
+void attachTransferWindows(ClientParts &p); // transfers.cpp: the main window's transfer gauge
+void attachListWindows(ClientParts &p);   // lists.cpp: the lists' windows, grids and controls
 void attachStaffWindows(ClientParts &p);  // staff.cpp: the staff dialog and the user list's menu
 void attachOwnAv(ClientParts &p);         // own_av.cpp: my AV, its macros and the room AV strip
 void attachRoomView(ClientParts &p);      // input.cpp: the room view, mouse, keys, menus

@@ -3,24 +3,30 @@
 // administration lists, into the windows' grids through the window list sink.
 #include "app/client_parts.h"
 #include "app/install.h"
+#include "app/not_available.h"
 #include "app/window_list_sink.h"
+#include "connection/client_context.h"
 #include "connection/list_tags.h"
-#include "scripting/script_host.h"
+#include "connection/room_change.h"
 #include "shell/client_core.h"
+#include "shell/ui/client_windows.h"
 
 namespace qo::app {
 
 void installLists(ClientParts &p)
 {
-    connection::ListHooks h;
-    h.chat = &p.chatLog;
-    h.sender = &p.core->connection();
-    h.users = &p.users;
-    h.room = &p.room;
-    h.scripts = p.scripts.get();
-    h.sink = p.listSink.get();
-    p.lists = std::make_unique<connection::ListTags>(p.core->session(), std::move(h), *p.roomChange);
+    p.listSink = std::make_unique<WindowListSink>([&p](const QByteArray &what) { notAvailable(p, what); });
+    p.lists = std::make_unique<connection::ListTags>(*p.context, *p.listSink, *p.roomChange);
     p.lists->install(p.core->dispatcher());
+}
+
+// Every target is looked up once, in the windows of the creation table.
+void attachListWindows(ClientParts &p)
+{
+    QList<QWidget *> windows;
+    for (const QByteArray &name : p.windows->windowNames())
+        windows << p.windows->window(name);
+    p.listSink->bind(windows);
 }
 
 } // namespace qo::app

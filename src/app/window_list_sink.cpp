@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list tags' controls found in the client's windows by object name.
+// The list tags' targets, looked up once in the client's windows.
 #include "app/window_list_sink.h"
 
 #include "common/text_codec.h"
@@ -16,55 +16,113 @@
 
 namespace qo::app {
 
+using connection::ListAction;
+using connection::ListControl;
+using connection::ListGrid;
+using connection::ListWindow;
+
 namespace {
 
-QString nameOf(QByteArrayView name)
+QString nameOf(std::string_view name)
 {
-    return QString::fromLatin1(name.data(), name.size());
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QString secretKey(QByteArrayView grid, int row, int column)
+QByteArray bytesOf(std::string_view name)
 {
-    return nameOf(grid) + QLatin1Char('/') + QString::number(row) + QLatin1Char('/') + QString::number(column);
+    return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+quint64 secretKey(ListGrid grid, int row, int column)
+{
+    return (quint64(grid) << 48) | (quint64(quint32(row)) << 16) | quint64(quint16(column));
+}
+
+std::size_t index(auto target)
+{
+    return static_cast<std::size_t>(target);
 }
 
 } // namespace
 
-WindowListSink::WindowListSink(std::function<QWidget *(const QByteArray &)> window,
-                               std::function<QList<QWidget *>()> windows)
-    : m_window(std::move(window)), m_windows(std::move(windows))
+WindowListSink::WindowListSink(std::function<void(const QByteArray &what)> reportMissing)
+    : m_reportMissing(std::move(reportMissing)), m_reportedWindows(connection::kListWindowCount),
+      m_reportedGrids(connection::kListGridCount), m_reportedControls(connection::kListControlCount),
+      m_reportedActions(connection::kListActionCount)
 {
 }
 
-QWidget *WindowListSink::find(QByteArrayView name) const
+void WindowListSink::bind(const QList<QWidget *> &windows)
 {
-    if (QWidget *w = m_window(name.toByteArray()))
-        return w;
-    const QString child = nameOf(name);
-    for (QWidget *w : m_windows())
-        if (QWidget *c = w->findChild<QWidget *>(child))
-            return c;
-    return nullptr;
+    auto child = [&windows](std::string_view name) -> QWidget * {
+        const QString objectName = nameOf(name);
+        for (QWidget *w : windows) {
+            if (QWidget *c = w ? w->findChild<QWidget *>(objectName) : nullptr)
+                return c;
+        }
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < connection::kListWindowCount; ++i) {
+        const QString objectName = nameOf(connection::kListWindowNames[i]);
+        m_windows[i] = nullptr;
+        for (QWidget *w : windows) {
+            if (w && w->objectName() == objectName) {
+                m_windows[i] = w;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < connection::kListGridCount; ++i)
+        m_grids[i] = qobject_cast<QTableWidget *>(child(connection::kListGridNames[i]));
+    for (std::size_t i = 0; i < connection::kListControlCount; ++i)
+        m_controls[i] = child(connection::kListControlNames[i]);
 }
 
-QTableWidget *WindowListSink::grid(QByteArrayView name) const
+void WindowListSink::reportOnce(std::vector<bool> &reported, std::size_t i, const QByteArray &what) const
 {
-    return qobject_cast<QTableWidget *>(find(name));
+    if (reported[i])
+        return;
+    reported[i] = true;
+    m_reportMissing(what);
 }
 
-int WindowListSink::rowCount(QByteArrayView name) const
+QTableWidget *WindowListSink::grid(ListGrid g) const
+{
+    QTableWidget *found = m_grids[index(g)];
+    if (!found)
+        reportOnce(m_reportedGrids, index(g), "the grid " + bytesOf(objectName(g)));
+    return found;
+}
+
+QWidget *WindowListSink::window(ListWindow w) const
+{
+    QWidget *found = m_windows[index(w)];
+    if (!found)
+        reportOnce(m_reportedWindows, index(w), "the window " + bytesOf(objectName(w)));
+    return found;
+}
+
+QWidget *WindowListSink::control(ListControl c) const
+{
+    QWidget *found = m_controls[index(c)];
+    if (!found)
+        reportOnce(m_reportedControls, index(c), "the control " + bytesOf(objectName(c)));
+    return found;
+}
+
+int WindowListSink::rowCount(ListGrid name) const
 {
     const QTableWidget *g = grid(name);
     return g ? g->rowCount() : 0;
 }
 
-void WindowListSink::setRowCount(QByteArrayView name, int rows)
+void WindowListSink::setRowCount(ListGrid name, int rows)
 {
     if (QTableWidget *g = grid(name))
         g->setRowCount(std::max(rows, 0));
 }
 
-void WindowListSink::setCell(QByteArrayView name, int row, int column, const QByteArray &text, bool secret)
+void WindowListSink::setCell(ListGrid name, int row, int column, const QByteArray &text, bool secret)
 {
     QTableWidget *g = grid(name);
     if (!g || row < 0 || column < 0 || row >= g->rowCount())
@@ -79,7 +137,7 @@ void WindowListSink::setCell(QByteArrayView name, int row, int column, const QBy
     g->setItem(row, column, new QTableWidgetItem(shown));
 }
 
-QByteArray WindowListSink::cell(QByteArrayView name, int row, int column) const
+QByteArray WindowListSink::cell(ListGrid name, int row, int column) const
 {
     if (const auto it = m_secrets.constFind(secretKey(name, row, column)); it != m_secrets.constEnd())
         return *it;
@@ -88,7 +146,7 @@ QByteArray WindowListSink::cell(QByteArrayView name, int row, int column) const
     return item ? text::toWire(item->text()) : QByteArray();
 }
 
-void WindowListSink::sortRows(QByteArrayView name, int lo, int hi, bool byName)
+void WindowListSink::sortRows(ListGrid name, int lo, int hi, bool byName)
 {
     QTableWidget *g = grid(name);
     if (!g)
@@ -102,7 +160,7 @@ void WindowListSink::sortRows(QByteArrayView name, int lo, int hi, bool byName)
     // with a secret cell in the range (the staff passwords) stays secret in every moved row.
     class Rows : public shell::GridRows {
     public:
-        Rows(WindowListSink &sink, QByteArrayView grid, int columns, QList<bool> secret)
+        Rows(WindowListSink &sink, ListGrid grid, int columns, QList<bool> secret)
             : m_sink(sink), m_grid(grid), m_columns(columns), m_secret(std::move(secret))
         {
         }
@@ -121,7 +179,7 @@ void WindowListSink::sortRows(QByteArrayView name, int lo, int hi, bool byName)
 
     private:
         WindowListSink &m_sink;
-        QByteArrayView m_grid;
+        ListGrid m_grid;
         int m_columns;
         QList<bool> m_secret;
     };
@@ -137,45 +195,60 @@ void WindowListSink::sortRows(QByteArrayView name, int lo, int hi, bool byName)
         shell::sortGridRows(rows, lo, hi);
 }
 
-int WindowListSink::selectedRow(QByteArrayView name) const
+// A grid's selection starts on its first row, as the staff edits expect, until the user picks another.
+int WindowListSink::selectedRow(ListGrid name) const
 {
     const QTableWidget *g = grid(name);
-    return g ? g->currentRow() : -1;
+    if (!g || g->rowCount() == 0)
+        return -1;
+    return std::max(g->currentRow(), 0);
 }
 
-void WindowListSink::showWindow(QByteArrayView window)
+void WindowListSink::setVisible(ListGrid name, bool visible)
 {
-    if (QWidget *w = m_window(window.toByteArray()))
+    if (QTableWidget *g = grid(name))
+        g->setVisible(visible);
+}
+
+void WindowListSink::showWindow(ListWindow name)
+{
+    if (QWidget *w = window(name))
         w->show();
 }
 
-void WindowListSink::setVisible(QByteArrayView control, bool visible)
+void WindowListSink::setCaption(ListWindow name, const QByteArray &text)
 {
-    if (QWidget *w = find(control))
+    if (QWidget *w = window(name))
+        w->setWindowTitle(text::fromWire(text));
+}
+
+void WindowListSink::setVisible(ListControl name, bool visible)
+{
+    if (QWidget *w = control(name))
         w->setVisible(visible);
 }
 
-void WindowListSink::setEnabled(QByteArrayView control, bool enabled)
+void WindowListSink::setEnabled(ListControl name, bool enabled)
 {
-    if (QWidget *w = find(control))
+    if (QWidget *w = control(name))
         w->setEnabled(enabled);
 }
 
-void WindowListSink::setLeft(QByteArrayView control, int left)
+void WindowListSink::setLeft(ListControl name, int left)
 {
-    if (QWidget *w = find(control))
+    if (QWidget *w = control(name))
         w->move(left, w->y());
 }
 
-void WindowListSink::setTop(QByteArrayView control, int top)
+void WindowListSink::setTop(ListControl name, int top)
 {
-    if (QWidget *w = find(control))
+    if (QWidget *w = control(name))
         w->move(w->x(), top);
 }
 
-void WindowListSink::setText(QByteArrayView control, const QByteArray &text, bool secret)
+void WindowListSink::setText(ListControl name, const QByteArray &text, bool secret)
 {
-    QWidget *w = find(control);
+    QWidget *w = control(name);
     const QString shown = text::fromWire(text);
     if (auto *edit = qobject_cast<QLineEdit *>(w)) {
         edit->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
@@ -184,33 +257,32 @@ void WindowListSink::setText(QByteArrayView control, const QByteArray &text, boo
         label->setText(shown);
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         button->setText(shown);
-    } else if (w && w->isWindow()) {
-        w->setWindowTitle(shown);
     }
 }
 
-void WindowListSink::clearLines(QByteArrayView control)
+void WindowListSink::clearLines(ListControl name)
 {
-    QWidget *w = find(control);
+    QWidget *w = control(name);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         memo->clear();
     else if (auto *list = qobject_cast<QListWidget *>(w))
         list->clear();
 }
 
-void WindowListSink::addLine(QByteArrayView control, const QByteArray &line)
+void WindowListSink::addLine(ListControl name, const QByteArray &line)
 {
-    QWidget *w = find(control);
+    QWidget *w = control(name);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         memo->appendPlainText(text::fromWire(line));
     else if (auto *list = qobject_cast<QListWidget *>(w))
         list->addItem(text::fromWire(line));
 }
 
-void WindowListSink::invoke(QByteArrayView)
+// The find boxes, the MIDI list's button and the moderated users' window come with the windows
+// of later work; until then each action says so once.
+void WindowListSink::invoke(ListAction action)
 {
-    // The find boxes, the MIDI list's button and the moderated users' window belong to windows
-    // that are not built yet; their actions do nothing until then.
+    reportOnce(m_reportedActions, index(action), bytesOf(connection::actionText(action)));
 }
 
 } // namespace qo::app

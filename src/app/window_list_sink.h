@@ -1,48 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list tags' view of the client's windows: a window or control is found by its object name
-// (windows first, then their children), grids are QTableWidgets. A name no window has yet is
-// ignored (its rows count as none), so a list whose window is still missing is dropped quietly.
+// The list tags' view of the client's windows: each target of the one target list is looked up
+// once by its object name when the windows exist (top-level windows by their names, grids and
+// controls among their children); grids are QTableWidgets. A target this client has no control
+// for is reported once by a debug line when a list first reaches it, and so is an action whose
+// window is not built yet.
 #pragma once
 
 #include "connection/list_sink.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <array>
 #include <functional>
+#include <vector>
 
 class QTableWidget;
 class QWidget;
 
 namespace qo::app {
 
-class WindowListSink : public connection::ListSink {
+class WindowListSink final : public connection::ListSink {
 public:
-    // `window` looks a top-level window up by name; `windows` lists them all.
-    WindowListSink(std::function<QWidget *(const QByteArray &)> window, std::function<QList<QWidget *>()> windows);
+    // `reportMissing` writes the debug line for `what`, a target or an action the client lacks.
+    explicit WindowListSink(std::function<void(const QByteArray &what)> reportMissing);
 
-    int rowCount(QByteArrayView grid) const override;
-    void setRowCount(QByteArrayView grid, int rows) override;
-    void setCell(QByteArrayView grid, int row, int column, const QByteArray &text, bool secret = false) override;
-    QByteArray cell(QByteArrayView grid, int row, int column) const override;
-    void sortRows(QByteArrayView grid, int lo, int hi, bool byName) override;
-    int selectedRow(QByteArrayView grid) const override;
-    void showWindow(QByteArrayView window) override;
-    void setVisible(QByteArrayView control, bool visible) override;
-    void setEnabled(QByteArrayView control, bool enabled) override;
-    void setLeft(QByteArrayView control, int left) override;
-    void setTop(QByteArrayView control, int top) override;
-    void setText(QByteArrayView control, const QByteArray &text, bool secret = false) override;
-    void clearLines(QByteArrayView control) override;
-    void addLine(QByteArrayView control, const QByteArray &line) override;
-    void invoke(QByteArrayView action) override;
+    // Looks every target up among `windows`, the top-level windows in creation order.
+    void bind(const QList<QWidget *> &windows);
+
+    using connection::ListSink::setCell;
+    using connection::ListSink::setText;
+
+    int rowCount(connection::ListGrid grid) const override;
+    void setRowCount(connection::ListGrid grid, int rows) override;
+    void setCell(connection::ListGrid grid, int row, int column, const QByteArray &text, bool secret) override;
+    QByteArray cell(connection::ListGrid grid, int row, int column) const override;
+    void sortRows(connection::ListGrid grid, int lo, int hi, bool byName) override;
+    int selectedRow(connection::ListGrid grid) const override;
+    void setVisible(connection::ListGrid grid, bool visible) override;
+    void showWindow(connection::ListWindow window) override;
+    void setCaption(connection::ListWindow window, const QByteArray &text) override;
+    void setVisible(connection::ListControl control, bool visible) override;
+    void setEnabled(connection::ListControl control, bool enabled) override;
+    void setLeft(connection::ListControl control, int left) override;
+    void setTop(connection::ListControl control, int top) override;
+    void setText(connection::ListControl control, const QByteArray &text, bool secret) override;
+    void clearLines(connection::ListControl control) override;
+    void addLine(connection::ListControl control, const QByteArray &line) override;
+    void invoke(connection::ListAction action) override;
 
 private:
-    QWidget *find(QByteArrayView name) const;
-    QTableWidget *grid(QByteArrayView name) const;
+    QTableWidget *grid(connection::ListGrid grid) const;
+    QWidget *window(connection::ListWindow window) const;
+    QWidget *control(connection::ListControl control) const;
+    void reportOnce(std::vector<bool> &reported, std::size_t index, const QByteArray &what) const;
 
-    std::function<QWidget *(const QByteArray &)> m_window;
-    std::function<QList<QWidget *>()> m_windows;
-    // Secret cells keep their value here; the grid shows a mask.
-    QHash<QString, QByteArray> m_secrets;
+    std::function<void(const QByteArray &)> m_reportMissing;
+    std::array<QPointer<QWidget>, connection::kListWindowCount> m_windows;
+    std::array<QPointer<QTableWidget>, connection::kListGridCount> m_grids;
+    std::array<QPointer<QWidget>, connection::kListControlCount> m_controls;
+    // What was reported already, by target; reporting is not a change of the sink's state.
+    mutable std::vector<bool> m_reportedWindows, m_reportedGrids, m_reportedControls, m_reportedActions;
+    // Secret cells keep their value here, keyed by grid, row and column; the grid shows a mask.
+    QHash<quint64, QByteArray> m_secrets;
 };
 
 } // namespace qo::app

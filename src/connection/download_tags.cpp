@@ -10,12 +10,20 @@
 #include "common/numbers.h"
 #include "common/text_codec.h"
 #include "connection/chunk_codec.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/prop_header.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QUrl>
 
 namespace qo::connection {
 
@@ -80,8 +88,8 @@ bool TransferTags::writeReceived(const QString &path, const QByteArray &name, QB
 void TransferTags::pullPart(LineContext &ctx, int step)
 {
     const PullLine l = parsePullLine(ctx.payload);
-    const int u = m_hooks.users ? findUserByName(*m_hooks.users, l.user) : -1;
-    RoomUserRec *user = (u >= 0 && m_hooks.users) ? m_hooks.users->at(u) : nullptr;
+    const int u = findUserByName(m_ctx.users, l.user);
+    RoomUserRec *user = u >= 0 ? m_ctx.users.at(u) : nullptr;
     if (user) {
         user->transferring = step == 2 ? 0 : 1;
         if (step != 1)
@@ -106,12 +114,12 @@ void TransferTags::pullPart(LineContext &ctx, int step)
         ++entry->partCount;
         int wait = 500;
         if (dialUp())
-            wait += 2 * std::max(1, wholeNumber(m_settings.text(Setting::PropChunkDLDelay)));
+            wait += 2 * std::max(1, wholeNumber(m_ctx.settings.text(Setting::PropChunkDLDelay)));
         const QByteArray line = QByteArray::number(entry->partCount) + request;
         std::shared_ptr<void> token = ctx.handOffToken();
-        const std::uint32_t generation = m_session.connectGeneration;
-        after(wait, [this, token, line, generation] {
-            if (generation == m_session.connectGeneration)
+        const std::uint32_t generation = m_ctx.session.connectGeneration;
+        m_ctx.timers.after(wait, [this, token, line, generation] {
+            if (generation == m_ctx.session.connectGeneration)
                 send("[SNDAV PART]", line);
         });
         return;
@@ -127,12 +135,12 @@ void TransferTags::pullPart(LineContext &ctx, int step)
     const QByteArray who = l.user;
     const int frame = l.frame;
     std::shared_ptr<void> token = ctx.handOffToken();
-    const std::uint32_t generation = m_session.connectGeneration;
-    after(100, [this, token, who, frame, generation, p = *path] {
-        RoomUsers *users = m_hooks.users;
-        if (generation != m_session.connectGeneration)
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
+    m_ctx.timers.after(100, [this, token, who, frame, generation, p = *path] {
+        RoomUsers &users = m_ctx.users;
+        if (generation != m_ctx.session.connectGeneration)
             return; // the room this user was in is gone
-        const int slot = users ? findUserByName(*users, who) : -1;
+        const int slot = findUserByName(users, who);
         if (slot < 0 || frame < 1 || frame > kAvProps)
             return; // the file is cached; only the slot step needs the user and frame
         QString error;
@@ -144,24 +152,17 @@ void TransferTags::pullPart(LineContext &ctx, int step)
         prop->setDate(todayStamp());
         if (!avatars::writePropFile(p, *prop, &error))
             chat("Error caching prop: " + text::toWire(error));
-        RoomUserRec &u = (*users)[slot];
+        RoomUserRec &u = users[slot];
         u.av.props[static_cast<std::size_t>(frame - 1)] = *prop;
-        if (slot == users->myUserIndex())
-            users->savedAv.props[static_cast<std::size_t>(frame - 1)] = *prop;
+        if (slot == users.myUserIndex())
+            users.savedAv.props[static_cast<std::size_t>(frame - 1)] = *prop;
         if (u.av.frameCount < frame)
             u.av.setFrameCount(frame);
-        redraw();
+        m_view.requestRedraw();
     });
 }
 
 // --- prop headers ---
-
-QByteArray TransferTags::mediaBase() const
-{
-    if (!m_session.mediaBaseUrl.isEmpty())
-        return m_session.mediaBaseUrl;
-    return "http://" + m_session.serverAddress;
-}
 
 void TransferTags::propHeader(LineContext &ctx)
 {
@@ -188,9 +189,9 @@ void TransferTags::propHeader(LineContext &ctx)
     if (!avatars::writePropFile(*path, prop, &error))
         chat("Error caching prop: " + text::toWire(error));
 
-    if (owner != "Prop Room Prop" && frame >= 1 && frame <= kAvProps && m_hooks.users) {
-        const int slot = findUserByName(*m_hooks.users, owner);
-        if (RoomUserRec *u = slot >= 0 ? m_hooks.users->at(slot) : nullptr) {
+    if (owner != "Prop Room Prop" && frame >= 1 && frame <= kAvProps) {
+        const int slot = findUserByName(m_ctx.users, owner);
+        if (RoomUserRec *u = slot >= 0 ? m_ctx.users.at(slot) : nullptr) {
             u->av.props[static_cast<std::size_t>(frame - 1)] = prop;
             if (u->av.frameCount < frame)
                 u->av.setFrameCount(frame);
@@ -201,11 +202,8 @@ void TransferTags::propHeader(LineContext &ctx)
         completePropPicture(id);
         return;
     }
-    if (m_hooks.httpGet && picture) {
-        // The ID is percent-encoded: it must not change what the address names.
-        const QByteArray url = mediaBase() + "/" + QByteArray("[PROP]" + id + ".png").toPercentEncoding();
-        m_hooks.httpGet(url, m_session.mediaPort, *picture);
-    }
+    if (picture)
+        m_pictures.fetchPropPicture("[PROP]" + id + ".png");
 }
 
 void TransferTags::completePropPicture(const QByteArray &id)
@@ -225,29 +223,27 @@ void TransferTags::completePropPicture(const QByteArray &id)
     if (!avatars::writePropFile(*path, *prop, &error))
         chat("Error caching prop: " + text::toWire(error));
     const QByteArray recordId = prop->id();
-    if (RoomUsers *users = m_hooks.users) {
-        for (int s = 0; s <= users->lastUserIndex(); ++s) {
-            for (auto &slot : (*users)[s].av.props) {
-                if (slot.id() == recordId)
-                    slot = *prop;
-            }
+    RoomUsers &users = m_ctx.users;
+    for (int s = 0; s <= users.lastUserIndex(); ++s) {
+        for (auto &slot : users[s].av.props) {
+            if (slot.id() == recordId)
+                slot = *prop;
         }
     }
-    if (m_hooks.room && m_hooks.showRoomAvProp) {
-        for (int i = 1; i <= m_hooks.room->avCount(); ++i) {
-            const QByteArray first = m_hooks.room->roomAvPropId(i, 1);
-            if (first.compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            auto avPath = avatars::cachePath(first, ".prp", cacheFolder());
-            if (!avPath || !QFileInfo::exists(*avPath))
-                continue;
-            if (auto avProp = avatars::readPropFile(*avPath, &error))
-                m_hooks.showRoomAvProp(i, *avProp);
-        }
+    // The room AVs whose first prop this is show it in the strip.
+    for (int i = 1; i <= m_ctx.room.avCount(); ++i) {
+        const QByteArray first = m_ctx.room.roomAvPropId(i, 1);
+        if (first.compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        auto avPath = avatars::cachePath(first, ".prp", cacheFolder());
+        if (!avPath || !QFileInfo::exists(*avPath))
+            continue;
+        if (auto avProp = avatars::readPropFile(*avPath, &error))
+            m_pictures.showRoomAvProp(i, *avProp);
     }
-    if (m_profilePropId == id && m_hooks.loadPropPreview)
-        m_hooks.loadPropPreview(*path);
-    redraw();
+    if (m_profilePropId == id)
+        m_profiles.showProfileProp(*path);
+    m_view.requestRedraw();
 }
 
 // --- sprites in one line ---
@@ -260,8 +256,8 @@ void TransferTags::loadBlob(LineContext &ctx, bool roomBlob)
     const qsizetype close = p.indexOf(']');
     const QByteArray id = p.startsWith('[') && close > 0 ? p.sliced(1, close - 1).toByteArray() : QByteArray();
     const int slot = std::clamp(close > 0 ? leadingDigits(p.sliced(close + 1)) : 0, 1, roomBlob ? kRoomBlobSlots : kUserBlobs);
-    RoomUserRec *u = (!roomBlob && m_hooks.users && ctx.senderIndex >= 0 && ctx.senderIndex <= m_hooks.users->lastUserIndex())
-                         ? m_hooks.users->at(ctx.senderIndex)
+    RoomUserRec *u = (!roomBlob && ctx.senderIndex >= 0 && ctx.senderIndex <= m_ctx.users.lastUserIndex())
+                         ? m_ctx.users.at(ctx.senderIndex)
                          : nullptr;
     if (!roomBlob && !u)
         return; // a user who is not in the room has no sprite slots
@@ -273,8 +269,8 @@ void TransferTags::loadBlob(LineContext &ctx, bool roomBlob)
         auto blob = avatars::readBlobFile(*path, &error);
         if (!blob)
             chat("Error loading sprite: " + text::toWire(error));
-        else if (roomBlob && m_hooks.local)
-            m_hooks.local->sprites.blobs[static_cast<std::size_t>(slot)] = *blob;
+        else if (roomBlob)
+            m_ctx.local.sprites.blobs[static_cast<std::size_t>(slot)] = *blob;
         else if (u)
             u->blobs[static_cast<std::size_t>(slot - 1)] = *blob;
     } else if (roomBlob) {
@@ -285,7 +281,7 @@ void TransferTags::loadBlob(LineContext &ctx, bool roomBlob)
         m_blobRequests.push_back({u->name, ctx.senderIndex, id + ".blb"});
         send("[SEND BLOB ]", "[" + QByteArray::number(ctx.senderIndex) + "," + QByteArray::number(slot) + "]" + id + ".blb");
     }
-    redraw();
+    m_view.requestRedraw();
 }
 
 void TransferTags::blobStart(LineContext &ctx, bool roomBlob)
@@ -312,14 +308,14 @@ void TransferTags::blobStart(LineContext &ctx, bool roomBlob)
     if (!writeReceived(*path, nd.name, nd.data, {avatars::kBlobRecSize}, "Sprite"))
         return;
     chat("File Downloaded: " + nd.name);
-    redraw();
+    m_view.requestRedraw();
     QString error;
     auto blob = avatars::readBlobFile(*path, &error);
     if (roomBlob) {
         if (!blob)
             chat("Error loading downloaded room sprite.");
-        else if (slot >= 1 && slot <= kRoomBlobSlots && m_hooks.local)
-            m_hooks.local->sprites.blobs[static_cast<std::size_t>(slot)] = *blob;
+        else if (slot >= 1 && slot <= kRoomBlobSlots)
+            m_ctx.local.sprites.blobs[static_cast<std::size_t>(slot)] = *blob;
         return;
     }
     // Only the user the sprite was asked for, while that user still holds the index.
@@ -334,12 +330,12 @@ void TransferTags::blobStart(LineContext &ctx, bool roomBlob)
         chat("Error loading downloaded sprite.");
         return;
     }
-    RoomUsers *users = m_hooks.users;
-    if (!users || index < 0 || index > users->lastUserIndex() || slot < 1 || slot > kUserBlobs)
+    RoomUsers &users = m_ctx.users;
+    if (index < 0 || index > users.lastUserIndex() || slot < 1 || slot > kUserBlobs)
         return;
-    if ((*users)[index].name != owner)
+    if (users[index].name != owner)
         return;
-    (*users)[index].blobs[static_cast<std::size_t>(slot - 1)] = *blob;
+    users[index].blobs[static_cast<std::size_t>(slot - 1)] = *blob;
 }
 
 // --- file streams into Downloads/ ---
@@ -355,11 +351,9 @@ void TransferTags::fileStart(LineContext &ctx)
     const int size = wholeNumber(nd.data);
     m_streams.start(nd.name, size);
     m_gaugeMaximum = size > 0 ? size : 1000;
-    if (m_hooks.display) {
-        m_hooks.display->setGaugeMaximum(static_cast<int>(m_gaugeMaximum));
-        m_hooks.display->setStatus("Transfering " + nd.data.toByteArray() + " bytes");
-        m_hooks.display->setGauge(0, true);
-    }
+    m_display.setGaugeMaximum(static_cast<int>(m_gaugeMaximum));
+    m_display.setStatus("Transfering " + nd.data.toByteArray() + " bytes");
+    m_display.setGauge(0, true);
 }
 
 void TransferTags::fileChunk(LineContext &ctx, bool gauge)
@@ -371,12 +365,12 @@ void TransferTags::fileChunk(LineContext &ctx, bool gauge)
         chat("Download of " + nd.name + " dropped: it is larger than 100 MiB.");
         return;
     }
-    if (!gauge || !m_hooks.display)
+    if (!gauge)
         return;
     // Progress counts decoded bytes against the size the start line gave.
     const qsizetype done = FileStreams::decodedBytes(m_streams.find(nd.name)->text);
-    m_hooks.display->setGauge(static_cast<int>(std::min(done, m_gaugeMaximum)), true);
-    m_hooks.display->setStatus("Transfering " + QByteArray::number(done) + " of "
+    m_display.setGauge(static_cast<int>(std::min(done, m_gaugeMaximum)), true);
+    m_display.setStatus("Transfering " + QByteArray::number(done) + " of "
                                + QByteArray::number(m_gaugeMaximum) + " bytes");
 }
 
@@ -403,11 +397,11 @@ void TransferTags::fileFinal(LineContext &ctx, bool gauge)
         ok = writeReceived(*path, nd.name, s.text, {s.size}, "Download");
     else
         ok = writeReceived(*path, nd.name, s.text, {}, "Download");
-    if (gauge && m_hooks.display) {
+    if (gauge) {
         if (ok)
-            m_hooks.display->setStatus("Transfered " + QByteArray::number(m_gaugeMaximum) + " bytes");
-        m_hooks.display->setGauge(0, false);
-        m_hooks.display->setGaugeMaximum(1000);
+            m_display.setStatus("Transfered " + QByteArray::number(m_gaugeMaximum) + " bytes");
+        m_display.setGauge(0, false);
+        m_display.setGaugeMaximum(1000);
     }
     m_gaugeMaximum = 1000;
     if (ok)

@@ -35,12 +35,12 @@ struct HighScores {
     std::array<QByteArray, 5> lines; // string[255] each
     std::array<HighScoreRow, kHighScoreRows> rows;
 
-    // ReadHighScores: the text form.
+    // The text form, as the script routine ReadHighScores returns it.
     QByteArray toText() const;
-    // ClearHighScores.
+    // Every text empty, every number 0 (the script routine ClearHighScores).
     void clear() { *this = HighScores(); }
-    // ParseHighScores: numbers by their leading digits (none gives 0), texts cut to their widths,
-    // a last field without its "|" read as empty, nothing read after row 20.
+    // The answer's table text read in: numbers by their leading digits (none gives 0), texts cut
+    // to their widths, a last field without its "|" read as empty, nothing read after row 20.
     void parse(QByteArrayView text);
 
     friend bool operator==(const HighScores &, const HighScores &) = default;

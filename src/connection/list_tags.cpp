@@ -6,6 +6,12 @@
 #include "common/file_names.h"
 #include "common/text_case.h"
 #include "common/text_codec.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/session_state.h"
 #include "connection/tag_table.h"
 
 #include <QDir>
@@ -14,10 +20,11 @@ namespace qo::connection {
 
 namespace {
 
-constexpr char kStaffGrid[] = "SUUsersEditGrid";
-constexpr std::array<const char *, 8> kStaffButtons = {
-    "SRRefreshSpeedButton", "SRFirstUserSpeedButton", "SRPriorUserSpeedButton", "SRNextUserSpeedButton",
-    "SRLastUserSpeedButton", "SRNewUserSpeedButton", "SRDeleteUserSpeedButton", "SRSaveSpeedButton"};
+constexpr ListGrid kStaffGrid = ListGrid::SUUsersEditGrid;
+constexpr std::array kStaffButtons = {
+    ListControl::SRRefreshSpeedButton, ListControl::SRFirstUserSpeedButton, ListControl::SRPriorUserSpeedButton,
+    ListControl::SRNextUserSpeedButton, ListControl::SRLastUserSpeedButton, ListControl::SRNewUserSpeedButton,
+    ListControl::SRDeleteUserSpeedButton, ListControl::SRSaveSpeedButton};
 
 // 1-based characters from..to of `text`, within its bounds.
 QByteArrayView chars(QByteArrayView text, qsizetype from, qsizetype to)
@@ -30,20 +37,26 @@ QByteArrayView chars(QByteArrayView text, qsizetype from, qsizetype to)
 
 } // namespace
 
-ListTags::ListTags(SessionState &session, ListHooks hooks, RoomChange &roomChange)
-    : m_session(session), m_hooks(std::move(hooks)), m_roomChange(roomChange)
+ListTags::ListTags(ClientContext &ctx, ListSink &sink, RoomChange &roomChange, QString modUsersPath)
+    : m_ctx(ctx), m_sink(sink), m_roomChange(roomChange), m_modUsersPath(std::move(modUsersPath))
 {
+}
+
+QString ListTags::modUsersPath() const
+{
+    if (!m_modUsersPath.isEmpty())
+        return m_modUsersPath;
+    return QDir(paths::resolveAppDir()).filePath(QString::fromLatin1(names::kModUsersFile));
 }
 
 void ListTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 bool ListTags::send(QByteArrayView tag, QByteArrayView payload)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine(tag, payload);
+    return m_ctx.sender.sendLine(tag, payload);
 }
 
 bool ListTags::sendListRooms()
@@ -67,17 +80,9 @@ void ListTags::dropPartialLists()
     m_modUsers.reset();
 }
 
-QString ListTags::modUsersPath() const
+void ListTags::dropSpareRow(ListGrid grid, int fixedRows)
 {
-    if (!m_hooks.modUsersPath.isEmpty())
-        return m_hooks.modUsersPath;
-    return QDir(paths::resolveAppDir()).filePath(QString::fromLatin1(names::kModUsersFile));
-}
-
-void ListTags::dropSpareRow(QByteArrayView grid, int fixedRows)
-{
-    ListSink *s = m_hooks.sink;
-    s->setRowCount(grid, std::max(fixedRows, s->rowCount(grid) - 1));
+    m_sink.setRowCount(grid, std::max(fixedRows, m_sink.rowCount(grid) - 1));
 }
 
 // --- chat-log lists ---
@@ -94,14 +99,14 @@ void ListTags::chatList(LineContext &ctx, const char *text, bool payload)
 
 void ListTags::clearRooms(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    s->setText("RoomListForm", "Room List");
-    s->showWindow("RoomListForm");
-    s->setVisible("RoomSearchList", false);
+    ListSink &s = m_sink;
+    s.setCaption(ListWindow::RoomListForm, "Room List");
+    s.showWindow(ListWindow::RoomListForm);
+    s.setVisible(ListGrid::RoomSearchList, false);
     for (int c = 0; c < 3; ++c)
-        s->setCell("RoomSearchList", 1, c, {});
-    s->setRowCount("RoomSearchList", 2);
-    s->setRowCount("RoomList", 2);
+        s.setCell(ListGrid::RoomSearchList, 1, c, {});
+    s.setRowCount(ListGrid::RoomSearchList, 2);
+    s.setRowCount(ListGrid::RoomList, 2);
 }
 
 void ListTags::addRoom(LineContext &ctx)
@@ -110,33 +115,33 @@ void ListTags::addRoom(LineContext &ctx)
     const qsizetype bar = p.indexOf('|');
     if (bar < 1)
         return; // the separator must be at position 2 or later
-    ListSink *s = m_hooks.sink;
-    const int row = s->rowCount("RoomList") - 1;
-    s->setText("RoomListForm", "Room List - " + QByteArray::number(row));
+    ListSink &s = m_sink;
+    const int row = s.rowCount(ListGrid::RoomList) - 1;
+    s.setCaption(ListWindow::RoomListForm, "Room List - " + QByteArray::number(row));
     const QByteArrayView afterBar = p.sliced(bar + 1);
     const qsizetype comma = afterBar.indexOf(',');
-    s->setCell("RoomList", row, 0, p.first(bar).toByteArray());
-    s->setCell("RoomList", row, 1, (comma < 0 ? afterBar : afterBar.sliced(comma + 1)).toByteArray());
-    s->setCell("RoomList", row, 2, (comma < 0 ? afterBar : afterBar.first(comma)).toByteArray());
-    s->setRowCount("RoomList", row + 2);
+    s.setCell(ListGrid::RoomList, row, 0, p.first(bar).toByteArray());
+    s.setCell(ListGrid::RoomList, row, 1, (comma < 0 ? afterBar : afterBar.sliced(comma + 1)).toByteArray());
+    s.setCell(ListGrid::RoomList, row, 2, (comma < 0 ? afterBar : afterBar.first(comma)).toByteArray());
+    s.setRowCount(ListGrid::RoomList, row + 2);
 }
 
 void ListTags::endRooms(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    dropSpareRow("RoomList", 1);
-    s->setVisible("RoomSearchList", true);
-    s->setText("RoomListFind", "*");
-    s->invoke("RoomListFindKeyPress");
+    ListSink &s = m_sink;
+    dropSpareRow(ListGrid::RoomList, 1);
+    s.setVisible(ListGrid::RoomSearchList, true);
+    s.setText(ListControl::RoomListFind, "*");
+    s.invoke(ListAction::FilterRoomList);
 }
 
 void ListTags::clearUsers(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    s->setText("UserListForm", "Users List");
-    s->showWindow("UserListForm");
-    s->setRowCount("UserList", 2);
-    s->setVisible("UserList", false);
+    ListSink &s = m_sink;
+    s.setCaption(ListWindow::UserListForm, "Users List");
+    s.showWindow(ListWindow::UserListForm);
+    s.setRowCount(ListGrid::UserList, 2);
+    s.setVisible(ListGrid::UserList, false);
 }
 
 void ListTags::addUser(LineContext &ctx)
@@ -145,125 +150,125 @@ void ListTags::addUser(LineContext &ctx)
     const qsizetype comma = p.indexOf(',');
     if (comma < 1)
         return;
-    ListSink *s = m_hooks.sink;
-    const int row = s->rowCount("UserList") - 1;
-    s->setText("UserListForm", "Users List - " + QByteArray::number(row));
-    s->setCell("UserList", row, 0, ctx.sender.toByteArray());
-    s->setCell("UserList", row, 1, p.sliced(comma + 1).toByteArray());
-    s->setCell("UserList", row, 2, p.first(comma).toByteArray());
-    s->setRowCount("UserList", row + 2);
+    ListSink &s = m_sink;
+    const int row = s.rowCount(ListGrid::UserList) - 1;
+    s.setCaption(ListWindow::UserListForm, "Users List - " + QByteArray::number(row));
+    s.setCell(ListGrid::UserList, row, 0, ctx.sender.toByteArray());
+    s.setCell(ListGrid::UserList, row, 1, p.sliced(comma + 1).toByteArray());
+    s.setCell(ListGrid::UserList, row, 2, p.first(comma).toByteArray());
+    s.setRowCount(ListGrid::UserList, row + 2);
 }
 
 void ListTags::endUsers(LineContext &)
 {
-    dropSpareRow("UserList", 1);
-    m_hooks.sink->setVisible("UserList", true);
+    dropSpareRow(ListGrid::UserList, 1);
+    m_sink.setVisible(ListGrid::UserList, true);
 }
 
 // --- sounds and MIDIs ---
 
 void ListTags::begSounds(LineContext &, bool midis)
 {
-    ListSink *s = m_hooks.sink;
-    s->showWindow("SoundsForm");
+    ListSink &s = m_sink;
+    s.showWindow(ListWindow::SoundsForm);
     if (midis) {
-        s->setText("SoundsForm", "Midis List");
-        s->invoke("MidisButtonClick");
-        s->setRowCount("MidisList", 1);
-        s->setVisible("MidisList", false);
+        s.setCaption(ListWindow::SoundsForm, "Midis List");
+        s.invoke(ListAction::ShowMidisPanel);
+        s.setRowCount(ListGrid::MidisList, 1);
+        s.setVisible(ListGrid::MidisList, false);
         return;
     }
-    s->setText("SoundsForm", "WAVs List");
-    s->setLeft("WavsPanel", 0);
-    s->setLeft("MidisPanel", -1800);
-    s->setLeft("Mp3sPanel", -1800);
-    s->setRowCount("SoundsList", 1);
-    s->setVisible("SoundsList", false);
+    s.setCaption(ListWindow::SoundsForm, "WAVs List");
+    s.setLeft(ListControl::WavsPanel, 0);
+    s.setLeft(ListControl::MidisPanel, -1800);
+    s.setLeft(ListControl::Mp3sPanel, -1800);
+    s.setRowCount(ListGrid::SoundsList, 1);
+    s.setVisible(ListGrid::SoundsList, false);
 }
 
 void ListTags::addSound(LineContext &ctx, bool midis)
 {
-    ListSink *s = m_hooks.sink;
-    const char *grid = midis ? "MidisList" : "SoundsList";
-    const int rows = s->rowCount(grid);
-    s->setText("SoundsForm", QByteArray(midis ? "Midis List - " : "Wavs List - ") + QByteArray::number(rows));
+    ListSink &s = m_sink;
+    const ListGrid grid = midis ? ListGrid::MidisList : ListGrid::SoundsList;
+    const int rows = s.rowCount(grid);
+    s.setCaption(ListWindow::SoundsForm, QByteArray(midis ? "Midis List - " : "Wavs List - ") + QByteArray::number(rows));
     const QByteArrayView p = ctx.payload;
     const qsizetype bar = p.indexOf('|');
     if (bar < 1)
         return;
     const int row = rows - 1;
     const QByteArray name = p.first(bar).toByteArray();
-    s->setCell(grid, row, 0, midis ? text::capitalizeFirst(name) : name);
-    s->setCell(grid, row, 1, p.sliced(bar + 1).toByteArray());
-    s->setRowCount(grid, rows + 1);
+    s.setCell(grid, row, 0, midis ? text::capitalizeFirst(name) : name);
+    s.setCell(grid, row, 1, p.sliced(bar + 1).toByteArray());
+    s.setRowCount(grid, rows + 1);
 }
 
 void ListTags::endSounds(LineContext &, bool midis)
 {
-    ListSink *s = m_hooks.sink;
-    const char *grid = midis ? "MidisList" : "SoundsList";
+    ListSink &s = m_sink;
+    const ListGrid grid = midis ? ListGrid::MidisList : ListGrid::SoundsList;
     dropSpareRow(grid, 0);
-    s->sortRows(grid, 0, s->rowCount(grid) - 1, !midis);
-    s->setText(midis ? "MidisListFind" : "SoundsListFind", "*");
-    s->invoke(midis ? "MidisListFindKeyPress" : "SoundsListFindKeyPress");
-    s->setVisible(grid, true);
+    s.sortRows(grid, 0, s.rowCount(grid) - 1, !midis);
+    s.setText(midis ? ListControl::MidisListFind : ListControl::SoundsListFind, "*");
+    s.invoke(midis ? ListAction::FilterMidisList : ListAction::FilterSoundsList);
+    s.setVisible(grid, true);
 }
 
 // --- tours ---
 
 void ListTags::begTours(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    s->showWindow("ToursForm");
-    s->setRowCount("ToursListGrid", 1);
-    s->setVisible("ToursListGrid", false);
+    ListSink &s = m_sink;
+    s.showWindow(ListWindow::ToursForm);
+    s.setRowCount(ListGrid::ToursListGrid, 1);
+    s.setVisible(ListGrid::ToursListGrid, false);
 }
 
 void ListTags::addTour(LineContext &ctx)
 {
-    ListSink *s = m_hooks.sink;
-    const int rows = s->rowCount("ToursListGrid");
-    s->setCell("ToursListGrid", rows - 1, 0, text::capitalizeFirst(ctx.payload));
-    s->setRowCount("ToursListGrid", rows + 1);
+    ListSink &s = m_sink;
+    const int rows = s.rowCount(ListGrid::ToursListGrid);
+    s.setCell(ListGrid::ToursListGrid, rows - 1, 0, text::capitalizeFirst(ctx.payload));
+    s.setRowCount(ListGrid::ToursListGrid, rows + 1);
 }
 
 void ListTags::endTours(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    dropSpareRow("ToursListGrid", 0);
-    s->sortRows("ToursListGrid", 0, s->rowCount("ToursListGrid") - 1, false);
-    s->setVisible("ToursListGrid", true);
+    ListSink &s = m_sink;
+    dropSpareRow(ListGrid::ToursListGrid, 0);
+    s.sortRows(ListGrid::ToursListGrid, 0, s.rowCount(ListGrid::ToursListGrid) - 1, false);
+    s.setVisible(ListGrid::ToursListGrid, true);
 }
 
 void ListTags::beginTour(LineContext &)
 {
-    m_hooks.sink->setRowCount("TourRoomsGrid", 1);
+    m_sink.setRowCount(ListGrid::TourRoomsGrid, 1);
 }
 
 void ListTags::addTourRoom(LineContext &ctx)
 {
-    ListSink *s = m_hooks.sink;
-    const int rows = s->rowCount("TourRoomsGrid");
-    s->setCell("TourRoomsGrid", rows - 1, 0, ctx.payload.toByteArray());
-    s->setRowCount("TourRoomsGrid", rows + 1);
+    ListSink &s = m_sink;
+    const int rows = s.rowCount(ListGrid::TourRoomsGrid);
+    s.setCell(ListGrid::TourRoomsGrid, rows - 1, 0, ctx.payload.toByteArray());
+    s.setRowCount(ListGrid::TourRoomsGrid, rows + 1);
 }
 
 void ListTags::endTourRooms(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    dropSpareRow("TourRoomsGrid", 0);
-    const int rooms = s->rowCount("TourRoomsGrid");
+    ListSink &s = m_sink;
+    dropSpareRow(ListGrid::TourRoomsGrid, 0);
+    const int rooms = s.rowCount(ListGrid::TourRoomsGrid);
     if (rooms < 1)
         return; // a tour without rooms has nowhere to start
-    const QByteArray first = s->cell("TourRoomsGrid", 0, 0);
+    const QByteArray first = s.cell(ListGrid::TourRoomsGrid, 0, 0);
     if (first.isEmpty())
         return;
 
     m_tourActive = true;
-    s->setTop("TourToolBand", 17);
+    s.setTop(ListControl::TourToolBand, 17);
     m_tourIndex = 1;
     m_roomChange.prepare(RoomChange::LeaveEvent::MeThenRoom);
-    m_session.roomScriptReady = false;
+    m_ctx.session.roomScriptReady = false;
     m_roomChange.sendLeft(); // send errors are ignored here
     m_roomChange.finishLeave();
     send("[GOTORMNAME]", first);
@@ -280,39 +285,39 @@ ListTags::StaffEntry ListTags::parseStaffLine(QByteArrayView payload)
 
 void ListTags::beginStaff(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
-    s->setRowCount(kStaffGrid, 1);
-    s->setVisible(kStaffGrid, false);
-    for (const char *b : kStaffButtons)
-        s->setEnabled(b, false);
+    ListSink &s = m_sink;
+    s.setRowCount(kStaffGrid, 1);
+    s.setVisible(kStaffGrid, false);
+    for (ListControl b : kStaffButtons)
+        s.setEnabled(b, false);
 }
 
 void ListTags::addStaff(LineContext &ctx)
 {
-    ListSink *s = m_hooks.sink;
+    ListSink &s = m_sink;
     const StaffEntry e = parseStaffLine(ctx.payload);
-    const int row = s->rowCount(kStaffGrid) - 1;
-    s->setCell(kStaffGrid, row, 0, e.name);
-    s->setCell(kStaffGrid, row, 1, e.password, true);
-    s->setCell(kStaffGrid, row, 2, e.level);
-    s->setCell(kStaffGrid, row, 3, e.notes);
-    s->setRowCount(kStaffGrid, row + 2);
+    const int row = s.rowCount(kStaffGrid) - 1;
+    s.setCell(kStaffGrid, row, 0, e.name);
+    s.setCell(kStaffGrid, row, 1, e.password, true);
+    s.setCell(kStaffGrid, row, 2, e.level);
+    s.setCell(kStaffGrid, row, 3, e.notes);
+    s.setRowCount(kStaffGrid, row + 2);
 }
 
 void ListTags::endStaff(LineContext &)
 {
-    ListSink *s = m_hooks.sink;
+    ListSink &s = m_sink;
     dropSpareRow(kStaffGrid, 0);
-    s->setVisible(kStaffGrid, true);
-    for (const char *b : kStaffButtons)
-        s->setEnabled(b, true);
-    const int row = s->selectedRow(kStaffGrid);
-    if (row < 0 || row >= s->rowCount(kStaffGrid))
+    s.setVisible(kStaffGrid, true);
+    for (ListControl b : kStaffButtons)
+        s.setEnabled(b, true);
+    const int row = s.selectedRow(kStaffGrid);
+    if (row < 0 || row >= s.rowCount(kStaffGrid))
         return;
-    s->setText("SUName", s->cell(kStaffGrid, row, 0));
-    s->setText("SUSecLevel", s->cell(kStaffGrid, row, 2));
-    s->setText("SUPassword", s->cell(kStaffGrid, row, 1), true);
-    s->setText("SUNotes", s->cell(kStaffGrid, row, 3));
+    s.setText(ListControl::SUName, s.cell(kStaffGrid, row, 0));
+    s.setText(ListControl::SUSecLevel, s.cell(kStaffGrid, row, 2));
+    s.setText(ListControl::SUPassword, s.cell(kStaffGrid, row, 1), true);
+    s.setText(ListControl::SUNotes, s.cell(kStaffGrid, row, 3));
 }
 
 // --- moderated users: received whole, then written in one piece ---
@@ -340,38 +345,36 @@ void ListTags::endModUsers(LineContext &)
             return;
         }
     }
-    if (m_hooks.sink) {
-        m_hooks.sink->invoke("UpdateModUsers");
-        m_hooks.sink->setEnabled("SRMURefreshSpeedButton", true);
-    }
+    m_sink.invoke(ListAction::ReloadModeratedUsers);
+    m_sink.setEnabled(ListControl::SRMURefreshSpeedButton, true);
 }
 
 // --- server logs and files ---
 
 void ListTags::beginLog(LineContext &ctx)
 {
-    m_hooks.sink->clearLines("ServerLog");
-    m_hooks.sink->addLine("ServerLog", ctx.payload.toByteArray());
+    m_sink.clearLines(ListControl::ServerLog);
+    m_sink.addLine(ListControl::ServerLog, ctx.payload.toByteArray());
 }
 
 void ListTags::addLog(LineContext &ctx)
 {
-    m_hooks.sink->addLine("ServerLog", ctx.payload.toByteArray());
+    m_sink.addLine(ListControl::ServerLog, ctx.payload.toByteArray());
 }
 
 void ListTags::endLog(LineContext &)
 {
-    for (const char *b : {"ServrLog", "DirLog", "SaveLog", "ErrorLog"})
-        m_hooks.sink->setEnabled(b, true);
+    for (ListControl b : {ListControl::ServrLog, ListControl::DirLog, ListControl::SaveLog, ListControl::ErrorLog})
+        m_sink.setEnabled(b, true);
 }
 
-void ListTags::beginFiles(LineContext &, const char *grid)
+void ListTags::beginFiles(LineContext &, ListGrid grid)
 {
-    m_hooks.sink->setRowCount(grid, 1);
-    m_hooks.sink->setVisible(grid, false);
+    m_sink.setRowCount(grid, 1);
+    m_sink.setVisible(grid, false);
 }
 
-void ListTags::addFile(LineContext &ctx, const char *grid, const char *label, bool skipProps)
+void ListTags::addFile(LineContext &ctx, ListGrid grid, ListControl label, bool skipProps)
 {
     const QByteArrayView p = ctx.payload;
     const qsizetype bar = p.indexOf('|');
@@ -380,20 +383,20 @@ void ListTags::addFile(LineContext &ctx, const char *grid, const char *label, bo
     const QByteArray name = p.first(bar).toByteArray();
     if (skipProps && name.toUpper().startsWith("[PROP]"))
         return; // prop pictures are not listed
-    ListSink *s = m_hooks.sink;
-    const int row = s->rowCount(grid) - 1;
-    s->setCell(grid, row, 0, name);
-    s->setCell(grid, row, 1, p.sliced(bar + 1).toByteArray());
-    s->setRowCount(grid, row + 2);
-    s->setText(label, QByteArray::number(row + 2));
+    ListSink &s = m_sink;
+    const int row = s.rowCount(grid) - 1;
+    s.setCell(grid, row, 0, name);
+    s.setCell(grid, row, 1, p.sliced(bar + 1).toByteArray());
+    s.setRowCount(grid, row + 2);
+    s.setText(label, QByteArray::number(row + 2));
 }
 
-void ListTags::endFiles(LineContext &, const char *grid)
+void ListTags::endFiles(LineContext &, ListGrid grid)
 {
-    ListSink *s = m_hooks.sink;
+    ListSink &s = m_sink;
     dropSpareRow(grid, 0);
-    s->sortRows(grid, 0, s->rowCount(grid) - 1, false);
-    s->setVisible(grid, true);
+    s.sortRows(grid, 0, s.rowCount(grid) - 1, false);
+    s.setVisible(grid, true);
 }
 
 // --- rows ---
@@ -407,12 +410,9 @@ void ListTags::install(LineDispatcher &d)
     row("[BEGIN NEWS]", [this](LineContext &c) { chatList(c, "_Server News_", false); });
     row("[ADD TONEWS]", [this](LineContext &c) { chatList(c, nullptr, true); });
     row("[END NEWS  ]", [this](LineContext &c) { chatList(c, "_End Of Server News_", false); });
-    // MUSERS is a file, not a window: it needs no sink.
     row("[BEGINMUSRS]", [this](LineContext &c) { beginModUsers(c); });
     row("[ADD MUSERS]", [this](LineContext &c) { addModUser(c); });
     row("[END MUSERS]", [this](LineContext &c) { endModUsers(c); });
-    if (!m_hooks.sink)
-        return;
     row("[CLEARROOMS]", [this](LineContext &c) { clearRooms(c); });
     row("[ADD A ROOM]", [this](LineContext &c) { addRoom(c); });
     row("[END ROOMS ]", [this](LineContext &c) { endRooms(c); });
@@ -437,12 +437,12 @@ void ListTags::install(LineDispatcher &d)
     row("[BEGIN LOG ]", [this](LineContext &c) { beginLog(c); });
     row("[ADD TO LOG]", [this](LineContext &c) { addLog(c); });
     row("[END LOG   ]", [this](LineContext &c) { endLog(c); });
-    row("[BEGINSLOGS]", [this](LineContext &c) { beginFiles(c, "LogFilesGrid"); });
-    row("[ADDA SLOGS]", [this](LineContext &c) { addFile(c, "LogFilesGrid", "LogLabel3", false); });
-    row("[END SLOGS ]", [this](LineContext &c) { endFiles(c, "LogFilesGrid"); });
-    row("[BEGINMEDIA]", [this](LineContext &c) { beginFiles(c, "MediaFilesGrid"); });
-    row("[ADDA MEDIA]", [this](LineContext &c) { addFile(c, "MediaFilesGrid", "MediaLabel3", true); });
-    row("[END MEDIA ]", [this](LineContext &c) { endFiles(c, "MediaFilesGrid"); });
+    row("[BEGINSLOGS]", [this](LineContext &c) { beginFiles(c, ListGrid::LogFilesGrid); });
+    row("[ADDA SLOGS]", [this](LineContext &c) { addFile(c, ListGrid::LogFilesGrid, ListControl::LogLabel3, false); });
+    row("[END SLOGS ]", [this](LineContext &c) { endFiles(c, ListGrid::LogFilesGrid); });
+    row("[BEGINMEDIA]", [this](LineContext &c) { beginFiles(c, ListGrid::MediaFilesGrid); });
+    row("[ADDA MEDIA]", [this](LineContext &c) { addFile(c, ListGrid::MediaFilesGrid, ListControl::MediaLabel3, true); });
+    row("[END MEDIA ]", [this](LineContext &c) { endFiles(c, ListGrid::MediaFilesGrid); });
 }
 
 } // namespace qo::connection

@@ -1,43 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers of the list tags: server rules and news into the chat log; the room, user, sounds, MIDI,
 // tour, staff, server-log and media lists into the tool windows' grids; the moderated users into
-// modusers.dat. A begin line empties its target, each add line fills row RowCount - 1 and grows the
+// modusers.dat. A begin line empties its target, each add line fills the grid's last row and grows the
 // grid by one, the end line drops the spare row again (never below the grid's fixed rows).
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/line_dispatcher.h"
 #include "connection/list_sink.h"
 #include "connection/mod_user_record.h"
 #include "connection/room_change.h"
-#include "connection/room_record.h"
-#include "connection/room_users.h"
-#include "connection/script_host.h"
-#include "connection/session_state.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace qo::connection {
 
-struct ListHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    ListSink *sink = nullptr;
-    RoomUsers *users = nullptr;
-    RoomRec *room = nullptr; // CurrentRoom
-    ScriptHost *scripts = nullptr;
-    QString modUsersPath; // empty: AppDir's modusers.dat
-};
+struct ClientContext;
 
 class ListTags {
 public:
-    ListTags(SessionState &session, ListHooks hooks, RoomChange &roomChange);
+    // `modUsersPath` is a test seam: empty is AppDir's modusers.dat, the real file.
+    ListTags(ClientContext &ctx, ListSink &sink, RoomChange &roomChange, QString modUsersPath = {});
 
     void install(LineDispatcher &dispatcher);
 
@@ -77,9 +63,9 @@ public:
     void beginLog(LineContext &ctx);
     void addLog(LineContext &ctx);
     void endLog(LineContext &ctx);
-    void beginFiles(LineContext &ctx, const char *grid);
-    void addFile(LineContext &ctx, const char *grid, const char *label, bool skipProps);
-    void endFiles(LineContext &ctx, const char *grid);
+    void beginFiles(LineContext &ctx, ListGrid grid);
+    void addFile(LineContext &ctx, ListGrid grid, ListControl label, bool skipProps);
+    void endFiles(LineContext &ctx, ListGrid grid);
 
     // The fields of one "[ADD STAFF ]" payload, trimmed: characters 1-16, 17-52, 54-58, 60 on.
     struct StaffEntry {
@@ -90,13 +76,14 @@ public:
 private:
     void chat(QByteArrayView text);
     bool send(QByteArrayView tag, QByteArrayView payload);
-    // RowCount - 1 at an end line, kept at or above the grid's fixed rows.
-    void dropSpareRow(QByteArrayView grid, int fixedRows);
-    QString modUsersPath() const;
+    // The spare row dropped at an end line, never below the grid's fixed rows.
+    void dropSpareRow(ListGrid grid, int fixedRows);
+    QString modUsersPath() const; // AppDir's modusers.dat unless the seam names another
 
-    SessionState &m_session;
-    ListHooks m_hooks;
+    ClientContext &m_ctx;
+    ListSink &m_sink;
     RoomChange &m_roomChange;
+    QString m_modUsersPath;
     bool m_tourActive = false;
     int m_tourIndex = 0;
     std::optional<QList<ModUserRec>> m_modUsers; // between the begin and end lines

@@ -2,8 +2,6 @@
 // The two runners of a paced schedule.
 #include "connection/paced_schedule.h"
 
-#include <QTimer>
-
 #include <chrono>
 #include <thread>
 
@@ -100,7 +98,7 @@ bool sendStep(const PacedStep &s, const PacedRun &run)
 struct MainRun {
     std::shared_ptr<const PacedSchedule> schedule;
     PacedRun run;
-    std::function<void(int, std::function<void()>)> after;
+    Timers *timers = nullptr;
     std::shared_ptr<void> token;
     std::function<void(bool)> done;
     std::size_t next = 0;
@@ -127,7 +125,7 @@ void step(const std::shared_ptr<MainRun> &r)
                 return finish(r, false);
             break;
         case PacedStep::Kind::Wait:
-            r->after(s.value, [r] { step(r); });
+            r->timers->after(s.value, [r] { step(r); });
             return;
         default:
             showStep(s, r->run.display);
@@ -139,16 +137,13 @@ void step(const std::shared_ptr<MainRun> &r)
 
 } // namespace
 
-void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run,
-                     std::function<void(int ms, std::function<void()>)> after, std::shared_ptr<void> token,
-                     std::function<void(bool ok)> done)
+void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run, Timers &timers,
+                     std::shared_ptr<void> token, std::function<void(bool ok)> done)
 {
     auto r = std::make_shared<MainRun>();
     r->schedule = std::move(schedule);
     r->run = std::move(run);
-    r->after = after ? std::move(after) : [](int ms, std::function<void()> fn) {
-        QTimer::singleShot(ms, std::move(fn));
-    };
+    r->timers = &timers;
     r->token = std::move(token);
     r->done = std::move(done);
     step(r);

@@ -14,6 +14,8 @@
 #pragma once
 
 #include "common/line_sender.h"
+#include "common/timers.h"
+#include "connection/transfer_display.h"
 
 #include <QByteArray>
 
@@ -23,16 +25,6 @@
 #include <vector>
 
 namespace qo::connection {
-
-// The main window's ProgressBar1 and TransferStatusDisplay. Main thread only.
-class TransferDisplay {
-public:
-    virtual ~TransferDisplay() = default;
-    // Progress per mille of the maximum (1000 unless a download set another); hidden or shown.
-    virtual void setGauge(int progress, bool visible) = 0;
-    virtual void setGaugeMaximum(int maximum) = 0;
-    virtual void setStatus(const QByteArray &text) = 0;
-};
 
 struct PacedStep {
     enum class Kind { Send, Wait, Gauge, Label, Call };
@@ -72,15 +64,14 @@ struct PacedRun {
     std::function<bool()> cancelled;
 };
 
-// Main thread. `after` is the ordered timer (QTimer::singleShot by default). `token` is held until
-// the last step ran or the run stopped; `done` runs then with true when every step ran.
-void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run,
-                     std::function<void(int ms, std::function<void()>)> after, std::shared_ptr<void> token,
-                     std::function<void(bool ok)> done = {});
+// Main thread: the waits are `timers`' tasks. `token` is held until the last step ran or the run
+// stopped; `done` runs then with true when every step ran.
+void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run, Timers &timers,
+                     std::shared_ptr<void> token, std::function<void(bool ok)> done = {});
 
-// Reader thread. `sleep` waits (std::this_thread::sleep_for by default); `toMain` runs a display
-// or Call step on the main thread and returns when it ran (the connection's hand-off). Returns
-// true when every step ran.
+// Reader thread. `sleep` waits (std::this_thread::sleep_for when empty); `toMain` hands a display
+// or Call step to the main thread (the step runs there, it is run here when empty). Returns true
+// when every step ran.
 bool runBlocking(const PacedSchedule &schedule, PacedRun run, std::function<void(int ms)> sleep,
                  std::function<void(std::function<void()>)> toMain);
 

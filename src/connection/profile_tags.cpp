@@ -4,6 +4,11 @@
 
 #include "avatars/record_file.h"
 #include "connection/chunk_codec.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 
 #include <QFileInfo>
 
@@ -14,11 +19,7 @@ void TransferTags::userProfile(LineContext &ctx)
     const QByteArray sender = ctx.sender.toByteArray();
     const QList<QByteArray> f = ctx.payload.toByteArray().split('|');
     auto field = [&f](int i) { return i < f.size() ? f[i] : QByteArray(); };
-    if (ListSink *w = m_hooks.windows) {
-        w->setText("UserProfileForm", "Profile for: " + sender);
-        w->showWindow("UserProfileForm");
-        w->invoke("ProfilePropImageStandby"); // cleared, "Standby DLing Prop" at (20, 20)
-    }
+    m_profiles.showProfileOf(sender);
     const QByteArray propId = field(1);
     if (auto path = propId.isEmpty() ? std::nullopt : cacheFile(propId, ".prp")) {
         if (!QFileInfo::exists(*path)) {
@@ -26,18 +27,13 @@ void TransferTags::userProfile(LineContext &ctx)
             m_pending.claim(propId + ".prp");
             m_profilePropId = propId;
             send("[SNDPRPTOME]", sender + "|||-1," + propId);
-        } else if (m_hooks.loadPropPreview) {
-            m_hooks.loadPropPreview(*path);
+        } else {
+            m_profiles.showProfileProp(*path);
         }
     }
-    if (ListSink *w = m_hooks.windows) {
-        static constexpr const char *kFields[] = {"ProfileName", "ProfileEmail", "ProfileURL", "ProfileAbout1",
-                                                  "ProfileAbout2", "ProfileAbout3", "ProfileAbout4", "ProfileAbout5"};
-        for (int i = 0; i < 8; ++i)
-            w->setText(kFields[i], field(i + 2));
-    }
-    if (m_hooks.setProfileTextColor)
-        m_hooks.setProfileTextColor(field(10));
+    ProfileTexts texts{field(2), field(3), field(4), {field(5), field(6), field(7), field(8), field(9)}};
+    m_profiles.setProfileTexts(texts);
+    m_profiles.setProfileTextColour(field(10));
 }
 
 void TransferTags::profilePropPart(LineContext &ctx, int step)
@@ -73,10 +69,7 @@ void TransferTags::profilePropPart(LineContext &ctx, int step)
     if (!path || !writeReceived(*path, fileName, text, {avatars::kPropRecSize, avatars::kOldPropRecSize}, "Prop"))
         return;
     std::shared_ptr<void> token = ctx.handOffToken();
-    after(100, [this, token, p = *path] {
-        if (m_hooks.loadPropPreview)
-            m_hooks.loadPropPreview(p);
-    });
+    m_ctx.timers.after(100, [this, token, p = *path] { m_profiles.showProfileProp(p); });
 }
 
 void TransferTags::sendProfile(LineContext &ctx)
@@ -86,10 +79,10 @@ void TransferTags::sendProfile(LineContext &ctx)
     PacedSchedule s;
     if (system)
         s.wait(1000);
-    if (!m_settings.checked(Setting::SetupEnableProfileCheckBox)) {
+    if (!m_ctx.settings.checked(Setting::SetupEnableProfileCheckBox)) {
         s.send("[NO PROFILE]", who, true);
     } else {
-        MyProfile pr = m_hooks.myProfile ? m_hooks.myProfile().value_or(MyProfile{}) : MyProfile{};
+        MyProfile pr = m_profiles.myProfile().value_or(MyProfile{});
         auto blankIfEmpty = [](QByteArray &t) {
             if (t.isEmpty())
                 t = " ";

@@ -3,23 +3,35 @@
 #include "connection/prop_upload.h"
 
 #include "common/text_codec.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/session_state.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <chrono>
+#include <thread>
+
 namespace qo::connection {
 
-PropUpload::PropUpload(TransferTags &tags, LineSender *sender, TransferDisplay *display, Hooks hooks)
-    : m_tags(tags), m_sender(sender), m_display(display), m_hooks(std::move(hooks))
+void ReaderPacing::sleepOnThisThread(int ms)
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void PropUpload::toMain(std::function<void()> fn)
+void ReaderPacing::queueOnMain(std::function<void()> fn)
 {
-    if (m_hooks.toMain)
-        m_hooks.toMain(std::move(fn));
-    else if (QCoreApplication *app = QCoreApplication::instance())
+    if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+PropUpload::PropUpload(TransferTags &tags, TransferDisplay &display, ReaderPacing pacing)
+    : m_tags(tags), m_ctx(tags.context()), m_display(display), m_pacing(std::move(pacing))
+{
 }
 
 void PropUpload::writeRequestedProp(const QByteArray &propId)
@@ -43,18 +55,16 @@ void PropUpload::uploadProp(const QByteArray &propId)
     if (!schedule)
         return;
     PacedRun run;
-    run.sender = m_sender;
-    run.display = m_display;
-    run.cancelled = m_hooks.cancelled;
+    run.sender = &m_ctx.sender;
+    run.display = &m_display;
+    run.cancelled = [this] { return m_ctx.session.shuttingDown.load(); };
     run.failed = [this](const QByteArray &tag, const QString &error) {
-        toMain([this, tag, error] {
-            if (ChatLog *chat = m_tags.hooks().chat)
-                chat->addChatLine("Upload stopped: " + tag + " could not be sent (" + text::toWire(error) + ")");
-            if (m_display)
-                m_display->setGauge(0, false);
+        m_pacing.toMain([this, tag, error] {
+            m_ctx.chat.addChatLine("Upload stopped: " + tag + " could not be sent (" + text::toWire(error) + ")");
+            m_display.setGauge(0, false);
         });
     };
-    runBlocking(*schedule, std::move(run), m_hooks.sleep, [this](std::function<void()> fn) { toMain(std::move(fn)); });
+    runBlocking(*schedule, std::move(run), m_pacing.sleep, m_pacing.toMain);
 }
 
 } // namespace qo::connection

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UploadProp: the prop picture upload that follows "[SNDTHEPROP]". The main thread prepares it
+// The prop picture upload that follows "[SNDTHEPROP]". The main thread prepares it
 // (the missing prop and picture files written, the whole schedule built from the files and the
 // settings), then the reader thread carries it out with real waits, so no further line is read
-// meanwhile; gauge, label and SendAVChange steps are handed to the main thread, and the writer
+// meanwhile; gauge, label and announce steps are handed to the main thread, and the writer
 // keeps each line whole.
 #pragma once
 
@@ -16,17 +16,21 @@
 
 namespace qo::connection {
 
+// How the reader thread waits and hands steps over. A test seam: the defaults are the real ones,
+// a sleep of the reader thread and a queued call on the application's event loop (FIFO, without
+// waiting).
+struct ReaderPacing {
+    static void sleepOnThisThread(int ms);
+    static void queueOnMain(std::function<void()> fn);
+
+    std::function<void(int ms)> sleep = sleepOnThisThread;
+    std::function<void(std::function<void()>)> toMain = queueOnMain;
+};
+
 class PropUpload : public PropUploader {
 public:
-    struct Hooks {
-        // Runs a step on the main thread without waiting (queued; FIFO). Default: the
-        // application's event loop.
-        std::function<void(std::function<void()>)> toMain;
-        std::function<void(int ms)> sleep; // default: std::this_thread::sleep_for
-        std::function<bool()> cancelled;   // the client shuts down or the connection went
-    };
-
-    PropUpload(TransferTags &tags, LineSender *sender, TransferDisplay *display, Hooks hooks = {});
+    // The upload stops when the client shuts down (the session's shuttingDown).
+    PropUpload(TransferTags &tags, TransferDisplay &display, ReaderPacing pacing = {});
 
     // Main thread.
     void writeRequestedProp(const QByteArray &propId) override;
@@ -34,12 +38,10 @@ public:
     void uploadProp(const QByteArray &propId) override;
 
 private:
-    void toMain(std::function<void()> fn);
-
     TransferTags &m_tags;
-    LineSender *m_sender;
-    TransferDisplay *m_display;
-    Hooks m_hooks;
+    ClientContext &m_ctx;
+    TransferDisplay &m_display;
+    ReaderPacing m_pacing;
     std::mutex m_mutex; // guards the prepared schedule between the two threads
     QByteArray m_preparedId;
     std::optional<PacedSchedule> m_prepared;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UploadProp, which the transfers subsystem implements: the reader thread calls it after a
+// The prop picture upload, which the transfers subsystem implements: the reader thread calls it after a
 // "[SNDTHEPROP]" request, with the prop file already written on the main thread.
 #pragma once
 

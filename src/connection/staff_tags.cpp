@@ -3,6 +3,14 @@
 #include "connection/staff_tags.h"
 
 #include "common/numbers.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/room_def_tags.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
 
 #include <tuple>
 #include <vector>
@@ -35,15 +43,15 @@ std::optional<std::pair<QByteArray, QByteArray>> bracketPair(QByteArrayView payl
     return std::pair{payload.sliced(open + 1, close - open - 1).toByteArray(), payload.sliced(close + 1).toByteArray()};
 }
 
-StaffTags::StaffTags(SessionState &session, StaffState &staff, ServerSettingsModel &settings, StaffHooks hooks)
-    : m_session(session), m_staff(staff), m_settings(settings), m_hooks(std::move(hooks))
+StaffTags::StaffTags(ClientContext &ctx, StaffState &staff, ServerSettingsModel &settings, RoomView &view,
+                     StaffWindows &windows)
+    : m_ctx(ctx), m_staff(staff), m_settings(settings), m_view(view), m_windows(windows)
 {
 }
 
 void StaffTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 void StaffTags::install(LineDispatcher &d)
@@ -53,16 +61,14 @@ void StaffTags::install(LineDispatcher &d)
     d.setHandler(tagRow("[REPOWER UP]"), [this](LineContext &ctx) { repowered(ctx); });
     auto enable = [this](std::initializer_list<StaffControl> controls) {
         return [this, list = std::vector<StaffControl>(controls)](LineContext &) {
-            if (m_hooks.enableControl) {
-                for (StaffControl c : list)
-                    m_hooks.enableControl(c);
-            }
+            for (StaffControl c : list)
+                m_windows.enableStaffControl(c);
         };
     };
     d.setHandler(tagRow("[MODERATOR ]"), enable({StaffControl::ModerationMenus, StaffControl::ToolBandB}));
     d.setHandler(tagRow("[ADMINISTER]"), enable({StaffControl::AdminIcon, StaffControl::ToolBandB}));
     d.setHandler(tagRow("[CARPENTER ]"), enable({StaffControl::AuthorIcon, StaffControl::RoomMoveToolBand}));
-    d.setHandler(tagRow("[SECLEVEL= ]"), [this](LineContext &ctx) { m_session.secLevel = ctx.payload.toByteArray(); });
+    d.setHandler(tagRow("[SECLEVEL= ]"), [this](LineContext &ctx) { m_ctx.session.secLevel = ctx.payload.toByteArray(); });
     for (const NoticeRow &row : kNoticeRows)
         d.setHandler(tagRow(row.tag), [this, &row](LineContext &) { notice(row); });
     for (const UsageRow &row : kUsageRows) {
@@ -79,18 +85,17 @@ void StaffTags::install(LineDispatcher &d)
 
 bool StaffTags::senderIsMe(const LineContext &ctx) const
 {
-    const RoomUsers *users = m_hooks.users;
-    if (!users || ctx.senderIndex < 0 || ctx.senderIndex != users->myUserIndex()
-        || ctx.senderIndex >= kMaxRoomUsers)
+    const RoomUsers &users = m_ctx.users;
+    if (ctx.senderIndex < 0 || ctx.senderIndex != users.myUserIndex() || ctx.senderIndex >= kMaxRoomUsers)
         return false;
-    return !users->myName.isEmpty() && (*users)[ctx.senderIndex].name == users->myName;
+    return !users.myName.isEmpty() && users[ctx.senderIndex].name == users.myName;
 }
 
 void StaffTags::empowered(LineContext &ctx)
 {
     const int badge = leadingDigits(ctx.payload);
-    if (m_hooks.users && ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
-        auto &u = (*m_hooks.users)[ctx.senderIndex];
+    if (ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
+        auto &u = m_ctx.users[ctx.senderIndex];
         u.staff = 1;
         u.badge = badge;
     }
@@ -98,14 +103,13 @@ void StaffTags::empowered(LineContext &ctx)
         m_staff.empowered = true;
         m_staff.myBadge = badge;
     }
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 void StaffTags::notEmpowered(LineContext &ctx)
 {
-    if (m_hooks.users && ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
-        auto &u = (*m_hooks.users)[ctx.senderIndex];
+    if (ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
+        auto &u = m_ctx.users[ctx.senderIndex];
         u.staff = 0;
         u.badge = 0;
     }
@@ -113,14 +117,13 @@ void StaffTags::notEmpowered(LineContext &ctx)
         m_staff.empowered = false;
         m_staff.myBadge = 0;
     }
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 void StaffTags::repowered(LineContext &ctx)
 {
-    if (m_hooks.users && ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
-        auto &u = (*m_hooks.users)[ctx.senderIndex];
+    if (ctx.senderIndex >= 0 && ctx.senderIndex < kMaxRoomUsers) {
+        auto &u = m_ctx.users[ctx.senderIndex];
         u.staff = 1;
         u.badge = leadingDigits(ctx.payload);
     }
@@ -129,22 +132,20 @@ void StaffTags::repowered(LineContext &ctx)
 void StaffTags::notice(const NoticeRow &row)
 {
     if (row.effect == NoticeEffect::Kicked || row.effect == NoticeEffect::Killed) {
-        m_session.disconnectExpected = true;
-        m_session.reconnectAttempts = 0;
+        m_ctx.session.disconnectExpected = true;
+        m_ctx.session.reconnectAttempts = 0;
     }
     chat(view(row.text));
     switch (row.effect) {
     case NoticeEffect::Kicked:
-        if (m_hooks.disconnect)
-            m_hooks.disconnect();
+        m_windows.signOff();
         break;
     case NoticeEffect::Pinned:
     case NoticeEffect::Unpinned:
         m_staff.iAmPinned = row.effect == NoticeEffect::Pinned;
         [[fallthrough]];
     case NoticeEffect::Redraw:
-        if (m_hooks.requestRedraw)
-            m_hooks.requestRedraw();
+        m_view.requestRedraw();
         break;
     default:
         break;
@@ -163,7 +164,7 @@ void StaffTags::setting(LineContext &ctx)
     if (tag == "[SERVERNAME]") {
         auto [on, text] = yFlag(p);
         s.srPrivateServerCheckBox = on;
-        s.chatNameEdit = m_hooks.serverFolderName ? m_hooks.serverFolderName(text) : text;
+        s.chatNameEdit = mediaFolderName(text); // the name as a file-name safe folder
     } else if (tag == "[DIR SERVER]") {
         std::tie(s.logDirUpdates, s.dirServerEdit1) = yFlag(p);
     } else if (tag == "[DIRSERVER2]") {
@@ -214,8 +215,7 @@ void StaffTags::setting(LineContext &ctx)
     } else {
         return;
     }
-    if (m_hooks.settingsChanged)
-        m_hooks.settingsChanged();
+    m_windows.serverSettingsChanged();
 }
 
 } // namespace qo::connection

@@ -5,16 +5,12 @@
 // controls; the server checks every staff line.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/line_dispatcher.h"
-#include "connection/room_users.h"
-#include "connection/session_state.h"
+#include "connection/room_view.h"
 
 #include <QByteArray>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -104,21 +100,26 @@ inline constexpr std::array kUsageRows = std::to_array<UsageRow>({
     {"[TOTALUSAGE]", "Total usage: "},
 });
 
-struct StaffHooks {
-    ChatLog *chat = nullptr;
-    RoomUsers *users = nullptr;
-    std::function<void(StaffControl)> enableControl;
-    std::function<void()> requestRedraw;
-    // The connect window's disconnect, called from inside the line's handling: it must close the
-    // link without waiting on the reader thread, which waits on this very call.
-    std::function<void()> disconnect;
-    std::function<QByteArray(QByteArrayView)> serverFolderName; // file-name safe chat name
-    std::function<void()> settingsChanged;                      // the model was written
+// What the staff tags ask of the windows around them. The client's composition root implements
+// it. Main thread only.
+class StaffWindows {
+public:
+    virtual ~StaffWindows() = default;
+    // A powers answer: `control` enabled and shown.
+    virtual void enableStaffControl(StaffControl control) = 0;
+    // The connect window's disconnect. It is called from inside the line's handling, so it must
+    // close the link without waiting on the reader thread, which waits on this very call.
+    virtual void signOff() = 0;
+    // The server settings model was written: the administration window reads it again.
+    virtual void serverSettingsChanged() = 0;
 };
+
+struct ClientContext;
 
 class StaffTags {
 public:
-    StaffTags(SessionState &session, StaffState &staff, ServerSettingsModel &settings, StaffHooks hooks);
+    StaffTags(ClientContext &ctx, StaffState &staff, ServerSettingsModel &settings, RoomView &view,
+              StaffWindows &windows);
 
     void install(LineDispatcher &dispatcher);
 
@@ -129,16 +130,17 @@ public:
     void notice(const NoticeRow &row);
     void setting(LineContext &ctx);
 
-    // "Me" is a slot >= 0 that equals MyUserIndex and holds my name.
+    // "Me" is a slot >= 0 that is my slot index and holds my name.
     bool senderIsMe(const LineContext &ctx) const;
 
 private:
     void chat(QByteArrayView text);
 
-    SessionState &m_session;
+    ClientContext &m_ctx;
     StaffState &m_staff;
     ServerSettingsModel &m_settings;
-    StaffHooks m_hooks;
+    RoomView &m_view;
+    StaffWindows &m_windows;
 };
 
 // "[" + a + "]" + b: a and b; nothing without "[" and a later "]".

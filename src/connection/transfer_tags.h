@@ -10,80 +10,54 @@
 // temporary name; names from lines pass the one file-name validator, and a refused name drops the
 // transfer with a chat-log line. Upload paths come only from this client's own requests.
 //
-// The handlers live in three files over one set of hooks: upload_tags.cpp, download_tags.cpp,
-// profile_tags.cpp.
+// The handlers live in three files over one context and the interfaces below: upload_tags.cpp,
+// download_tags.cpp, profile_tags.cpp.
 #pragma once
 
 #include "avatars/prop_record.h"
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "common/settings_store.h"
+#include "common/file_names.h"
 #include "connection/file_streams.h"
 #include "connection/line_dispatcher.h"
-#include "connection/list_sink.h"
+#include "connection/own_avatar.h"
 #include "connection/paced_schedule.h"
+#include "connection/profiles.h"
+#include "connection/prop_pictures.h"
 #include "connection/pull_downloads.h"
-#include "connection/room_record.h"
-#include "connection/room_reset.h"
-#include "connection/room_users.h"
-#include "connection/session_state.h"
+#include "connection/room_view.h"
+#include "connection/transfer_display.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <array>
-#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 namespace qo::connection {
 
-// The fields of my profile ("profile.dat") that "[MY PROFILE]" sends.
-struct MyProfile {
-    QByteArray propId, name, email, url;
-    std::array<QByteArray, 5> about;
-    QByteArray colour;
-    bool flag = false; // this client stores 0, so sends "N"
-    int number = 0;
-};
+struct ClientContext;
+struct RoomUserRec;
 
-struct TransferHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    RoomUsers *users = nullptr;
-    RoomLocalState *local = nullptr; // room sprites, ignore and shun lists
-    RoomRec *room = nullptr;         // CurrentRoom
-    TransferDisplay *display = nullptr;
-    ListSink *windows = nullptr;     // the profile window's controls by object name
-
-    std::function<void(int ms, std::function<void()>)> after; // ordered timers; QTimer by default
-    std::function<void()> sendAvChange;                       // TForm1.SendAVChange
-    std::function<void()> requestRedraw;                      // RedrawFlag := "True"
-    std::function<std::optional<MyProfile>()> myProfile;
-    // HttpGet: fetches `url` on `port` into `dest`; its completion calls completePropPicture.
-    std::function<void(const QByteArray &url, int port, const QString &dest)> httpGet;
-    std::function<void(const QString &prpPath)> loadPropPreview; // into ProfilePropImage
-    std::function<void(const QByteArray &colour)> setProfileTextColor;
-    // Room AV i (1..32) into the room AV strip's 56 x 56 cell: x = (i-1)*56, y 0 for i <= 16,
-    // x = (i-17)*56, y 56 above; pixels of alpha 0 painted (96, 96, 116).
-    std::function<void(int av, const avatars::PropRec &)> showRoomAvProp;
-
-    QString cacheFolder;     // empty: AppDir's "Cache"
-    QString downloadsFolder; // empty: AppDir's "Downloads"
+// Where transfers read and write. A test seam: the real folders are AppDir's Cache and Downloads
+// (AppDir is the current directory).
+struct TransferFolders {
+    QString cache = QString::fromLatin1(names::kCacheDir);
+    QString downloads = QString::fromLatin1(names::kDownloadsDir);
 };
 
 class TransferTags {
 public:
-    // `settings` is the live store: PropChunkDelay and PropChunkDLDelay (edits), DialUpSpeed and
-    // SetupEnableProfileCheckBox, read when a transfer starts.
-    TransferTags(SessionState &session, const SettingsStore &settings, TransferHooks hooks);
+    // The context's settings are read when a transfer starts: PropChunkDelay and PropChunkDLDelay
+    // (edits), DialUpSpeed and SetupEnableProfileCheckBox.
+    TransferTags(ClientContext &ctx, TransferDisplay &display, OwnAvatar &ownAvatar, RoomView &view,
+                 Profiles &profiles, PropPictures &pictures, TransferFolders folders = {});
     ~TransferTags();
 
     void install(LineDispatcher &dispatcher);
-    TransferHooks &hooks() { return m_hooks; }
+    ClientContext &context() { return m_ctx; }
 
-    // RequestMediaUpload: sends "[SEND MEDIA]" + path and records the path; the server's answer
+    // A media upload of mine: sends "[SEND MEDIA]" + path and records the path; the server's answer
     // uploads only a recorded path (an exact match, used once).
     bool requestMediaUpload(const QString &path);
 
@@ -96,10 +70,10 @@ public:
     // prop cached again and put into every slot and room AV that shows it.
     void completePropPicture(const QByteArray &id);
 
-    // PropToPng: the prop's planes as a PNG with alpha, written whole; up to three attempts.
+    // The prop's planes as a PNG with alpha, written whole; up to three attempts.
     bool propToPng(const avatars::PropRec &prop, const QString &path);
 
-    // The prop picture upload's schedule ("[PRPULSTART]" ... header, 300 ms, SendAVChange), built
+    // The prop picture upload's schedule ("[PRPULSTART]" ... header, 300 ms, my AV announced), built
     // on the main thread; nothing (and a chat-log line) when the prop or its picture is missing.
     std::optional<PacedSchedule> propPictureUpload(const QByteArray &id);
     // Writes Cache/<id>.prp from my worn props when missing, and Cache/<id>.png from the record when
@@ -137,11 +111,9 @@ private:
     };
 
     void chat(QByteArrayView text);
-    void redraw();
-    void after(int ms, std::function<void()> fn);
     bool send(QByteArrayView tag, QByteArrayView payload);
-    QString cacheFolder() const;
-    QString downloadsFolder() const;
+    const QString &cacheFolder() const { return m_folders.cache; }
+    const QString &downloadsFolder() const { return m_folders.downloads; }
     std::optional<QString> cacheFile(QByteArrayView name, QByteArrayView ext = {});
     int chunkDelay() const;
     bool dialUp() const;
@@ -155,11 +127,14 @@ private:
     bool writeReceived(const QString &path, const QByteArray &name, QByteArrayView text,
                        std::initializer_list<qsizetype> sizes, const char *what);
     bool isIgnoredOrShunned(const LineContext &ctx) const;
-    QByteArray mediaBase() const;
 
-    SessionState &m_session;
-    const SettingsStore &m_settings;
-    TransferHooks m_hooks;
+    ClientContext &m_ctx;
+    TransferDisplay &m_display;
+    OwnAvatar &m_ownAvatar;
+    RoomView &m_view;
+    Profiles &m_profiles;
+    PropPictures &m_pictures;
+    TransferFolders m_folders;
     PendingDownloads m_pending;
     FileStreams m_streams;
     std::vector<BlobRequest> m_blobRequests;

@@ -10,7 +10,15 @@
 #include "common/numbers.h"
 #include "common/text_codec.h"
 #include "connection/chunk_codec.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/prop_header.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
 #include "connection/tag_table.h"
 #include "connection/upload_schedule.h"
 
@@ -19,12 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QTimer>
 
 namespace qo::connection {
 
-TransferTags::TransferTags(SessionState &session, const SettingsStore &settings, TransferHooks hooks)
-    : m_session(session), m_settings(settings), m_hooks(std::move(hooks))
+TransferTags::TransferTags(ClientContext &ctx, TransferDisplay &display, OwnAvatar &ownAvatar, RoomView &view,
+                           Profiles &profiles, PropPictures &pictures, TransferFolders folders)
+    : m_ctx(ctx), m_display(display), m_ownAvatar(ownAvatar), m_view(view), m_profiles(profiles),
+      m_pictures(pictures), m_folders(std::move(folders))
 {
 }
 
@@ -34,37 +43,12 @@ TransferTags::~TransferTags() = default;
 
 void TransferTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
-}
-
-void TransferTags::redraw()
-{
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
-}
-
-void TransferTags::after(int ms, std::function<void()> fn)
-{
-    if (m_hooks.after)
-        m_hooks.after(ms, std::move(fn));
-    else
-        QTimer::singleShot(ms, std::move(fn));
+    m_ctx.chat.addChatLine(text);
 }
 
 bool TransferTags::send(QByteArrayView tag, QByteArrayView payload)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine(tag, payload);
-}
-
-QString TransferTags::cacheFolder() const
-{
-    return m_hooks.cacheFolder.isEmpty() ? QString::fromLatin1(names::kCacheDir) : m_hooks.cacheFolder;
-}
-
-QString TransferTags::downloadsFolder() const
-{
-    return m_hooks.downloadsFolder.isEmpty() ? QString::fromLatin1(names::kDownloadsDir) : m_hooks.downloadsFolder;
+    return m_ctx.sender.sendLine(tag, payload);
 }
 
 std::optional<QString> TransferTags::cacheFile(QByteArrayView name, QByteArrayView ext)
@@ -77,25 +61,24 @@ std::optional<QString> TransferTags::cacheFile(QByteArrayView name, QByteArrayVi
 
 int TransferTags::chunkDelay() const
 {
-    return chunkDelayMs(m_settings.text(Setting::PropChunkDelay));
+    return chunkDelayMs(m_ctx.settings.text(Setting::PropChunkDelay));
 }
 
 bool TransferTags::dialUp() const
 {
-    return m_settings.checked(Setting::DialUpSpeed);
+    return m_ctx.settings.checked(Setting::DialUpSpeed);
 }
 
 RoomUserRec *TransferTags::me()
 {
-    return m_hooks.users ? m_hooks.users->at(m_hooks.users->myUserIndex()) : nullptr;
+    return m_ctx.users.at(m_ctx.users.myUserIndex());
 }
 
 bool TransferTags::isIgnoredOrShunned(const LineContext &ctx) const
 {
-    if (!m_hooks.users || !m_hooks.local || ctx.senderIndex < 0)
+    if (ctx.senderIndex < 0)
         return false;
-    return isIgnored(*m_hooks.users, ctx.senderIndex, *m_hooks.local)
-           || isShunned(*m_hooks.users, ctx.senderIndex, *m_hooks.local);
+    return isIgnored(m_ctx.users, ctx.senderIndex, m_ctx.local) || isShunned(m_ctx.users, ctx.senderIndex, m_ctx.local);
 }
 
 void TransferTags::clearTransfers()
@@ -108,7 +91,7 @@ void TransferTags::clearTransfers()
 bool TransferTags::requestMediaUpload(const QString &path)
 {
     QString error;
-    if (!m_hooks.sender || !m_hooks.sender->sendLine("[SEND MEDIA]", text::toWire(path), &error)) {
+    if (!m_ctx.sender.sendLine("[SEND MEDIA]", text::toWire(path), &error)) {
         chat("Error requesting media upload: " + text::toWire(error));
         return false;
     }
@@ -119,16 +102,15 @@ bool TransferTags::requestMediaUpload(const QString &path)
 void TransferTags::runUpload(LineContext &ctx, PacedSchedule schedule)
 {
     PacedRun run;
-    run.sender = m_hooks.sender;
-    run.display = m_hooks.display;
-    const std::uint32_t generation = m_session.connectGeneration;
-    run.cancelled = [this, generation] { return generation != m_session.connectGeneration; };
+    run.sender = &m_ctx.sender;
+    run.display = &m_display;
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
+    run.cancelled = [this, generation] { return generation != m_ctx.session.connectGeneration; };
     run.failed = [this](const QByteArray &tag, const QString &error) {
         chat("Upload stopped: " + tag + " could not be sent (" + text::toWire(error) + ")");
-        if (m_hooks.display)
-            m_hooks.display->setGauge(0, false);
+        m_display.setGauge(0, false);
     };
-    runOnMainThread(std::make_shared<const PacedSchedule>(std::move(schedule)), std::move(run), m_hooks.after,
+    runOnMainThread(std::make_shared<const PacedSchedule>(std::move(schedule)), std::move(run), m_ctx.timers,
                     ctx.handOffToken());
 }
 
@@ -219,7 +201,7 @@ void TransferTags::sndTheProp(LineContext &ctx)
         return;
     if (prepareRequestedProp(id)) {
         std::shared_ptr<void> token = ctx.handOffToken();
-        after(200, [this, token] { send("[PROP-ULING]", {}); });
+        m_ctx.timers.after(200, [this, token] { send("[PROP-ULING]", {}); });
         return;
     }
     send("[PROP-ULING]", {});
@@ -250,10 +232,7 @@ std::optional<PacedSchedule> TransferTags::propPictureUpload(const QByteArray &i
     s.wait(dialUp() ? 2000 : 1000);
     s.send("[PRPULHEADR]", id + "|||" + propHeaderText(*prop));
     s.wait(300);
-    s.call([this] {
-        if (m_hooks.sendAvChange)
-            m_hooks.sendAvChange();
-    });
+    s.call([this] { m_ownAvatar.sendAvChange(); });
     return s;
 }
 
@@ -273,10 +252,7 @@ void TransferTags::sendProp(LineContext &ctx)
     }
     PacedSchedule s = chunkedUpload(id, encodeBase64(file.readAll()), kPropRecordTags, "Prop UL: ", true, chunkDelay());
     s.wait(dialUp() ? 1000 : 500);
-    s.call([this] {
-        if (m_hooks.sendAvChange)
-            m_hooks.sendAvChange();
-    });
+    s.call([this] { m_ownAvatar.sendAvChange(); });
     runUpload(ctx, std::move(s));
 }
 
@@ -363,13 +339,13 @@ void TransferTags::sendMedia(LineContext &ctx)
 
 void TransferTags::propUploading(LineContext &ctx)
 {
-    if (!m_hooks.users || ctx.senderIndex < 0)
+    if (ctx.senderIndex < 0)
         return;
-    if (RoomUserRec *u = m_hooks.users->at(ctx.senderIndex)) {
+    if (RoomUserRec *u = m_ctx.users.at(ctx.senderIndex)) {
         u->transferState = 3;
         u->transferring = 1;
     }
-    redraw();
+    m_view.requestRedraw();
 }
 
 // --- rows ---

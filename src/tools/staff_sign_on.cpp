@@ -37,8 +37,8 @@ StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByt
 
 bool RepowerSender::sendLine(QByteArrayView tag, QByteArrayView payload, QString *error)
 {
-    if (tag == "[REPOWERUP ]" && payload.isEmpty() && m_staffText)
-        return m_target.sendLine(tag, m_staffText(), error);
+    if (tag == "[REPOWERUP ]" && payload.isEmpty())
+        return m_target.sendLine(tag, m_staffText.staffText(), error);
     return m_target.sendLine(tag, payload, error);
 }
 

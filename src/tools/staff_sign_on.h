@@ -10,8 +10,6 @@
 
 #include <QByteArray>
 
-#include <functional>
-
 namespace qo::tools {
 
 enum class StaffSignOnResult {
@@ -35,21 +33,26 @@ StaffSignOnResult staffSignOn(const QByteArray &challenge, int badge, const QByt
 
 inline constexpr char kStaffOfflineLine[] = "Not connected: the staff sign-on was not sent.";
 
+// Where the staff text of now comes from: the challenge, my badge and the staff dialog's name and
+// password, enciphered, read from memory each time and kept nowhere else.
+class StaffTextSource {
+public:
+    virtual ~StaffTextSource() = default;
+    virtual QByteArray staffText() const = 0;
+};
+
 // The user table's sender. The table sends the re-sign-on line "[REPOWERUP ]" without a payload
 // at the two points of an arrival (after my own AV is announced, before a newcomer is greeted);
 // this sender puts the current staff text into it. Every other line passes unchanged.
 class RepowerSender : public LineSender {
 public:
-    RepowerSender(LineSender &target, std::function<QByteArray()> staffText)
-        : m_target(target), m_staffText(std::move(staffText))
-    {
-    }
+    RepowerSender(LineSender &target, const StaffTextSource &staffText) : m_target(target), m_staffText(staffText) {}
 
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
 
 private:
     LineSender &m_target;
-    std::function<QByteArray()> m_staffText;
+    const StaffTextSource &m_staffText;
 };
 
 } // namespace qo::tools

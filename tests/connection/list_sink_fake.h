@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An in-memory ListSink for the list and transfer tests: grids as tables, controls as texts.
+// An in-memory ListSink for the list and transfer tests: grids as tables, controls as texts, each
+// kept under its object name; actions recorded by their identifiers.
 #pragma once
 
 #include "connection/list_sink.h"
@@ -21,20 +22,27 @@ public:
         int selected = 0;
     };
 
-    int rowCount(QByteArrayView g) const override { return grids.value(g.toByteArray()).rows; }
-    void setRowCount(QByteArrayView g, int rows) override { grids[g.toByteArray()].rows = rows; }
-    void setCell(QByteArrayView g, int row, int col, const QByteArray &text, bool isSecret) override
+    using connection::ListSink::setCell;
+    using connection::ListSink::setText;
+
+    static QByteArray key(connection::ListGrid g) { return bytes(connection::objectName(g)); }
+    static QByteArray key(connection::ListWindow w) { return bytes(connection::objectName(w)); }
+    static QByteArray key(connection::ListControl c) { return bytes(connection::objectName(c)); }
+
+    int rowCount(connection::ListGrid g) const override { return grids.value(key(g)).rows; }
+    void setRowCount(connection::ListGrid g, int rows) override { grids[key(g)].rows = rows; }
+    void setCell(connection::ListGrid g, int row, int col, const QByteArray &text, bool isSecret) override
     {
-        grids[g.toByteArray()].cells[{row, col}] = text;
-        grids[g.toByteArray()].secret[{row, col}] = isSecret;
+        grids[key(g)].cells[{row, col}] = text;
+        grids[key(g)].secret[{row, col}] = isSecret;
     }
-    QByteArray cell(QByteArrayView g, int row, int col) const override
+    QByteArray cell(connection::ListGrid g, int row, int col) const override
     {
-        return grids.value(g.toByteArray()).cells.value({row, col});
+        return grids.value(key(g)).cells.value({row, col});
     }
-    void sortRows(QByteArrayView g, int lo, int hi, bool byName) override
+    void sortRows(connection::ListGrid g, int lo, int hi, bool byName) override
     {
-        Grid &grid = grids[g.toByteArray()];
+        Grid &grid = grids[key(g)];
         QList<QList<QByteArray>> rows;
         for (int r = lo; r <= hi; ++r)
             rows.append({grid.cells.value({r, 0}), grid.cells.value({r, 1}), grid.cells.value({r, 2}), grid.cells.value({r, 3})});
@@ -43,29 +51,31 @@ public:
             for (int c = 0; c < 4; ++c)
                 grid.cells[{r, c}] = rows[r - lo][c];
         }
-        actions.append("sort " + g.toByteArray());
+        actions.append("sort " + key(g));
     }
-    int selectedRow(QByteArrayView g) const override { return grids.value(g.toByteArray()).selected; }
-    void showWindow(QByteArrayView w) override { actions.append("show " + w.toByteArray()); }
-    void setVisible(QByteArrayView c, bool v) override
+    int selectedRow(connection::ListGrid g) const override { return grids.value(key(g)).selected; }
+    void setVisible(connection::ListGrid g, bool v) override
     {
-        grids[c.toByteArray()].visible = v;
-        visible[c.toByteArray()] = v;
+        grids[key(g)].visible = v;
+        visible[key(g)] = v;
     }
-    void setEnabled(QByteArrayView c, bool e) override { enabled[c.toByteArray()] = e; }
-    void setLeft(QByteArrayView c, int v) override { lefts[c.toByteArray()] = v; }
-    void setTop(QByteArrayView c, int v) override { tops[c.toByteArray()] = v; }
-    void setText(QByteArrayView c, const QByteArray &t, bool isSecret) override
+    void showWindow(connection::ListWindow w) override { actions.append("show " + key(w)); }
+    void setCaption(connection::ListWindow w, const QByteArray &t) override { texts[key(w)] = t; }
+    void setVisible(connection::ListControl c, bool v) override { visible[key(c)] = v; }
+    void setEnabled(connection::ListControl c, bool e) override { enabled[key(c)] = e; }
+    void setLeft(connection::ListControl c, int v) override { lefts[key(c)] = v; }
+    void setTop(connection::ListControl c, int v) override { tops[key(c)] = v; }
+    void setText(connection::ListControl c, const QByteArray &t, bool isSecret) override
     {
-        texts[c.toByteArray()] = t;
-        secretTexts[c.toByteArray()] = isSecret;
+        texts[key(c)] = t;
+        secretTexts[key(c)] = isSecret;
     }
-    void clearLines(QByteArrayView c) override { lines[c.toByteArray()].clear(); }
-    void addLine(QByteArrayView c, const QByteArray &l) override { lines[c.toByteArray()].append(l); }
-    void invoke(QByteArrayView a) override { actions.append(a.toByteArray()); }
+    void clearLines(connection::ListControl c) override { lines[key(c)].clear(); }
+    void addLine(connection::ListControl c, const QByteArray &l) override { lines[key(c)].append(l); }
+    void invoke(connection::ListAction a) override { actions.append(bytes(connection::actionName(a))); }
 
     // Column `col` of rows 0..rows-1.
-    QList<QByteArray> column(const QByteArray &g, int col) const
+    QList<QByteArray> column(connection::ListGrid g, int col) const
     {
         QList<QByteArray> out;
         for (int r = 0; r < rowCount(g); ++r)
@@ -79,6 +89,9 @@ public:
     QMap<QByteArray, int> lefts, tops;
     QMap<QByteArray, QList<QByteArray>> lines;
     QList<QByteArray> actions;
+
+private:
+    static QByteArray bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 };
 
 } // namespace qo::test

@@ -4,14 +4,8 @@
 #include "connection/field_length.h"
 #include "connection/room_reset.h"
 #include "list_sink_fake.h"
-#include "common/settings_store.h"
-#include "connection/client_context.h"
-#include "connection/tick_requests.h"
 #include "connection/room_change.h"
-#include "support/fakes/manual_timers.h"
-#include "support/fakes/recording_room_media.h"
-#include "support/fakes/recording_room_view.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
@@ -26,55 +20,23 @@ using qo::test::TestServer;
 
 namespace {
 
-class FakeScripts : public ScriptHost {
-public:
-    void runClientScript(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override {}
-    void runRoomScript(int event, const QByteArray &a, const QByteArray &b, const QByteArray &) override
-    {
-        runs.append(QByteArray::number(event) + "(" + a + "," + b + ")");
-    }
-    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
-    void clearNamedGlobals() override {}
-    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
-    {
-        return false;
-    }
-    QList<QByteArray> runs;
-};
-
 struct Fixture {
     qo::test::TempAppDir dir;
-    SessionState session;
-    RecordingChatLog chat;
-    RecordingSender sender;
+    qo::test::ContextFixture c;
     FakeListSink sink;
-    FakeScripts scripts;
-    RoomUsers users;
-    RoomRec room;
-    RoomLocalState local;
-    SettingsStore settings;
-    qo::test::ManualTimers timers;
-    qo::test::RecordingRoomMedia media;
-    qo::test::RecordingRoomView view;
-    TickRequests tickRequests;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tickRequests};
-    RoomChange change{ctx, media, view};
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
-    std::unique_ptr<ListTags> tags;
+    RoomChange change{c.ctx, c.media, c.view};
+    LineDispatcher dispatcher{LineDispatcher::Hooks{&c.chat, {}, [this](QByteArrayView n) { return findUserByName(c.users, n); }, {}}};
+    ListTags tags{c.ctx, sink, change, dir.file("modusers.dat")};
+    SessionState &session = c.session;
+    RecordingChatLog &chat = c.chat;
+    RecordingSender &sender = c.sender;
+    qo::test::RecordingRoomMedia &media = c.media;
+    qo::test::RecordingRoomView &view = c.view;
 
     Fixture()
     {
         session.myName = "Me";
-        ListHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.sink = &sink;
-        h.users = &users;
-        h.room = &room;
-        h.scripts = &scripts;
-        h.modUsersPath = dir.file("modusers.dat");
-        tags = std::make_unique<ListTags>(session, h, change);
-        tags->install(dispatcher);
+        tags.install(dispatcher);
     }
     void line(const QByteArray &tag, const QByteArray &payload, const QByteArray &from = " ")
     {
@@ -88,7 +50,7 @@ TEST(ListTags, RoomListRowsAndCaptions)
 {
     Fixture f;
     f.line("[CLEARROOMS]", {});
-    EXPECT_EQ(f.sink.rowCount("RoomList"), 2);
+    EXPECT_EQ(f.sink.rowCount(ListGrid::RoomList), 2);
     EXPECT_EQ(f.sink.texts["RoomListForm"], "Room List");
     f.line("[ADD A ROOM]", "12|3,Main Hall");
     f.line("[ADD A ROOM]", "|5,Lobby"); // separator first: ignored
@@ -96,13 +58,13 @@ TEST(ListTags, RoomListRowsAndCaptions)
     EXPECT_EQ(f.sink.texts["RoomListForm"], "Room List - 2");
     f.line("[END ROOMS ]", {});
     // Row 0 is the caption row; the spare row is gone.
-    EXPECT_EQ(f.sink.rowCount("RoomList"), 3);
-    EXPECT_EQ(f.sink.cell("RoomList", 1, 0), "12");
-    EXPECT_EQ(f.sink.cell("RoomList", 1, 1), "Main Hall");
-    EXPECT_EQ(f.sink.cell("RoomList", 1, 2), "3");
-    EXPECT_EQ(f.sink.cell("RoomList", 2, 1), "Garden, East");
+    EXPECT_EQ(f.sink.rowCount(ListGrid::RoomList), 3);
+    EXPECT_EQ(f.sink.cell(ListGrid::RoomList, 1, 0), "12");
+    EXPECT_EQ(f.sink.cell(ListGrid::RoomList, 1, 1), "Main Hall");
+    EXPECT_EQ(f.sink.cell(ListGrid::RoomList, 1, 2), "3");
+    EXPECT_EQ(f.sink.cell(ListGrid::RoomList, 2, 1), "Garden, East");
     EXPECT_EQ(f.sink.texts["RoomListFind"], "*");
-    EXPECT_TRUE(f.sink.actions.contains("RoomListFindKeyPress"));
+    EXPECT_TRUE(f.sink.actions.contains("FilterRoomList"));
     EXPECT_TRUE(f.sink.visible["RoomSearchList"]);
 }
 
@@ -113,22 +75,22 @@ TEST(ListTags, UserListTakesTheSender)
     f.line("[ADD A USER]", "7,Lobby", "Alice");
     f.line("[ADD A USER]", ",Nowhere", "Bob");
     f.line("[END USERS ]", {});
-    EXPECT_EQ(f.sink.rowCount("UserList"), 2);
-    EXPECT_EQ(f.sink.cell("UserList", 1, 0), "Alice");
-    EXPECT_EQ(f.sink.cell("UserList", 1, 1), "Lobby");
-    EXPECT_EQ(f.sink.cell("UserList", 1, 2), "7");
+    EXPECT_EQ(f.sink.rowCount(ListGrid::UserList), 2);
+    EXPECT_EQ(f.sink.cell(ListGrid::UserList, 1, 0), "Alice");
+    EXPECT_EQ(f.sink.cell(ListGrid::UserList, 1, 1), "Lobby");
+    EXPECT_EQ(f.sink.cell(ListGrid::UserList, 1, 2), "7");
     EXPECT_EQ(f.sink.texts["UserListForm"], "Users List - 1");
 }
 
 TEST(ListTags, EndLinesNeverGoBelowTheFixedRows)
 {
     Fixture f;
-    f.sink.setRowCount("RoomList", 1);
+    f.sink.setRowCount(ListGrid::RoomList, 1);
     f.line("[END ROOMS ]", {});
     f.line("[END ROOMS ]", {});
-    EXPECT_EQ(f.sink.rowCount("RoomList"), 1);
+    EXPECT_EQ(f.sink.rowCount(ListGrid::RoomList), 1);
     f.line("[END SOUNDS]", {});
-    EXPECT_EQ(f.sink.rowCount("SoundsList"), 0);
+    EXPECT_EQ(f.sink.rowCount(ListGrid::SoundsList), 0);
 }
 
 TEST(ListTags, SoundsAndMidis)
@@ -142,15 +104,15 @@ TEST(ListTags, SoundsAndMidis)
     f.line("[ADDA SOUND]", "|bad");
     EXPECT_EQ(f.sink.texts["SoundsForm"], "Wavs List - 3"); // the count before the test of the line
     f.line("[END SOUNDS]", {});
-    EXPECT_EQ(f.sink.column("SoundsList", 0), (QList<QByteArray>{"bell.wav", "zap.wav"})); // by column 1
-    EXPECT_TRUE(f.sink.actions.contains("SoundsListFindKeyPress"));
+    EXPECT_EQ(f.sink.column(ListGrid::SoundsList, 0), (QList<QByteArray>{"bell.wav", "zap.wav"})); // by column 1
+    EXPECT_TRUE(f.sink.actions.contains("FilterSoundsList"));
 
     f.line("[BEG MIDIS ]", {});
-    EXPECT_TRUE(f.sink.actions.contains("MidisButtonClick"));
+    EXPECT_TRUE(f.sink.actions.contains("ShowMidisPanel"));
     f.line("[ADD A MIDI]", "tune.mid|1");
     f.line("[ADD A MIDI]", "Alpha.mid|2");
     f.line("[END MIDIS ]", {});
-    EXPECT_EQ(f.sink.column("MidisList", 0), (QList<QByteArray>{"Alpha.mid", "Tune.mid"}));
+    EXPECT_EQ(f.sink.column(ListGrid::MidisList, 0), (QList<QByteArray>{"Alpha.mid", "Tune.mid"}));
     EXPECT_EQ(f.sink.texts["SoundsForm"], "Midis List - 2");
 }
 
@@ -161,7 +123,7 @@ TEST(ListTags, MediaListSkipsPropPicturesInAnyCase)
     f.line("[ADDA MEDIA]", "[prop]123.png|4096");
     f.line("[ADDA MEDIA]", "room.jpg|100");
     f.line("[END MEDIA ]", {});
-    EXPECT_EQ(f.sink.column("MediaFilesGrid", 0), QList<QByteArray>{"room.jpg"});
+    EXPECT_EQ(f.sink.column(ListGrid::MediaFilesGrid, 0), QList<QByteArray>{"room.jpg"});
     EXPECT_EQ(f.sink.texts["MediaLabel3"], "2");
 }
 
@@ -190,8 +152,8 @@ TEST(ListTags, StaffColumnsAndMaskedPassword)
     EXPECT_FALSE(f.sink.enabled["SRSaveSpeedButton"]);
     f.line("[ADD STAFF ]", full);
     f.line("[END STAFF ]", {});
-    EXPECT_EQ(f.sink.rowCount("SUUsersEditGrid"), 1);
-    EXPECT_EQ(f.sink.cell("SUUsersEditGrid", 0, 1), "secret");
+    EXPECT_EQ(f.sink.rowCount(ListGrid::SUUsersEditGrid), 1);
+    EXPECT_EQ(f.sink.cell(ListGrid::SUUsersEditGrid, 0, 1), "secret");
     EXPECT_TRUE((f.sink.grids["SUUsersEditGrid"].secret[{0, 1}]));
     EXPECT_EQ(f.sink.texts["SUPassword"], "secret");
     EXPECT_TRUE(f.sink.secretTexts["SUPassword"]);
@@ -209,13 +171,13 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
     f.line("[ADD TOURRM]", "Lobby");
     f.line("[ADD TOURRM]", "Garden");
     f.line("[END TOURRM]", {});
-    EXPECT_TRUE(f.tags->tourActive());
+    EXPECT_TRUE(f.tags.tourActive());
     EXPECT_EQ(f.sink.tops["TourToolBand"], 17);
     // Media stopped before the leave and again by the reset; the view cleared.
     EXPECT_EQ(f.media.calls, (QStringList{"stop room media", "stop room media"}));
     EXPECT_TRUE(f.view.calls.contains("clear view"));
     EXPECT_TRUE(f.session.lastRoomName.isEmpty());
-    EXPECT_EQ(f.scripts.runs, QList<QByteArray>{"6(Me,)"});
+    EXPECT_EQ(f.c.scripts.calls, QList<QByteArray>{"room 6 Me "});
     EXPECT_FALSE(f.session.roomScriptReady);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Lobby"}));
     EXPECT_EQ(f.chat.lines.back(), "Room 1 of 2");
@@ -224,7 +186,7 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
     Fixture g;
     g.line("[BEGIN TOUR]", {});
     g.line("[END TOURRM]", {});
-    EXPECT_FALSE(g.tags->tourActive());
+    EXPECT_FALSE(g.tags.tourActive());
     EXPECT_TRUE(g.sender.lines.isEmpty());
 }
 
@@ -242,13 +204,13 @@ TEST(ListTags, ModUsersFileIsWrittenWholeAtTheEnd)
     ASSERT_EQ(bytes.size(), 2 * 677);
     EXPECT_EQ(ModUserRec::fromBytes(bytes).name, "Bobby");
     EXPECT_EQ(ModUserRec::fromBytes(bytes.mid(677)).hash1, " ");
-    EXPECT_TRUE(f.sink.actions.contains("UpdateModUsers"));
+    EXPECT_TRUE(f.sink.actions.contains("ReloadModeratedUsers"));
     EXPECT_TRUE(f.sink.enabled["SRMURefreshSpeedButton"]);
 
     // A list that a lost connection cut off is dropped; a later end line writes nothing.
     f.line("[BEGINMUSRS]", {});
     f.line("[ADD MUSERS]", "B            1,1z");
-    f.tags->dropPartialLists();
+    f.tags.dropPartialLists();
     f.line("[END MUSERS]", {});
     EXPECT_EQ(f.dir.read("modusers.dat").size(), 2 * 677);
 }
@@ -263,9 +225,9 @@ TEST(ListTags, RulesNewsAndRequests)
     f.line("[END NEWS  ]", {});
     EXPECT_EQ(f.chat.lines, (QList<QByteArray>{"_Server Rules_", "  Be kind", "_End Of Server Rules_", "_Server News_",
                                                "_End Of Server News_"}));
-    EXPECT_TRUE(f.tags->sendListRooms());
+    EXPECT_TRUE(f.tags.sendListRooms());
     f.sender.connected = false;
-    EXPECT_FALSE(f.tags->sendListUsers());
+    EXPECT_FALSE(f.tags.sendListUsers());
     EXPECT_EQ(f.chat.lines.back(), "Error requesting user list.");
 }
 

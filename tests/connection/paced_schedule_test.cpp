@@ -1,38 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/paced_schedule.h"
 
+#include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_sender.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace qo::connection;
+using qo::test::ManualTimers;
 using qo::test::RecordingSender;
 
 namespace {
 
-// An injected clock: timers fire in order of their due time when the test advances.
-struct FakeClock {
-    std::uint32_t now = 0;
-    std::multimap<std::uint32_t, std::function<void()>> due;
-    void after(int ms, std::function<void()> fn) { due.emplace(now + static_cast<std::uint32_t>(ms), std::move(fn)); }
-    void runAll()
-    {
-        while (!due.empty()) {
-            auto it = due.begin();
-            now = it->first;
-            auto fn = std::move(it->second);
-            due.erase(it);
-            fn();
-        }
-    }
-};
-
 // Records each line with the clock time it was written at.
 class TimedSender : public qo::LineSender {
 public:
-    explicit TimedSender(FakeClock &c) : m_clock(c) {}
+    explicit TimedSender(ManualTimers &c) : m_clock(c) {}
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error) override
     {
         if (failOn == tag) {
@@ -40,14 +23,14 @@ public:
                 *error = "broken pipe";
             return false;
         }
-        lines.append(QByteArray::number(m_clock.now) + " " + tag.toByteArray() + payload.toByteArray());
+        lines.append(QByteArray::number(m_clock.now()) + " " + tag.toByteArray() + payload.toByteArray());
         return true;
     }
     QByteArray failOn;
     QList<QByteArray> lines;
 
 private:
-    FakeClock &m_clock;
+    ManualTimers &m_clock;
 };
 
 class RecordingDisplay : public TransferDisplay {
@@ -76,14 +59,15 @@ PacedSchedule sample()
 
 TEST(PacedSchedule, MainThreadRunKeepsTheTokenAndPacesOnTheClock)
 {
-    FakeClock clock;
+    ManualTimers clock;
+    clock.setNow(0);
     TimedSender sender(clock);
     RecordingDisplay display;
     auto released = std::make_shared<int>(0);
     std::shared_ptr<void> token(nullptr, [released](void *) { ++*released; });
     bool result = false;
     runOnMainThread(std::make_shared<const PacedSchedule>(sample()), {&sender, &display, {}, {}},
-                    [&clock](int ms, std::function<void()> fn) { clock.after(ms, std::move(fn)); }, std::move(token),
+                    clock, std::move(token),
                     [&result](bool ok) { result = ok; });
     // The first line goes out at once; the rest waits on the clock while the token is held.
     EXPECT_EQ(sender.lines, QList<QByteArray>{"0 [A]1"});
@@ -97,14 +81,15 @@ TEST(PacedSchedule, MainThreadRunKeepsTheTokenAndPacesOnTheClock)
 
 TEST(PacedSchedule, StopsAtTheFirstFailedWriteUnlessIgnored)
 {
-    FakeClock clock;
+    ManualTimers clock;
+    clock.setNow(0);
     TimedSender sender(clock);
     sender.failOn = "[C]";
     QList<QByteArray> failures;
     PacedRun run{&sender, nullptr, [&failures](const QByteArray &tag, const QString &e) { failures.append(tag + e.toUtf8()); }, {}};
     bool result = true;
     runOnMainThread(std::make_shared<const PacedSchedule>(sample()), run,
-                    [&clock](int ms, std::function<void()> fn) { clock.after(ms, std::move(fn)); }, {},
+                    clock, {},
                     [&result](bool ok) { result = ok; });
     clock.runAll();
     // "[C]" ignores failures, so "[D]" still goes.
@@ -114,21 +99,22 @@ TEST(PacedSchedule, StopsAtTheFirstFailedWriteUnlessIgnored)
     sender.lines.clear();
     sender.failOn = "[B]";
     runOnMainThread(std::make_shared<const PacedSchedule>(sample()), run,
-                    [&clock](int ms, std::function<void()> fn) { clock.after(ms, std::move(fn)); }, {},
+                    clock, {},
                     [&result](bool ok) { result = ok; });
     clock.runAll();
-    EXPECT_EQ(sender.lines, QList<QByteArray>{QByteArray::number(clock.now - 100) + " [A]1"});
+    EXPECT_EQ(sender.lines, QList<QByteArray>{QByteArray::number(clock.now() - 100) + " [A]1"});
     EXPECT_EQ(failures, QList<QByteArray>{"[B]broken pipe"});
     EXPECT_FALSE(result);
 }
 
 TEST(PacedSchedule, CancelledRunStopsAtItsNextStep)
 {
-    FakeClock clock;
+    ManualTimers clock;
+    clock.setNow(0);
     TimedSender sender(clock);
     bool cancelled = false;
     runOnMainThread(std::make_shared<const PacedSchedule>(sample()), {&sender, nullptr, {}, [&] { return cancelled; }},
-                    [&clock](int ms, std::function<void()> fn) { clock.after(ms, std::move(fn)); }, {});
+                    clock, {});
     cancelled = true;
     clock.runAll();
     EXPECT_EQ(sender.lines.size(), 1);
@@ -136,11 +122,12 @@ TEST(PacedSchedule, CancelledRunStopsAtItsNextStep)
 
 TEST(PacedSchedule, BlockingRunSleepsAndHandsDisplayStepsOver)
 {
-    FakeClock clock;
+    ManualTimers clock;
+    clock.setNow(0);
     TimedSender sender(clock);
     RecordingDisplay display;
     QList<std::function<void()>> handed;
-    const bool ok = runBlocking(sample(), {&sender, &display, {}, {}}, [&clock](int ms) { clock.now += ms; },
+    const bool ok = runBlocking(sample(), {&sender, &display, {}, {}}, [&clock](int ms) { clock.setNow(clock.now() + std::uint32_t(ms)); },
                                 [&handed](std::function<void()> fn) { handed.append(std::move(fn)); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(sender.lines, (QList<QByteArray>{"0 [A]1", "100 [B]2", "600 [C]3", "600 [D]4"}));

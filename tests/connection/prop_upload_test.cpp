@@ -34,13 +34,13 @@ TEST(PropUpload, RequestWritesTheFilesThenTheReaderUploads)
 
     QList<std::function<void()>> handed;
     std::uint32_t slept = 0;
-    PropUpload upload(*f.tags, &f.sender, &f.display,
-                      {[&handed](std::function<void()> fn) { handed.append(std::move(fn)); },
-                       [&slept, &f](int ms) {
-                           slept += static_cast<std::uint32_t>(ms);
-                           f.timers.now += static_cast<std::uint32_t>(ms);
-                       },
-                       {}});
+    ReaderPacing pacing;
+    pacing.sleep = [&slept, &f](int ms) {
+        slept += static_cast<std::uint32_t>(ms);
+        f.timers.setNow(f.timers.now() + static_cast<std::uint32_t>(ms));
+    };
+    pacing.toMain = [&handed](std::function<void()> fn) { handed.append(std::move(fn)); };
+    PropUpload upload(*f.tags, f.display, pacing);
     upload.writeRequestedProp("MINE"); // main thread
     upload.uploadProp("MINE");         // reader thread
     const QByteArray text = encodeBase64(f.dir.read("Cache/MINE.png"));
@@ -50,13 +50,13 @@ TEST(PropUpload, RequestWritesTheFilesThenTheReaderUploads)
     EXPECT_EQ(f.sender.lines[n + 1].left(12), "[PRPULFINAL]");
     const auto prop = qo::avatars::readPropFile(f.cache("MINE.prp"), nullptr);
     EXPECT_EQ(f.sender.lines[n + 2], "[PRPULHEADR]MINE|||" + propHeaderText(*prop));
-    // The header follows the final delay; SendAVChange 300 ms after it, on the main thread.
+    // The header follows the final delay; my AV is announced 300 ms after it, on the main thread.
     EXPECT_EQ(f.sender.times[n + 2] - f.sender.times[n + 1], 100u * (n > 0 ? 1 : 0) + 1000u);
     EXPECT_EQ(slept, 100u * static_cast<std::uint32_t>(n) + 1000u + 300u);
-    EXPECT_EQ(f.avChanges, 0);
+    EXPECT_EQ(f.avChanges(), 0);
     for (auto &fn : handed)
         fn();
-    EXPECT_EQ(f.avChanges, 1);
+    EXPECT_EQ(f.avChanges(), 1);
 
     // A second upload of the same ID without a new preparation sends nothing.
     upload.uploadProp("MINE");
@@ -67,7 +67,9 @@ TEST(PropUpload, UnreadablePropSendsNothing)
 {
     TransferFixture f;
     f.dir.write("Cache/BAD.prp", "short");
-    PropUpload upload(*f.tags, &f.sender, &f.display, {{}, [](int) {}, {}});
+    ReaderPacing pacing;
+    pacing.sleep = [](int) {};
+    PropUpload upload(*f.tags, f.display, pacing);
     upload.writeRequestedProp("BAD");
     upload.uploadProp("BAD");
     EXPECT_TRUE(f.sender.lines.isEmpty());

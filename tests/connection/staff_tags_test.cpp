@@ -2,7 +2,7 @@
 #include "connection/staff_tags.h"
 
 #include "connection/room_reset.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -13,28 +13,33 @@ using qo::test::TestServer;
 
 namespace {
 
+// The staff windows: enabled controls, sign-offs and settings refreshes counted.
+class RecordingStaffWindows : public StaffWindows {
+public:
+    void enableStaffControl(StaffControl c) override { enabled.append(c); }
+    void signOff() override { ++disconnects; }
+    void serverSettingsChanged() override { ++refreshes; }
+    QList<StaffControl> enabled;
+    int disconnects = 0, refreshes = 0;
+};
+
 struct Fixture {
-    SessionState session;
+    qo::test::ContextFixture c;
     StaffState staff;
     ServerSettingsModel settings;
-    RecordingChatLog chat;
-    RoomUsers users;
-    QList<StaffControl> enabled;
-    int disconnects = 0, redraws = 0;
+    RecordingStaffWindows windows;
+    SessionState &session = c.session;
+    RecordingChatLog &chat = c.chat;
+    RoomUsers &users = c.users;
+    QList<StaffControl> &enabled = windows.enabled;
+    int &disconnects = windows.disconnects;
+    int &redraws = c.view.redraws;
     LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
-    std::unique_ptr<StaffTags> tags;
+    StaffTags tags{c.ctx, staff, settings, c.view, windows};
 
     Fixture()
     {
-        StaffHooks h;
-        h.chat = &chat;
-        h.users = &users;
-        h.enableControl = [this](StaffControl c) { enabled.append(c); };
-        h.requestRedraw = [this] { ++redraws; };
-        h.disconnect = [this] { ++disconnects; };
-        h.serverFolderName = [](QByteArrayView n) { return n.toByteArray().replace(' ', '_'); };
-        tags = std::make_unique<StaffTags>(session, staff, settings, h);
-        tags->install(dispatcher);
+        tags.install(dispatcher);
         users.myName = "Me";
         users[0].setName("Other");
         users[1].setName("Me");
@@ -164,6 +169,8 @@ TEST(StaffTags, SettingsLinesFillTheModel)
     EXPECT_TRUE(s.roles[static_cast<int>(Role::Member)].handle.isEmpty());
     // The media address line is another tag and leaves the model alone.
     EXPECT_TRUE(f.session.mediaBaseUrl.isEmpty());
+    // Each line that wrote the model asked the administration window to read it again.
+    EXPECT_EQ(f.windows.refreshes, 14);
 }
 
 // Each role line fills its own pair of edits; "[BASE URL= ]" is the media address, not the
@@ -221,7 +228,7 @@ TEST(ServerSettingsView, ShowsTheModelAndRefreshAsksTheServer)
 {
     Fixture f;
     qo::test::RecordingSender sender;
-    ServerSettingsView view(f.settings, &sender);
+    ServerSettingsView view(f.settings, sender);
     f.line(" ", "[SET ADMIN ]", "[50]keeper");
     f.line(" ", "[DIR SERVER]", "Yhost");
     view.refresh();

@@ -4,39 +4,31 @@
 #pragma once
 
 #include "avatars/record_file.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_record.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
 #include "connection/room_reset.h"
+#include "connection/tick_requests.h"
 #include "connection/transfer_tags.h"
-#include "list_sink_fake.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_own_avatar.h"
+#include "support/fakes/recording_room_view.h"
+#include "support/fakes/recording_scripts.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
-
-#include <map>
 
 namespace qo::test {
 
-struct FakeTimers {
-    std::uint32_t now = 0;
-    std::multimap<std::uint32_t, std::function<void()>> due;
-    void after(int ms, std::function<void()> fn) { due.emplace(now + static_cast<std::uint32_t>(ms), std::move(fn)); }
-    void runAll()
-    {
-        while (!due.empty()) {
-            auto it = due.begin();
-            now = it->first;
-            auto fn = std::move(it->second);
-            due.erase(it);
-            fn();
-        }
-    }
-};
-
 class TimedSender : public LineSender {
 public:
-    explicit TimedSender(FakeTimers &t) : m_timers(t) {}
+    explicit TimedSender(ManualTimers &t) : m_timers(t) {}
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error) override
     {
         std::lock_guard lock(m_mutex);
@@ -46,7 +38,7 @@ public:
             return false;
         }
         lines.append(tag.toByteArray() + payload.toByteArray());
-        times.append(m_timers.now);
+        times.append(m_timers.now());
         return true;
     }
     QList<QByteArray> tags() const
@@ -61,7 +53,7 @@ public:
     QList<std::uint32_t> times;
 
 private:
-    FakeTimers &m_timers;
+    ManualTimers &m_timers;
     std::mutex m_mutex;
 };
 
@@ -71,6 +63,30 @@ public:
     void setGaugeMaximum(int m) override { events.append("max " + QByteArray::number(m)); }
     void setStatus(const QByteArray &t) override { events.append("status " + t); }
     QList<QByteArray> events;
+};
+
+// The profile window and my profile: what was shown is recorded, my record is `mine`.
+class FakeProfiles : public connection::Profiles {
+public:
+    std::optional<connection::MyProfile> myProfile() override { return mine; }
+    void showProfileOf(const QByteArray &name) override { shownFor.append(name); }
+    void setProfileTexts(const connection::ProfileTexts &t) override { texts = t; }
+    void showProfileProp(const QString &p) override { previews.append(QFileInfo(p).fileName().toLatin1()); }
+    void setProfileTextColour(const QByteArray &c) override { colour = c; }
+
+    std::optional<connection::MyProfile> mine;
+    QList<QByteArray> shownFor, previews;
+    connection::ProfileTexts texts;
+    QByteArray colour;
+};
+
+// Prop pictures: the files asked for and the strip cells drawn, by room AV.
+class FakePropPictures : public connection::PropPictures {
+public:
+    void fetchPropPicture(const QByteArray &file) override { fetches.append(file); }
+    void showRoomAvProp(int av, const avatars::PropRec &prop) override { stripCells.insert(av, prop.id()); }
+    QList<QByteArray> fetches;
+    QMap<int, QByteArray> stripCells;
 };
 
 // A prop with a recognisable picture: pixel (x, y) = (x, y, x ^ y, x + y).
@@ -103,16 +119,20 @@ struct TransferFixture {
     TempAppDir dir;
     connection::SessionState session;
     RecordingChatLog chat;
-    FakeTimers timers;
+    ManualTimers timers;
     TimedSender sender{timers};
+    RecordingScripts scripts;
     FakeDisplay display;
     SettingsStore settings;
-    FakeListSink windows;
     connection::RoomUsers users;
     connection::RoomLocalState local;
     connection::RoomRec room;
-    int avChanges = 0;
-    QList<QByteArray> fetches, previews;
+    connection::TickRequests tick;
+    connection::ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tick};
+    RecordingOwnAvatar ownAvatar;
+    RecordingRoomView view;
+    FakeProfiles profiles;
+    FakePropPictures pictures;
     connection::LineDispatcher dispatcher{connection::LineDispatcher::Hooks{
         &chat, {}, [this](QByteArrayView n) { return connection::findUserByName(users, n); }, {}}};
     std::unique_ptr<connection::TransferTags> tags;
@@ -120,6 +140,7 @@ struct TransferFixture {
 
     TransferFixture()
     {
+        timers.setNow(0);
         session.myName = "Me";
         session.serverAddress = "127.0.0.1";
         users.myName = "Me";
@@ -127,26 +148,12 @@ struct TransferFixture {
         users[0].setName("Me");
         users[1].setName("Alice");
         users.setMyUserIndex(0);
-        connection::TransferHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.users = &users;
-        h.local = &local;
-        h.room = &room;
-        h.display = &display;
-        h.windows = &windows;
-        h.after = [this](int ms, std::function<void()> fn) { timers.after(ms, std::move(fn)); };
-        h.sendAvChange = [this] { ++avChanges; };
-        h.httpGet = [this](const QByteArray &url, int port, const QString &dest) {
-            fetches.append(url + " " + QByteArray::number(port) + " " + QFileInfo(dest).fileName().toLatin1());
-        };
-        h.loadPropPreview = [this](const QString &p) { previews.append(QFileInfo(p).fileName().toLatin1()); };
-        h.cacheFolder = dir.file("Cache");
-        h.downloadsFolder = dir.file("Downloads");
-        QDir().mkpath(h.cacheFolder);
-        tags = std::make_unique<connection::TransferTags>(session, settings, h);
+        connection::TransferFolders folders{dir.file("Cache"), dir.file("Downloads")};
+        QDir().mkpath(folders.cache);
+        tags = std::make_unique<connection::TransferTags>(ctx, display, ownAvatar, view, profiles, pictures, folders);
         tags->install(dispatcher);
     }
+    int avChanges() const { return int(ownAvatar.calls.count("announce")); }
 
     // Handles one server line; the hand-off token counts its release.
     void line(const QByteArray &tag, const QByteArray &payload, const QByteArray &from = " ")

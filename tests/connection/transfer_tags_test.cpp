@@ -45,12 +45,12 @@ TEST(TransferTags, PropRecordUploadOfAWornPropIsPaced)
     EXPECT_EQ(f.sender.lines[0], "[PROPSTART#]worn1|||267736");
     EXPECT_EQ(f.sender.lines[65].left(12), "[PROPCHUNK#]");
     EXPECT_EQ(f.sender.lines[66].size(), 12 + 8 + 1496);
-    // 100 ms after each chunk; the final follows chunk 65 at once; SendAVChange after 500 ms more.
+    // 100 ms after each chunk; the final follows chunk 65 at once; my AV announced 500 ms later.
     EXPECT_EQ(f.sender.times[1], 0u);
     EXPECT_EQ(f.sender.times[2], 100u);
     EXPECT_EQ(f.sender.times[66], f.sender.times[65]);
-    EXPECT_EQ(f.timers.now, 65u * 100 + 500);
-    EXPECT_EQ(f.avChanges, 1);
+    EXPECT_EQ(f.timers.now(), 65u * 100 + 500);
+    EXPECT_EQ(f.avChanges(), 1);
     QByteArray text;
     for (int k = 1; k < 67; ++k)
         text += f.sender.lines[k].mid(20);
@@ -121,7 +121,7 @@ TEST(TransferTags, MediaUploadOnlyForARequestedPath)
     EXPECT_EQ(f.sender.tags(), (QList<QByteArray>{"[BEGMEDIAUP]", "[ENDMEDIAUP]"}));
     EXPECT_EQ(f.sender.lines[1], "[ENDMEDIAUP]room.wav");
     EXPECT_TRUE(f.display.events.contains("status File UL: 1 of 2"));
-    EXPECT_EQ(f.timers.now, 600u);
+    EXPECT_EQ(f.timers.now(), 600u);
     // A request is used once.
     f.line("[SEND MEDIA]", path.toLocal8Bit());
     EXPECT_EQ(f.sender.lines.size(), 2);
@@ -140,7 +140,7 @@ TEST(TransferTags, PropPulledPartByPart)
     EXPECT_EQ(f.sender.lines.size(), 1); // 500 ms first
     f.timers.runAll();
     EXPECT_EQ(f.sender.lines.back(), "[SNDAV PART]2,[Alice|2]P2.prp");
-    EXPECT_EQ(f.timers.now, 500u);
+    EXPECT_EQ(f.timers.now(), 500u);
     f.line("[PROPCHUNK ]", "[Nobody|2]Other.prp|||xx"); // no entry: nothing is sent
     f.timers.runAll();
     EXPECT_EQ(f.sender.lines.size(), 2);
@@ -161,7 +161,7 @@ TEST(TransferTags, PullWithDialUpWaitsLonger)
     f.tags->pendingDownloads().claim("X.prp");
     f.line("[PROPCHUNK ]", "[Alice|1]X.prp|||AAAA");
     f.timers.runAll();
-    EXPECT_EQ(f.timers.now, 502u); // 500 + 2 x max(1, 0)
+    EXPECT_EQ(f.timers.now(), 502u); // 500 + 2 x max(1, 0)
 }
 
 TEST(TransferTags, DamagedOrShortPullsLeaveNoFile)
@@ -193,8 +193,11 @@ TEST(TransferTags, UserProfileRequestsItsPropEvenWithTheTableFull)
         f.tags->pendingDownloads().claim("busy" + QByteArray::number(i));
     f.line("[USRPROFILE]", "0|PP|Alice A|a@b.c|http://x|one|two|three|four|five|10,20,30", "Alice");
     EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[SNDPRPTOME]Alice|||-1,PP"});
-    EXPECT_EQ(f.windows.texts["UserProfileForm"], "Profile for: Alice");
-    EXPECT_EQ(f.windows.texts["ProfileAbout5"], "five");
+    EXPECT_EQ(f.profiles.shownFor, QList<QByteArray>{"Alice"});
+    EXPECT_EQ(f.profiles.texts.name, "Alice A");
+    EXPECT_EQ(f.profiles.texts.url, "http://x");
+    EXPECT_EQ(f.profiles.texts.about[4], "five");
+    EXPECT_EQ(f.profiles.colour, "10,20,30");
     EXPECT_EQ(f.tags->profilePropId(), "PP");
 }
 
@@ -209,7 +212,7 @@ TEST(TransferTags, ProfilePropArrivesPartByPart)
     f.timers.runAll();
     EXPECT_EQ(f.sender.lines.mid(1), (QList<QByteArray>{"[NEEDPROPRP]1,PP.prp", "[NEEDPROPRP]2,PP.prp"}));
     EXPECT_TRUE(QFile::exists(f.cache("PP.prp")));
-    EXPECT_EQ(f.previews, QList<QByteArray>{"PP.prp"});
+    EXPECT_EQ(f.profiles.previews, QList<QByteArray>{"PP.prp"});
 }
 
 // "Enable Profile" is off in a new store, as a new profile record holds it: requests are refused.
@@ -226,13 +229,11 @@ TEST(TransferTags, ProfileRequestsFollowEnableProfile)
     }
     TransferFixture f;
     f.settings.setChecked(Setting::SetupEnableProfileCheckBox, true);
-    f.tags->hooks().myProfile = [] {
-        MyProfile p;
-        p.propId = "MYPROP";
-        p.name = "Me";
-        p.about[0] = "hello";
-        return std::optional<MyProfile>(p);
-    };
+    MyProfile mine;
+    mine.propId = "MYPROP";
+    mine.name = "Me";
+    mine.about[0] = "hello";
+    f.profiles.mine = mine;
     f.line("[SNDPROFILE]", "SYSTEM");
     f.timers.runAll();
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[MY PROPROP]MYPROP",
@@ -329,21 +330,28 @@ TEST(TransferTags, FileStreamsAreKeptApartAndCheckedBySize)
 TEST(TransferTags, PropHeaderFillsTheSlotAndFetchesThePicture)
 {
     TransferFixture f;
-    f.session.mediaPort = 8123;
     const avatars::PropRec p = sampleProp("H 1");
     f.line("[PRPHEADDER]", "Alice|||3,H 1|||" + propHeaderText(p));
     ASSERT_TRUE(QFile::exists(f.cache("H 1.prp")));
     EXPECT_EQ(f.users[1].av.frameCount, 3);
     EXPECT_EQ(f.users[1].av.props[2].name(), "Hat");
     EXPECT_EQ(f.users[1].av.props[2].pixel(5, 5).a, 0); // zero planes until the picture comes
-    EXPECT_EQ(f.fetches, QList<QByteArray>{"http://127.0.0.1/%5BPROP%5DH%201.png 8123 [PROP]H 1.png"});
+    EXPECT_EQ(f.pictures.fetches, QList<QByteArray>{"[PROP]H 1.png"});
 
-    // The picture is there: planes from it, every slot that wears the prop gets it.
+    // The picture is there: planes from it, every slot that wears the prop gets it, and so do
+    // the room AVs it starts (in any case) in the strip.
     ASSERT_TRUE(avatars::propToImage(p).save(f.cache("[PROP]H 1.png"), "png"));
     f.users[0].av.props[5] = f.users[1].av.props[2];
+    f.room.setAvCount(3);
+    f.room.setRoomAvPropId(1, 1, "other");
+    f.room.setRoomAvPropId(3, 1, "h 1");
+    const int redraws = f.view.redraws;
     f.line("[PRPHEADDER]", "Prop Room Prop|||3,H 1|||" + propHeaderText(p));
     EXPECT_EQ(f.users[0].av.props[5].pixel(7, 9), p.pixel(7, 9));
     EXPECT_EQ(f.users[1].av.props[2].pixel(7, 9), p.pixel(7, 9));
+    EXPECT_EQ(f.pictures.fetches.size(), 1);
+    EXPECT_EQ(f.pictures.stripCells, (QMap<int, QByteArray>{{3, "H 1"}}));
+    EXPECT_GT(f.view.redraws, redraws);
     const auto cached = avatars::readPropFile(f.cache("H 1.prp"), nullptr);
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->pixel(100, 3), p.pixel(100, 3));

@@ -1,44 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// End to end: two clients, each with its own data folder, in room 0 of the scripted server. A
-// answers the server's upload requests for its worn prop and a sprite; the server checks the
-// chunks and serves the same text to B, which pulls the prop part by part after a profile from A
-// and asks for the sprite after A announced it. Waits run on a clock scaled down 20 times.
-#include "test_server.h"
+// Transfers end to end: the running client, built by the composition root, in room 0 of the
+// scripted server with Alpha, a user the server plays. The client answers the server's upload
+// requests for its worn prop, the prop's picture and a sprite, each followed by its announce; it
+// pulls Alpha's profile prop part by part, asks for and loads Alpha's sprite, and writes file
+// streams into Downloads/ with the main window's gauge and status label.
+#include "running_client.h"
 #include "transfer_script.h"
 
 #include "avatars/blob_record.h"
 #include "avatars/prop_record.h"
-#include "connection/prop_upload.h"
-#include "connection/room_reset.h"
-#include "connection/transfer_tags.h"
-#include "shell/client_core.h"
-#include "support/fakes/recording_sender.h"
-#include "support/tick_settings.h"
+#include "avatars/record_file.h"
+#include "connection/chunk_codec.h"
+#include "connection/room_users.h"
+#include "shell/ui/form1.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
+#include <QLabel>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
-#include "support/wait_until.h"
-
-#include <chrono>
-#include <thread>
-
 using namespace qo;
 using namespace qo::connection;
-using qo::test::RecordingChatLog;
 using qo::test::TestServer;
 
 namespace {
 
 // Transfers are paced, so these waits are longer than the shared default.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
     return qo::test::waitUntil(done, timeoutMs);
 }
@@ -52,190 +40,166 @@ bool receivedFrom(const TestServer &server, const QByteArray &name, const QByteA
     return false;
 }
 
-// Quick prop chunks and profiles on.
-struct Settings : test::QuietTickSettings {
-    Settings()
-    {
-        setText(Setting::PropChunkDelay, "20");
-        setChecked(Setting::SetupEnableProfileCheckBox, true);
-    }
-};
-
-// The connection takes its prop uploader before the transfer tags exist.
-class ForwardingUploader : public PropUploader {
-public:
-    void uploadProp(const QByteArray &id) override
-    {
-        if (target)
-            target->uploadProp(id);
-    }
-    void writeRequestedProp(const QByteArray &id) override
-    {
-        if (target)
-            target->writeRequestedProp(id);
-    }
-    PropUploader *target = nullptr;
-};
-
-struct Client {
-    QTemporaryDir dir;
-    ForwardingUploader uploader;
-    std::unique_ptr<PropUpload> propUpload;
-    RecordingChatLog chat;
-    RoomUsers users;
-    RoomLocalState local;
-    RoomRec room;
-    Settings settings;
-    std::unique_ptr<shell::ClientCore> core;
-    std::unique_ptr<TransferTags> tags;
-    QTimer timer;
-
-    explicit Client(const QByteArray &name)
-    {
-        ConnectionSettings cs;
-        cs.connectTimeoutMs = 3000;
-        core = std::make_unique<shell::ClientCore>(shell::ClientCore::Parts{&chat, &users, nullptr, &uploader, {}, {}},
-                                                   settings, shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
-        core->tick().state().mainWindowUnlocked = true;
-        core->session().myName = name;
-        TransferHooks h;
-        h.chat = &chat;
-        h.sender = &core->connection();
-        h.users = &users;
-        h.local = &local;
-        h.room = &room;
-        h.after = [](int ms, std::function<void()> fn) { QTimer::singleShot(ms / 20, std::move(fn)); };
-        h.cacheFolder = dir.filePath("Cache");
-        h.downloadsFolder = dir.filePath("Downloads");
-        QDir().mkpath(h.cacheFolder);
-        tags = std::make_unique<TransferTags>(core->session(), settings, h);
-        tags->install(core->dispatcher());
-        PropUpload::Hooks ph;
-        ph.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 20)); };
-        propUpload = std::make_unique<PropUpload>(*tags, &core->connection(), nullptr, ph);
-        uploader.target = propUpload.get();
-        QObject::connect(&timer, &QTimer::timeout, [this] { core->tick().tick(); });
-        timer.start(10);
-    }
-    ~Client()
-    {
-        timer.stop();
-        core->connection().shutdown();
-        if (::testing::Test::HasFailure()) {
-            for (const QByteArray &l : chat.lines)
-                std::fprintf(stderr, "chat %s: %s\n", core->session().myName.constData(), l.constData());
+// The prefixes the client's lines start with, in the order the lines arrived.
+QList<QByteArray> order(const TestServer &server, const QByteArray &name, const QList<QByteArray> &prefixes)
+{
+    QList<QByteArray> out;
+    for (const TestServer::Received &r : server.received()) {
+        for (const QByteArray &p : prefixes) {
+            if (r.name == name && r.line.startsWith(p))
+                out.append(p);
         }
     }
-    void connectTo(const TestServer &server)
-    {
-        ASSERT_TRUE(core->followServerLink("qoc://127.0.0.1:" + QByteArray::number(server.port()) + ":8090"));
-    }
-    QByteArray cached(const QString &name) const
-    {
-        QFile f(dir.filePath("Cache/" + name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
+    return out;
+}
 
-avatars::PropRec wornProp()
+bool endsWith(const QList<QByteArray> &list, const QList<QByteArray> &tail)
+{
+    return list.size() >= tail.size() && list.mid(list.size() - tail.size()) == tail;
+}
+
+avatars::PropRec prop(const QByteArray &id, int seed)
 {
     avatars::PropRec p;
     for (int x = 0; x < avatars::kPropSide; ++x) {
         for (int y = 0; y < avatars::kPropSide; ++y)
-            p.setPixel(x, y, {std::uint8_t(x), std::uint8_t(y * 3), std::uint8_t(x ^ y), std::uint8_t(x + y)});
+            p.setPixel(x, y, {std::uint8_t(x + seed), std::uint8_t(y * 3), std::uint8_t(x ^ y), std::uint8_t(x + y)});
     }
-    p.setId("APROP1");
+    p.setId(id);
     p.setName("Top hat");
     return p;
 }
 
+// The running client with quick prop chunks, signed on with Alpha in the room.
+struct TransferClient : test::RunningClient {
+    TransferClient()
+    {
+        settings = "PROPCHUNKDELAY=1\r\n";
+        server.addScriptedUser("Alpha", "IDAlpha||ab|||cd");
+    }
+    void start()
+    {
+        ASSERT_NO_FATAL_FAILURE(test::RunningClient::start());
+        connection::RoomUsers &users = client->users();
+        ASSERT_TRUE(waitUntil([&] {
+            const int me = users.myUserIndex();
+            return findUserByName(users, "Alpha") >= 0 && me >= 0 && me <= users.lastUserIndex()
+                   && users[me].av.frameCount > 0;
+        }));
+        // My arrival's last steps (the default AV worn) are done once the server's next line is.
+        ASSERT_NO_FATAL_FAILURE(roundTrip());
+    }
+    RoomUserRec &me() { return client->users()[client->users().myUserIndex()]; }
+};
+
 } // namespace
 
-TEST(TransferEndToEnd, PropsAndSpritesTravelBetweenTwoClients)
+TEST(TransferEndToEnd, UploadsTheServerAsksForAndAnnouncesMyAvAfterEach)
 {
-    TestServer server;
-    ASSERT_TRUE(server.start());
-    Client a("Alpha"), b("Beta");
-    a.connectTo(server);
-    ASSERT_TRUE(waitUntil([&] { return findUserByName(a.users, "Alpha") >= 0; }));
-    b.connectTo(server);
-    ASSERT_TRUE(waitUntil([&] { return findUserByName(b.users, "Alpha") >= 0 && findUserByName(b.users, "Beta") >= 0; }));
-
-    // A wears a prop and holds a sprite in slot 3.
-    RoomUserRec &me = a.users[findUserByName(a.users, "Alpha")];
-    me.av.props[0] = wornProp();
-    me.av.frameCount = 1;
+    TransferClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    TestServer &server = c.server;
+    c.me().av.props[0] = prop("APROP1", 0);
+    c.me().av.setFrameCount(1);
     avatars::BlobRec sprite;
     sprite.setPixel(5, 6, {9, 8, 7, 255});
     sprite.setId("ASPRITE");
-    me.blobs[2] = sprite;
+    c.me().blobs[2] = sprite;
 
-    // The worn prop: 65 chunks and a final of 1,496 characters.
-    server.inject(" ", "[SENDAPROP ]", "APROP1", "Alpha");
-    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Alpha", "[PROPFINAL#]APROP1|||"); }));
-    const auto up = qo::test::collectUpload(server, "Alpha", "APROP1", "[PROPSTART#]", "[PROPCHUNK#]", "[PROPFINAL#]");
+    // The worn prop: 65 chunks and a final of 1,496 characters, then my AV is announced.
+    server.inject(" ", "[SENDAPROP ]", "APROP1", "Tester");
+    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Tester", "[PROPFINAL#]APROP1|||"); }));
+    const auto up = test::collectUpload(server, "Tester", "APROP1", "[PROPSTART#]", "[PROPCHUNK#]", "[PROPFINAL#]");
     ASSERT_TRUE(up.complete);
     EXPECT_EQ(up.announcedLength, 267736);
     EXPECT_EQ(up.chunks, 65);
     EXPECT_TRUE(up.chunksWhole);
     EXPECT_EQ(up.finalLength, 1496);
-    const QByteArray aProp = a.cached("APROP1.prp");
-    ASSERT_EQ(aProp.size(), avatars::kPropRecSize);
+    EXPECT_EQ(connection::decodeBase64Strict(up.text), c.dir.read("Cache/APROP1.prp"));
+    const QList<QByteArray> announced = {"[PROPFINAL#]", "[MYAVFRAMES]"};
+    ASSERT_TRUE(waitUntil([&] { return endsWith(order(server, "Tester", announced), announced); }));
 
-    // The prop picture: the main thread answers "[PROP-ULING]", the reader thread uploads.
-    server.inject(" ", "[SNDTHEPROP]", "APROP1", "Alpha");
-    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Alpha", "[PRPULHEADR]APROP1|||"); }));
-    const auto picture = qo::test::collectUpload(server, "Alpha", "APROP1", "[PRPULSTART]", "[PRPULCHUNK]", "[PRPULFINAL]");
+    // The prop picture: the main thread answers "[PROP-ULING]", the reader thread uploads, and the
+    // announce follows the header.
+    server.inject(" ", "[SNDTHEPROP]", "APROP1", "Tester");
+    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Tester", "[PRPULHEADR]APROP1|||"); }));
+    const auto picture = test::collectUpload(server, "Tester", "APROP1", "[PRPULSTART]", "[PRPULCHUNK]", "[PRPULFINAL]");
     ASSERT_TRUE(picture.complete);
     EXPECT_TRUE(picture.chunksWhole);
-    EXPECT_EQ(connection::decodeBase64Strict(picture.text), a.cached("APROP1.png"));
-    QList<QByteArray> order;
-    for (const TestServer::Received &r : server.received()) {
-        if (r.name == "Alpha" && (r.line.startsWith("[PROP-ULING]") || r.line.startsWith("[PRPULSTART]")
-                                  || r.line.startsWith("[PRPULHEADR]")))
-            order.append(r.line.left(12));
-    }
-    EXPECT_EQ(order, (QList<QByteArray>{"[PROP-ULING]", "[PRPULSTART]", "[PRPULHEADR]"}));
+    EXPECT_EQ(connection::decodeBase64Strict(picture.text), c.dir.read("Cache/APROP1.png"));
+    const QList<QByteArray> steps = {"[PROP-ULING]", "[PRPULSTART]", "[PRPULHEADR]", "[MYAVFRAMES]"};
+    ASSERT_TRUE(waitUntil([&] { return endsWith(order(server, "Tester", steps), steps); }));
 
-    // B opens A's profile and pulls the prop part by part.
-    server.inject("Alpha", "[USRPROFILE]", "0|APROP1|Alpha|a@example.org|http://example.org|1|2|3|4|5|1,2,3", "Beta");
-    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Beta", "[SNDPRPTOME]Alpha|||-1,APROP1"); }));
-    qo::test::PullServer pull(server, "Beta", "Alpha", "-1", "APROP1.prp", up.text);
-    pull.start();
-    ASSERT_TRUE(waitUntil([&] { return pull.serve() && b.cached("APROP1.prp").size() == avatars::kPropRecSize; }));
-    EXPECT_EQ(pull.requests, 66);
-    EXPECT_EQ(b.cached("APROP1.prp"), aProp);
-
-    // The sprite: A uploads it and announces it; B asks for it and loads it into A's slot 3.
-    server.inject(" ", "[SENDABLOB ]", "[ASPRITE]3", "Alpha");
-    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Alpha", "[LOAD BLOB#][ASPRITE]3"); }));
-    const auto blobUp = qo::test::collectUpload(server, "Alpha", "[ASPRITE]3", "[BLOBSTART#]", "[BLOBCHUNK#]", "[BLOBFINAL#]");
+    // The sprite: its chunks, then its announce; the gauge stays as it was.
+    server.inject(" ", "[SENDABLOB ]", "[ASPRITE]3", "Tester");
+    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Tester", "[LOAD BLOB#][ASPRITE]3"); }));
+    const auto blobUp = test::collectUpload(server, "Tester", "[ASPRITE]3", "[BLOBSTART#]", "[BLOBCHUNK#]", "[BLOBFINAL#]");
     ASSERT_TRUE(blobUp.complete);
     EXPECT_EQ(blobUp.chunks, 5);
     EXPECT_EQ(blobUp.finalLength, 1412);
-    server.inject("Alpha", "[LOAD BLOB#]", "[ASPRITE]3", "Beta");
-    const int alphaInB = findUserByName(b.users, "Alpha");
-    const QByteArray ask = "[SEND BLOB ][" + QByteArray::number(alphaInB) + ",3]ASPRITE.blb";
-    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Beta", ask); }));
-    server.inject(" ", "[BLOB START]", "[" + QByteArray::number(alphaInB) + ",3]ASPRITE.blb|" + blobUp.text, "Beta");
-    ASSERT_TRUE(waitUntil([&] { return b.chat.lines.contains("File Downloaded: ASPRITE.blb"); }));
-    const QByteArray aBlob = a.cached("ASPRITE.blb");
-    ASSERT_EQ(aBlob.size(), avatars::kBlobRecSize);
-    EXPECT_EQ(b.cached("ASPRITE.blb"), aBlob);
-    EXPECT_EQ(b.users[alphaInB].blobs[2].bytes(), aBlob);
+    EXPECT_EQ(connection::decodeBase64Strict(blobUp.text), c.dir.read("Cache/ASPRITE.blb"));
+}
+
+TEST(TransferEndToEnd, ProfilePropSpritesAndFileStreamsArrive)
+{
+    TransferClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    TestServer &server = c.server;
+    connection::RoomUsers &users = c.client->users();
+    const int alpha = findUserByName(users, "Alpha");
+
+    // Alpha's profile: the window shows it, and its prop is pulled part by part.
+    const avatars::PropRec bprop = prop("BPROP", 7);
+    server.inject("Alpha", "[USRPROFILE]", "0|BPROP|Alpha A|a@example.org|http://example.org|1|2|3|4|5|1,2,3", "Tester");
+    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Tester", "[SNDPRPTOME]Alpha|||-1,BPROP"); }));
+    QWidget *profile = c.windows->window("UserProfileForm");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->isVisible());
+    EXPECT_EQ(profile->windowTitle(), QStringLiteral("Profile for: Alpha"));
+    EXPECT_EQ(profile->findChild<QLineEdit *>(QStringLiteral("ProfileName"))->text(), QStringLiteral("Alpha A"));
+    const QByteArray text = connection::encodeBase64(bprop.bytes());
+    test::PullServer pull(server, "Tester", "Alpha", "-1", "BPROP.prp", text, 32000);
+    pull.start();
+    ASSERT_TRUE(waitUntil([&] { return pull.serve() && c.dir.read("Cache/BPROP.prp").size() == avatars::kPropRecSize; }));
+    EXPECT_EQ(pull.requests, 9);
+    EXPECT_EQ(avatars::readPropFile(c.dir.file("Cache/BPROP.prp"), nullptr)->pixel(9, 4), bprop.pixel(9, 4));
+
+    // Alpha's sprite: asked for by Alpha's slot, loaded into Alpha's sprite slot 2.
+    avatars::BlobRec sprite;
+    sprite.setPixel(1, 2, {3, 4, 5, 255});
+    sprite.setId("BSPRITE.blb");
+    server.inject("Alpha", "[LOAD BLOB#]", "[BSPRITE]2", "Tester");
+    const QByteArray ask = "[SEND BLOB ][" + QByteArray::number(alpha) + ",2]BSPRITE.blb";
+    ASSERT_TRUE(waitUntil([&] { return receivedFrom(server, "Tester", ask); }));
+    server.inject(" ", "[BLOB START]",
+                  "[" + QByteArray::number(alpha) + ",2]BSPRITE.blb|" + connection::encodeBase64(sprite.bytes()),
+                  "Tester");
+    ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("File Downloaded: BSPRITE.blb")); }));
+    EXPECT_EQ(users[alpha].blobs[1], sprite);
+
+    // A whole file stream: written, its size on the status label, the gauge hidden again.
+    auto *status = c.windows->form1()->control<QLabel>("TransferStatusDisplay");
+    auto *gauge = c.windows->form1()->control<QProgressBar>("ProgressBar1");
+    ASSERT_TRUE(status && gauge);
+    const QByteArray whole(9000, 'w');
+    const QByteArray wholeText = connection::encodeBase64(whole);
+    server.inject(" ", "[MFILESTART]", "whole.bin|9000", "Tester");
+    server.inject(" ", "[MFILECHUNK]", "whole.bin|" + wholeText.left(4096), "Tester");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_TRUE(gauge->isVisibleTo(c.windows->form1()));
+    EXPECT_EQ(gauge->maximum(), 9000);
+    server.inject(" ", "[MFILEFINAL]", "whole.bin|" + wholeText.mid(4096), "Tester");
+    ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("File Downloaded: whole.bin")); }));
+    EXPECT_EQ(c.dir.read("Downloads/whole.bin"), whole);
+    EXPECT_EQ(status->text(), QStringLiteral("Transfered 9000 bytes"));
+    EXPECT_FALSE(gauge->isVisibleTo(c.windows->form1()));
 
     // A stream cut off midway: no file, no "File Downloaded: ".
-    const QByteArray file = connection::encodeBase64(QByteArray(9000, 'z'));
-    server.inject(" ", "[MFILESTART]", "cut.bin|9000", "Beta");
-    server.inject(" ", "[MFILECHUNK]", "cut.bin|" + file.left(4096), "Beta");
-    server.inject(" ", "[MFILEFINAL]", "cut.bin|", "Beta");
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QByteArray &l : b.chat.lines) {
-            if (l.startsWith("Download cut.bin not saved"))
-                return true;
-        }
-        return false;
-    }));
-    EXPECT_FALSE(QFile::exists(b.dir.filePath("Downloads/cut.bin")));
-    EXPECT_FALSE(b.chat.lines.contains("File Downloaded: cut.bin"));
+    const QByteArray cut = connection::encodeBase64(QByteArray(9000, 'z'));
+    server.inject(" ", "[MFILESTART]", "cut.bin|9000", "Tester");
+    server.inject(" ", "[MFILECHUNK]", "cut.bin|" + cut.left(4096), "Tester");
+    server.inject(" ", "[MFILEFINAL]", "cut.bin|", "Tester");
+    ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("Download cut.bin not saved")); }));
+    EXPECT_FALSE(QFile::exists(c.dir.file("Downloads/cut.bin")));
+    EXPECT_FALSE(c.logged(QStringLiteral("File Downloaded: cut.bin")));
 }

@@ -50,13 +50,14 @@ inline CollectedUpload collectUpload(const TestServer &server, const QByteArray 
 }
 
 // Answers the pull of `file` that client `to` asks for with "[SNDAV PART]" k ",[" user "|" frame
-// "]" file, serving `text` from `owner`'s side. Call serve() while waiting; it answers each new
-// request once.
+// "]" file, serving `text` from `owner`'s side in parts of `partChars` characters (the last part
+// is the final). Call serve() while waiting; it answers each new request once.
 class PullServer {
 public:
-    PullServer(TestServer &server, QByteArray to, QByteArray user, QByteArray frame, QByteArray file, QByteArray text)
+    PullServer(TestServer &server, QByteArray to, QByteArray user, QByteArray frame, QByteArray file, QByteArray text,
+               qsizetype partChars = connection::kChunkChars)
         : m_server(server), m_to(std::move(to)), m_head("[" + user + "|" + frame + "]" + file),
-          m_text(std::move(text))
+          m_text(std::move(text)), m_partChars(partChars)
     {
     }
 
@@ -73,11 +74,12 @@ public:
                 continue;
             const int k = r.line.mid(12, r.line.indexOf(',') - 12).toInt();
             ++requests;
-            const int n = connection::chunkCount(m_text.size());
+            // Whole parts go as chunks; what is left (possibly nothing) is the final.
+            const int n = static_cast<int>(m_text.size() / m_partChars);
             if (k >= 1 && k <= n) {
-                m_server.inject(" ", "[PROPCHUNK ]", m_head + "|||" + connection::chunkAt(m_text, k).toByteArray(), m_to);
+                m_server.inject(" ", "[PROPCHUNK ]", m_head + "|||" + m_text.mid((k - 1) * m_partChars, m_partChars), m_to);
             } else if (k == n + 1) {
-                m_server.inject(" ", "[PROPFINAL ]", m_head + "|||" + connection::finalPiece(m_text).toByteArray(), m_to);
+                m_server.inject(" ", "[PROPFINAL ]", m_head + "|||" + m_text.mid(n * m_partChars), m_to);
                 m_done = true;
             }
         }
@@ -89,6 +91,7 @@ public:
 private:
     TestServer &m_server;
     QByteArray m_to, m_head, m_text;
+    qsizetype m_partChars;
     qsizetype m_seen = 0;
     bool m_done = false;
 };

@@ -3,6 +3,8 @@
 #include "tools/ui/connect_binding.h"
 #include "tools/staff_sign_on.h"
 
+#include "connection/staff_tags.h"
+#include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
@@ -30,20 +32,17 @@ void press(QWidget *w, int key, const QString &text = {})
 
 TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
 {
-    QWidget form;
+    QWidget form, mainWindow;
     form.setLayout(new QVBoxLayout);
-    test::RecordingSender sender;
-    test::RecordingChatLog chat;
+    test::ContextFixture c;
+    test::RecordingSender &sender = c.sender;
+    test::RecordingChatLog &chat = c.chat;
     connection::StringCipher cipher;
-    bool connected = true;
-    tools::ui::AuthenticateBinding::Hooks hooks;
-    hooks.challenge = [] { return QByteArray("CH"); };
-    hooks.badge = [] { return 2; };
-    hooks.answerCipher = &cipher;
-    hooks.sender = &sender;
-    hooks.connected = [&] { return connected; };
-    hooks.chat = &chat;
-    tools::ui::AuthenticateBinding binding(&form, hooks);
+    c.session.authChallenge = "CH";
+    c.session.connected = true;
+    connection::StaffState staff;
+    staff.myBadge = 2;
+    tools::ui::AuthenticateBinding binding(&form, c.ctx, staff, cipher, mainWindow);
     EXPECT_EQ(form.windowTitle(), "Authentication");
     auto *name = form.findChild<QLineEdit *>("AuthenticateName");
     auto *password = form.findChild<QLineEdit *>("AuthenticatePassword");
@@ -63,7 +62,7 @@ TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
     EXPECT_EQ(cipher.decryptString(sent[0].mid(12)).value_or(QByteArray()), "CH2boss,pw");
     EXPECT_FALSE(form.isVisible());
 
-    connected = false;
+    c.session.connected = false;
     form.show();
     binding.signOn();
     EXPECT_TRUE(sender.taken().isEmpty());

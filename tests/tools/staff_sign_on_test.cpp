@@ -47,7 +47,12 @@ TEST(StaffSignOn, ArrivalsCarryTheCurrentStaffText)
     test::RecordingSender wire;
     QByteArray challenge = "CHALLENGE1";
     int badge = 4;
-    RepowerSender sender(wire, [&] { return staffText(challenge, badge, "boss", "p,w", cipher); });
+    struct Source : StaffTextSource {
+        std::function<QByteArray()> text;
+        QByteArray staffText() const override { return text(); }
+    } source;
+    source.text = [&] { return staffText(challenge, badge, "boss", "p,w", cipher); };
+    RepowerSender sender(wire, source);
     bool empowered = true;
     connection::RoomUsersHooks h;
     h.sender = &sender;

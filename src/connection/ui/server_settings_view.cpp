@@ -17,7 +17,7 @@ QString yesNo(bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"
 
 } // namespace
 
-ServerSettingsView::ServerSettingsView(const ServerSettingsModel &model, LineSender *sender, QWidget *parent)
+ServerSettingsView::ServerSettingsView(const ServerSettingsModel &model, LineSender &sender, QWidget *parent)
     : QWidget(parent), m_model(model), m_sender(sender)
 {
     setWindowTitle(QStringLiteral("Server Settings"));
@@ -32,8 +32,7 @@ ServerSettingsView::ServerSettingsView(const ServerSettingsModel &model, LineSen
 
 void ServerSettingsView::requestSettings()
 {
-    if (m_sender)
-        m_sender->sendLine("[LIST SETUP]", {});
+    m_sender.sendLine("[LIST SETUP]", {});
 }
 
 void ServerSettingsView::refresh()

@@ -15,9 +15,9 @@ namespace qo::connection {
 
 class ServerSettingsView : public QWidget {
 public:
-    ServerSettingsView(const ServerSettingsModel &model, LineSender *sender, QWidget *parent = nullptr);
+    ServerSettingsView(const ServerSettingsModel &model, LineSender &sender, QWidget *parent = nullptr);
 
-    // Re-reads the model (call on StaffHooks::settingsChanged).
+    // Re-reads the model (after StaffWindows::serverSettingsChanged).
     void refresh();
     // The REFRESH button.
     void requestSettings();
@@ -26,7 +26,7 @@ public:
 
 private:
     const ServerSettingsModel &m_model;
-    LineSender *m_sender;
+    LineSender &m_sender;
     QFormLayout *m_form = nullptr;
 };
 

@@ -3,6 +3,9 @@
 #include "tools/ui/authenticate_binding.h"
 
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/session_state.h"
+#include "connection/staff_tags.h"
 #include "tools/staff_sign_on.h"
 
 #include <QAbstractButton>
@@ -40,8 +43,10 @@ QAbstractButton *ensureButton(QWidget *form, const char *name, const char *capti
 
 } // namespace
 
-AuthenticateBinding::AuthenticateBinding(QWidget *form, Hooks hooks)
-    : QObject(form), m_form(form), m_hooks(std::move(hooks))
+AuthenticateBinding::AuthenticateBinding(QWidget *form, connection::ClientContext &ctx,
+                                         const connection::StaffState &staff,
+                                         const connection::StringCipher &answerCipher, QWidget &mainWindow)
+    : QObject(form), m_form(form), m_ctx(ctx), m_staff(staff), m_answerCipher(answerCipher), m_mainWindow(mainWindow)
 {
     m_form->setWindowTitle(QStringLiteral("Authentication"));
     m_name = ensureEdit(form, "AuthenticateName");
@@ -66,17 +71,12 @@ QByteArray AuthenticateBinding::password() const
 
 void AuthenticateBinding::signOn()
 {
-    if (!m_hooks.answerCipher || !m_hooks.sender)
-        return;
-    const StaffSignOnResult r = staffSignOn(m_hooks.challenge ? m_hooks.challenge() : QByteArray(),
-                                            m_hooks.badge ? m_hooks.badge() : 0, name(), password(),
-                                            *m_hooks.answerCipher, *m_hooks.sender,
-                                            m_hooks.connected && m_hooks.connected(), m_hooks.chat);
+    const StaffSignOnResult r = staffSignOn(m_ctx.session.authChallenge, m_staff.myBadge, name(), password(),
+                                            m_answerCipher, m_ctx.sender, m_ctx.session.connected.load(), &m_ctx.chat);
     if (r == StaffSignOnResult::Incomplete)
         return;
     m_form->hide();
-    if (m_hooks.focusMainWindow)
-        m_hooks.focusMainWindow();
+    m_mainWindow.activateWindow();
 }
 
 bool AuthenticateBinding::eventFilter(QObject *watched, QEvent *event)

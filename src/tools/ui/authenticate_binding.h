@@ -4,35 +4,29 @@
 // (for a later "[REPOWERUP ]") and never go to a file or the log.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/string_cipher.h"
 
 #include <QObject>
 
-#include <functional>
-
 class QLineEdit;
 class QWidget;
+
+namespace qo::connection {
+struct ClientContext;
+struct StaffState;
+} // namespace qo::connection
 
 namespace qo::tools::ui {
 
 class AuthenticateBinding : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<QByteArray()> challenge; // AuthChallenge
-        std::function<int()> badge;            // MyBadge
-        const connection::StringCipher *answerCipher = nullptr; // Babylon4
-        LineSender *sender = nullptr;
-        std::function<bool()> connected;
-        ChatLog *chat = nullptr;
-        std::function<void()> focusMainWindow;
-    };
+    // The answer goes through `ctx`'s writer with the session's challenge and `staff`'s badge,
+    // enciphered by `answerCipher` (Babylon4); after a sign-on `mainWindow` takes the focus again.
+    AuthenticateBinding(QWidget *form, connection::ClientContext &ctx, const connection::StaffState &staff,
+                        const connection::StringCipher &answerCipher, QWidget &mainWindow);
 
-    AuthenticateBinding(QWidget *form, Hooks hooks);
-
-    // AuthenticateSpeedButtonClick.
+    // The Sign On button: sends the answer when both fields hold text, then hides the dialog.
     void signOn();
     QByteArray name() const;
     QByteArray password() const;
@@ -42,7 +36,10 @@ protected:
 
 private:
     QWidget *m_form;
-    Hooks m_hooks;
+    connection::ClientContext &m_ctx;
+    const connection::StaffState &m_staff;
+    const connection::StringCipher &m_answerCipher;
+    QWidget &m_mainWindow;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_password = nullptr;
 };

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transfer tags' windows and downloads in the running client.
+#include "app/transfer_window_control.h"
+
+#include "app/client_parts.h"
+#include "app/not_available.h"
+#include "app/window_list_sink.h"
+#include "common/text_codec.h"
+#include "connection/session_state.h"
+#include "room/http_downloads.h"
+#include "shell/client_core.h"
+#include "shell/ui/form1.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace qo::app {
+
+using connection::ListControl;
+using connection::ListWindow;
+
+void TransferWindowControl::bind(shell::ui::Form1 &mainWindow)
+{
+    m_gauge = mainWindow.control<QProgressBar>("ProgressBar1");
+    m_status = mainWindow.control<QLabel>("TransferStatusDisplay");
+}
+
+QProgressBar *TransferWindowControl::gauge()
+{
+    if (!m_gauge && !std::exchange(m_gaugeReported, true))
+        notAvailable(m_parts, "the main window's transfer gauge ProgressBar1");
+    return m_gauge;
+}
+
+QLabel *TransferWindowControl::status()
+{
+    if (!m_status && !std::exchange(m_statusReported, true))
+        notAvailable(m_parts, "the main window's TransferStatusDisplay");
+    return m_status;
+}
+
+void TransferWindowControl::setGauge(int progress, bool visible)
+{
+    if (QProgressBar *bar = gauge()) {
+        bar->setValue(progress);
+        bar->setVisible(visible);
+    }
+}
+
+void TransferWindowControl::setGaugeMaximum(int maximum)
+{
+    if (QProgressBar *bar = gauge())
+        bar->setMaximum(maximum);
+}
+
+void TransferWindowControl::setStatus(const QByteArray &text)
+{
+    if (QLabel *label = status())
+        label->setText(text::fromWire(text));
+}
+
+// The profile record and its panel come with the settings window's profile page.
+std::optional<connection::MyProfile> TransferWindowControl::myProfile()
+{
+    notAvailable(m_parts, "my profile record (profile.dat); a blank profile is sent");
+    return std::nullopt;
+}
+
+void TransferWindowControl::showProfileOf(const QByteArray &name)
+{
+    WindowListSink &sink = *m_parts.listSink;
+    sink.setCaption(ListWindow::UserProfileForm, "Profile for: " + name);
+    sink.showWindow(ListWindow::UserProfileForm);
+    notAvailable(m_parts, "the profile window's prop picture");
+}
+
+void TransferWindowControl::setProfileTexts(const connection::ProfileTexts &texts)
+{
+    WindowListSink &sink = *m_parts.listSink;
+    sink.setText(ListControl::ProfileName, texts.name);
+    sink.setText(ListControl::ProfileEmail, texts.email);
+    sink.setText(ListControl::ProfileURL, texts.url);
+    constexpr ListControl about[] = {ListControl::ProfileAbout1, ListControl::ProfileAbout2, ListControl::ProfileAbout3,
+                                     ListControl::ProfileAbout4, ListControl::ProfileAbout5};
+    for (std::size_t i = 0; i < texts.about.size(); ++i)
+        sink.setText(about[i], texts.about[i]);
+}
+
+void TransferWindowControl::showProfileProp(const QString &)
+{
+    notAvailable(m_parts, "the profile window's prop picture");
+}
+
+void TransferWindowControl::setProfileTextColour(const QByteArray &)
+{
+    notAvailable(m_parts, "the profile window's text colour");
+}
+
+void TransferWindowControl::fetchPropPicture(const QByteArray &file)
+{
+    const connection::SessionState &s = m_parts.core->session();
+    const auto url = room::mediaAddress(s.mediaBaseUrl, s.serverAddress, s.mediaPort, file);
+    if (!url) {
+        m_parts.chatLog.addChatLine("Error getting : " + file);
+        return;
+    }
+    m_parts.downloads->get(*url, room::DownloadKind::PropPicture, file);
+}
+
+void TransferWindowControl::showRoomAvProp(int av, const avatars::PropRec &prop)
+{
+    m_parts.loader->drawStripCell(av, prop);
+}
+
+} // namespace qo::app
