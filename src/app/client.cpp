@@ -3,9 +3,11 @@
 #include "app/client.h"
 
 #include "app/client_parts.h"
+#include "app/connect_window_control.h"
 #include "app/dialog_prompts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/log_window_control.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
@@ -39,6 +41,7 @@
 #include "shell/favourites_file.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/log_window.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
@@ -49,7 +52,8 @@
 namespace qo::app {
 
 ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
-    : appLog(log), options(std::move(opts)), frame(users, room, local)
+    : appLog(log), options(std::move(opts)), frame(users, room, local),
+      output(options.mediaOutput ? *options.mediaOutput : static_cast<platform::MediaOutput &>(desktopOutput))
 {
     if (options.prompts) {
         m_prompts = options.prompts;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in the running client: its timer drives the main tick, its small controls (tool
 // band, caption strip, AV selector, upgrade icon) act on the families, the update check shows the
-// upgrade icon, the chat log writer learns its debug copy and MP3 folders, and the close stops
-// everything in order.
+// upgrade icon, and the close stops everything in order.
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/main_window.h"
@@ -42,26 +41,6 @@ void closing(ClientParts &p)
     p.core->session().shuttingDown = true;
     p.scripts->shutDown();
 }
-
-void bindChatLog(ClientParts &p)
-{
-    shell::ui::ClientWindows &windows = *p.windows;
-    shell::ChatLogWriter::Hooks &h = p.chatLog.hooks();
-    h.shuttingDown = &windows.state().shuttingDown;
-    h.debugMode = [&p] { return p.settings.checked(Setting::RunInDebugMode); };
-    h.debugLog = [&windows](const QByteArray &text) { windows.startupLog().debug(text); };
-    h.playMp3s = [&p] { return p.settings.checked(Setting::PlayMP3S); };
-    h.preservePlayingMp3s = [&p] { return p.settings.checked(Setting::PreservePlayingMP3s); };
-    h.logSongInfo = [&p] { return p.settings.checked(Setting::LogSongInfo); };
-    h.mp3Folders = [&windows] {
-        QStringList folders;
-        for (const QByteArray &f : windows.mp3Folders())
-            folders << text::fromWire(f);
-        return folders;
-    };
-    h.openSoundFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-}
-
 
 void bindMainControls(ClientParts &p)
 {
@@ -177,7 +156,6 @@ void attachMainWindow(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
     shell::ui::Form1 *form1 = windows.form1();
-    bindChatLog(p);
 
     // Shutdown: the close handler sets the flags first, before its own steps (its sign-off still
     // goes out on the open connection); the application's end closes the socket.

@@ -4,6 +4,7 @@
 #include "platform/single_instance.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "support/temp_app_dir.h"
 
@@ -28,7 +29,36 @@ public:
     void addShortcut() override { ++shortcuts; }
     bool saveTtsAliases(QString *) override { return true; }
     bool saveBuddiesSettings(QString *) override { return true; }
+    void setPasswordLocked(bool) override {}
+    QLineEdit *sampleChatLine() const override { return nullptr; }
     int shortcuts = 0;
+};
+
+// The log window as far as the window creation and the caption file reach it: named menu
+// buttons, the eight task buttons and the sign-on icon.
+class FakeLog : public ui::LogWindow {
+public:
+    FakeLog()
+    {
+        setObjectName(QStringLiteral("LogForm"));
+        auto *edit = new QToolButton(this);
+        edit->setObjectName(QStringLiteral("EditSpeedButton"));
+        for (int n = 1; n <= 8; ++n) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("TaskSpeedButton%1").arg(n));
+        }
+        auto *signOn = new QWidget(this);
+        signOn->setObjectName(QStringLiteral("ToolBandCop"));
+    }
+    void appendLogLine(const LogLine &) override {}
+    void scrollLogToEnd() override {}
+    void setTaskButtonCaption(int button, const QString &caption) override
+    {
+        findChild<QToolButton *>(QStringLiteral("TaskSpeedButton%1").arg(button))->setText(caption);
+    }
+    void setLogLook(const QFont &, const QColor &, const QColor &) override {}
+    void hideStaffIcons() override {}
+    void restoreSavedSize() override {}
 };
 
 struct FakeDispatcher : UrlDispatcher {
@@ -71,6 +101,7 @@ struct Env {
         };
         services.showRefusal = [this](const QString &path) { refusals << path; };
         services.reportFatal = [this](const QString &m) { refusals << m; };
+        services.makeLogWindow = [](QWidget *, bool) { return new FakeLog; };
     }
     ~Env() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
     std::unique_ptr<ui::ClientWindows> make(const QStringList &params = {})

@@ -8,6 +8,7 @@
 #include "shell/ui/form1.h"
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/picture_button.h"
+#include "shell/ui/sounds_form.h"
 #include "support/fakes/recording_sender.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -288,9 +290,8 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
 {
     Form1 form1;
     ServerFavorite config = ServerFavorite::defaults();
-    QWidget sounds;
-    auto *grid = new QLabel(&sounds);
-    grid->setObjectName(QStringLiteral("FindMp3sGrid"));
+    SoundsForm sounds(*form1.dirsGrid());
+    QWidget *grid = sounds.findMp3sGrid();
     setInterfaceColors(config, &form1, &sounds, QColor(0, 0, 0), QColor(255, 0, 0));
     EXPECT_EQ(config.backColorName(), "clBlack");
     EXPECT_EQ(config.fontColorName(), "clRed");
@@ -298,6 +299,7 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(sounds.loadMp3DirsButton()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     setInterfaceColors(config, &form1, nullptr, QColor(1, 2, 3), QColor(4, 5, 6)); // no sounds window yet
     EXPECT_EQ(config.backColorName(), "$00030201");
 }

@@ -17,7 +17,7 @@
 #include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
 #include "shell/ui/interface_colors.h"
-#include "shell/ui/log_form.h"
+#include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
@@ -33,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <cstdio>
@@ -181,18 +180,11 @@ ClientWindows::Start ClientWindows::createWindows()
                 for (const QByteArray &line : ini)
                     if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
                         m_state.logWindowSeparate = true;
-            QWidget *w = nullptr;
-            if (m_services.makeLogWindow) {
-                w = m_services.makeLogWindow(m_form1, m_state.logWindowSeparate);
-            } else {
-                auto *plain = new LogForm;
-                plain->setShutdownFlag(&m_state.shuttingDown);
-                if (m_state.logWindowSeparate)
-                    plain->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint); // a window of its own
-                w = plain;
-            }
+            if (!m_services.makeLogWindow)
+                throw std::runtime_error("no log window");
+            LogWindow *w = m_services.makeLogWindow(m_form1, m_state.logWindowSeparate);
             m_logForm = w;
-            return w;
+            return static_cast<QWidget *>(w);
         });
         createRow(nullptr, nullptr, [] { return new RoomListForm; });
         createRow(nullptr, nullptr, [] { return new UserListForm; });
@@ -228,7 +220,7 @@ ClientWindows::Start ClientWindows::createWindows()
             return static_cast<QWidget *>(w);
         });
         createRow("Creating Sounds Form...", nullptr, [this] {
-            auto *w = new SoundsForm;
+            auto *w = new SoundsForm(*m_form1->dirsGrid());
             m_soundsForm = w;
             return w;
         });
@@ -248,9 +240,9 @@ ClientWindows::Start ClientWindows::createWindows()
     if (m_logForm && m_setupForm)
         m_setupForm->setLogWindowSeparate(m_state.logWindowSeparate);
     bindStoreToWindows();
-    m_chat = m_services.chat ? m_services.chat : dynamic_cast<ChatLog *>(m_logForm);
+    m_chat = m_services.chat;
     if (!m_chat) {
-        m_noChat = std::make_unique<DiscardChat>(); // the log window failed: lines go nowhere
+        m_noChat = std::make_unique<DiscardChat>(); // no chat log given: lines go nowhere
         m_chat = m_noChat.get();
     }
     m_show = std::make_unique<ShowSequence>(m_state, m_store, m_log, *m_chat, *this);
@@ -323,18 +315,12 @@ void ClientWindows::applyStored(Setting setting)
     case Setting::LogRichEditFontSize: {
         if (!m_logForm)
             return;
-        auto *log = m_logForm->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
-        if (!log)
-            return;
-        QFont font = log->font();
+        QFont font;
         font.setFamily(text::fromWire(m_store.text(Setting::LogRichEditFontName)));
         if (const int size = m_store.number(Setting::LogRichEditFontSize); size > 0)
             font.setPointSize(size);
-        log->setFont(font);
-        QPalette p = log->palette();
-        p.setColor(QPalette::Base, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditColor))));
-        p.setColor(QPalette::Text, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditFontColor))));
-        log->setPalette(p);
+        m_logForm->setLogLook(font, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditColor))),
+                              toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditFontColor))));
         return;
     }
     default:
@@ -489,22 +475,20 @@ void ClientWindows::fillConnectWindow(const QByteArray &name, bool trusted, cons
 {
     if (!m_connectForm)
         return;
-    m_connectForm->edit("NameEdit")->setText(text::fromWire(name));
-    m_connectForm->check("TrustedServer")->setChecked(trusted);
-    m_connectForm->edit("PasswordEdit")->setText(text::fromWire(password));
-    m_connectForm->edit("ServerEdit")->setText(text::fromWire(server));
-    m_connectForm->edit("PortEdit")->setText(QString::number(port));
-    m_connectForm->edit("MediaPortEdit")->setText(QString::number(mediaPort));
-    m_connectForm->edit("ChatNameEdit")->setText(text::fromWire(m_state.configRec.chatName()));
+    m_connectForm->nameEdit()->setText(text::fromWire(name));
+    m_connectForm->trustedServer()->setChecked(trusted);
+    m_connectForm->passwordEdit()->setText(text::fromWire(password));
+    m_connectForm->serverEdit()->setText(text::fromWire(server));
+    m_connectForm->portEdit()->setText(QString::number(port));
+    m_connectForm->mediaPortEdit()->setText(QString::number(mediaPort));
+    m_connectForm->chatNameEdit()->setText(text::fromWire(m_state.configRec.chatName()));
 }
 
 void ClientWindows::placeLogWindow(int left, int top)
 {
     if (!m_logForm)
         return;
-    for (const char *icon : {"AuthorIcon", "AdminIcon"})
-        if (QWidget *w = m_logForm->findChild<QWidget *>(QString::fromLatin1(icon)))
-            w->hide();
+    m_logForm->hideStaffIcons();
     m_logForm->move(left, top);
 }
 
@@ -657,16 +641,15 @@ void ClientWindows::updateTaskButtons()
     // The log window's TaskSpeedButton1..8; a log window that failed has none.
     class LogTaskButtons : public TaskButtonView {
     public:
-        explicit LogTaskButtons(QWidget *log) : m_log(log) {}
+        explicit LogTaskButtons(LogWindow *log) : m_log(log) {}
         void setTaskButtonCaption(int button, const QByteArray &caption) override
         {
-            const QString name = QStringLiteral("TaskSpeedButton%1").arg(button);
-            if (auto *b = m_log ? m_log->findChild<QToolButton *>(name) : nullptr)
-                b->setText(text::fromWire(caption));
+            if (m_log)
+                m_log->setTaskButtonCaption(button, text::fromWire(caption));
         }
 
     private:
-        QWidget *m_log;
+        LogWindow *m_log;
     } view(m_logForm);
     const auto tasks = shell::updateTaskButtons(
         [this](int n) { return m_store.number(numberedSetting(Setting::TaskBar1, n)); }, view);
@@ -677,8 +660,7 @@ void ClientWindows::applyColorScheme()
 {
     QList<std::function<void(Rgb, Rgb)>> lines;
     for (QWidget *edit : {static_cast<QWidget *>(m_form1->edit1()),
-                          m_setupForm ? static_cast<QWidget *>(m_setupForm->findChild<QLineEdit *>(QStringLiteral("Edit1")))
-                                      : nullptr})
+                          m_setupForm ? static_cast<QWidget *>(m_setupForm->sampleChatLine()) : nullptr})
         if (edit)
             lines << [edit](Rgb back, Rgb text) { paint(edit, back, text); };
     shell::applyColorScheme(m_store.number(Setting::ChatColorIndex), m_store.number(Setting::ChatFontColorIndex),

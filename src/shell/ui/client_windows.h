@@ -28,7 +28,7 @@ class QWidget;
 namespace qo::shell::ui {
 
 class Form1;
-class LogForm;
+class LogWindow;
 class ConnectForm;
 class SoundsForm;
 class AVEditorForm;
@@ -41,10 +41,10 @@ struct ClientServices {
     UrlDispatcher *dispatcher = nullptr;    // none: links are dropped
     ClientScriptRunner *scripts = nullptr;  // none: start-up scripts do not run
     LineSender *sender = nullptr;           // none: "not connected"
-    ChatLog *chat = nullptr;                // the chat log; none: the plain log window's own
-    // The log window (object name "LogForm", with "LogRichEdit" and "TaskSpeedButton1..8"), made
-    // as the second window; `separate` is the settings file's LOGWINDOWSEPERATE. None: a plain one.
-    std::function<QWidget *(QWidget *mainWindow, bool separate)> makeLogWindow;
+    ChatLog *chat = nullptr;                // the chat log; none: lines go nowhere
+    // The log window (object name "LogForm"), made as the second window; `separate` is the
+    // settings file's LOGWINDOWSEPERATE. Required: without it the log window's row fails.
+    std::function<LogWindow *(QWidget *mainWindow, bool separate)> makeLogWindow;
     platform::ProcessExit *exit = nullptr;  // none: the real _exit
     std::function<QByteArray()> hardwareId; // none: "00000000"
     std::function<QString()> qocHandler;    // none: the xdg-mime look-up
@@ -85,7 +85,9 @@ public:
     StartupLog &startupLog() { return m_log; }
     ShutdownLog &shutdownLog() { return m_shutdownLog; }
     Form1 *form1() const { return m_form1; }
-    QWidget *logForm() const { return m_logForm; }
+    LogWindow *logForm() const { return m_logForm; }
+    ConnectForm *connectForm() const { return m_connectForm; }
+    SoundsForm *soundsForm() const { return m_soundsForm; }
     ChatLog &chat() { return *m_chat; }
     SetupWindow *setupForm() const { return m_setupForm; }
     QWidget *window(const QByteArray &name) const;
@@ -177,7 +179,7 @@ private:
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
     Form1 *m_form1 = nullptr;
-    QWidget *m_logForm = nullptr;
+    LogWindow *m_logForm = nullptr;
     ConnectForm *m_connectForm = nullptr;
     SoundsForm *m_soundsForm = nullptr;
     AVEditorForm *m_avEditorForm = nullptr;

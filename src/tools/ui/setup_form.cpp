@@ -311,8 +311,11 @@ QWidget *SetupForm::buildControl(const SettingDef &def, QWidget *page)
             edit->setReadOnly(true);
             edit->installEventFilter(this); // every key typed into the sample is swallowed
         }
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, setting](const QString &t) { m_store.setText(setting, text::toWire(t)); });
+        connect(edit, &QLineEdit::textEdited, this, [this, setting](const QString &t) {
+            if (setting == Setting::ClientPassword && m_passwordLocked)
+                return; // no new lock password while the lock has failed
+            m_store.setText(setting, text::toWire(t));
+        });
         w = edit;
         break;
     }
@@ -425,6 +428,18 @@ void SetupForm::chatPosition()
         emit chatPositionChanged(0, 22);
     else
         emit chatPositionChanged(m_store.checked(Setting::VistaOffset) ? kRoomHeight - delta : kRoomHeight, 0);
+}
+
+void SetupForm::setPasswordLocked(bool locked)
+{
+    m_passwordLocked = locked;
+    if (QWidget *password = control(Setting::ClientPassword))
+        password->setEnabled(!locked);
+}
+
+QLineEdit *SetupForm::sampleChatLine() const
+{
+    return qobject_cast<QLineEdit *>(control(Setting::Edit1));
 }
 
 void SetupForm::showPanel(const char *panel)
