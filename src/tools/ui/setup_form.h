@@ -63,6 +63,7 @@ private:
     QHash<QByteArray, QWidget *> m_pages;
     QByteArray m_panel;
     QHBoxLayout *m_bar = nullptr;
+    QLabel *m_customScheme = nullptr; // CustomColorSchemeLabel
     bool m_ttsLoaded = false;
     bool m_passwordLocked = false;
 };
