@@ -457,3 +457,17 @@ TEST(LogForm, SavedSizeWithinTheMinimumAndKeptUpToDate)
     before.form->resize(800, 450);
     EXPECT_EQ(before.c.settings.number(qo::Setting::LogWindowWidth), 600);
 }
+
+// The caption file sets a staff icon's hint on its button by name; the hint stays when the
+// powers change the icon.
+TEST(LogForm, StaffHintsFromTheCaptionFileStay)
+{
+    FormFixture f;
+    auto *button = f.form->findChild<QWidget *>(QStringLiteral("ToolBandB"));
+    ASSERT_NE(button, nullptr);
+    button->setToolTip(QStringLiteral("Abzeichen"));
+    f.form->enableStaffControl(qo::connection::StaffControl::ToolBandB);
+    f.form->resetStaffControls();
+    EXPECT_EQ(f.form->staffAction(QStringLiteral("ToolBandB"))->toolTip(), QStringLiteral("Abzeichen"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Abzeichen"));
+}

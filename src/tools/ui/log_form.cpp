@@ -329,6 +329,11 @@ void LogForm::buildStaffStrip()
         a->setObjectName(QString::fromLatin1(t.name));
         a->setToolTip(QString::fromLatin1(t.hint));
         m_staffActions.insert(a->objectName(), a);
+        // The caption file finds the strip's button by the name and sets its hint there; the
+        // action takes it over, so the button keeps it when the action changes.
+        QWidget *button = m_staffStrip->widgetForAction(a);
+        button->setObjectName(a->objectName());
+        button->installEventFilter(this);
     }
     connect(m_staffActions.value(QStringLiteral("AdminIcon")), &QAction::triggered, this, [this] {
         showMenuPanel(0);
@@ -717,6 +722,12 @@ void LogForm::toggleTextBox()
 
 bool LogForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTipChange) {
+        QAction *a = m_staffActions.value(watched->objectName());
+        if (a && watched == m_staffStrip->widgetForAction(a))
+            a->setToolTip(static_cast<QWidget *>(watched)->toolTip());
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_log->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto *me = static_cast<QMouseEvent *>(event);
