@@ -6,6 +6,7 @@
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
+#include "common/settings_store.h"
 #include "shell/chat_log_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,17 @@ using namespace qo::connection;
 
 namespace {
 
-struct CountingSink : qo::shell::ChatLogSink {
+// The log window counts spans; nothing else is reached (MP3 requests find no folder).
+struct CountingSink : qo::shell::ChatLogSink, qo::shell::ChatLogHost {
     void appendLogLine(const qo::shell::LogLine &line) override { spans += line.spans.size(); }
     void scrollLogToEnd() override {}
+    qo::shell::ChatLogSink *logWindow() override { return this; }
+    bool closing() const override { return false; }
+    void debugCopy(const QByteArray &) override {}
+    QList<qo::shell::FriendColour> friendColours() override { return {}; }
+    QStringList mp3Folders() override { return {}; }
+    void playSong(const QString &) override {}
+    bool sendRoomSpeech(const QByteArray &) override { return false; }
     qsizetype spans = 0;
 };
 
@@ -33,7 +42,8 @@ struct Room {
     QTemporaryDir dir;
     SessionState session;
     CountingSink sink;
-    qo::shell::ChatLogWriter writer;
+    qo::SettingsStore settings; // PlayMP3S on by default
+    qo::shell::ChatLogWriter writer{settings, sink};
     RoomUsers users;
     RoomLocalState local;
     RoomRec room;
@@ -42,8 +52,6 @@ struct Room {
 
     Room()
     {
-        writer.hooks().sink = &sink;
-        writer.hooks().playMp3s = [] { return true; };
         session.myName = "User0";
         users.myName = session.myName;
         PresenceHooks h;

@@ -3,10 +3,12 @@
 #include "app/client.h"
 
 #include "app/client_parts.h"
+#include "app/connect_window_control.h"
 #include "app/dialog_prompts.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/shell_hosts.h"
+#include "app/log_window_control.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
@@ -47,6 +49,7 @@
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
 #include "shell/ui/main_window_controls.h"
+#include "shell/ui/log_window.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
@@ -68,7 +71,8 @@ ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
       startupLog(QString::fromLatin1(names::kStartUpLog)),
       shutdownLog(QString::fromLatin1(names::kShutDownLog)),
       hardwareId(platform::serialHex(platform::machineSerial())),
-      frame(users, room, local)
+      frame(users, room, local),
+      output(options.mediaOutput ? *options.mediaOutput : static_cast<platform::MediaOutput &>(desktopOutput))
 {
     if (options.prompts) {
         m_prompts = options.prompts;
@@ -96,7 +100,10 @@ ClientParts::~ClientParts()
     }
     if (scripts)
         scripts->shutDown();
-    // The windows go first: their bindings point into everything below them.
+    // The windows go first: their bindings point into everything below them. The movie's video
+    // window goes with the room media before them.
+    if (player)
+        player->stopRoomVideo();
     windows.reset();
 }
 

@@ -4,6 +4,7 @@
 // The install functions (install.h) build and connect the parts; the parts hold no rules.
 #pragma once
 
+#include "app/chat_log_control.h"
 #include "app/client_options.h"
 #include "common/settings_store.h"
 #include "common/prompts.h"
@@ -100,8 +101,10 @@ class LogForm;
 
 namespace qo::app {
 
+class ConnectWindowControl;
 class LinkRouter;
 class ShellHosts;
+class LogWindowControl;
 class OwnAvatarControl;
 class RoomMediaControl;
 class RoomViewControl;
@@ -150,7 +153,8 @@ struct ClientParts {
     // State and the services every family reports through.
     SettingsStore settings;
     EventLoopTimers timers;
-    shell::ChatLogWriter chatLog;
+    ChatLogControl chatLogControl{*this}; // what the chat log writer reaches
+    shell::ChatLogWriter chatLog{settings, chatLogControl};
     connection::RoomUsers users;
     connection::RoomRec room;
     connection::RoomLocalState local;
@@ -187,7 +191,8 @@ struct ClientParts {
     room::WebAddressCheck webCheck{resolver};
     std::unique_ptr<RoomWebViews> webViews;  // the browsers, made on first use
     std::unique_ptr<room::WebSpots> webSpots;
-    platform::QtMediaOutput output;           // before everything that plays through it
+    platform::QtMediaOutput desktopOutput;    // the desktop's players
+    platform::MediaOutput &output;            // desktopOutput, or the test seam's; before its users
     std::unique_ptr<room::RoomMediaPlayer> player;
     std::unique_ptr<room::HttpDownloads> downloads;
     std::unique_ptr<room::RoomLoader> loader;
@@ -216,6 +221,7 @@ struct ClientParts {
     // The connect window's favourites (sign_on.cpp).
     std::unique_ptr<platform::SecretStore> secrets;
     std::unique_ptr<shell::FavouritesFile> favourites;
+    std::unique_ptr<ConnectWindowControl> connectPeers;
     std::unique_ptr<tools::ConnectModel> connect;
 
     // The room view's input and my own AV (input.cpp), once the windows exist.
@@ -232,6 +238,7 @@ struct ClientParts {
     std::unique_ptr<ShellHosts> hosts;
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;
+    std::unique_ptr<LogWindowControl> logWindowControl; // what the log window's commands reach
     tools::ui::LogForm *logForm = nullptr;
     std::unique_ptr<shell::ui::MainWindowActions> mainActions;
     shell::ui::MainWindowControls *mainControls = nullptr;
@@ -243,7 +250,6 @@ struct ClientParts {
     QPointer<QWidget> controls;      // the chat panel's labels
     QPointer<QWidget> joystickGrid;  // the key-capture button
     QPointer<QWidget> movieImage;    // MovieImage, a video widget on the room panel
-    QPointer<QAbstractButton> trustedServer; // the connect window's TrustedServer box
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

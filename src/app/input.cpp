@@ -31,7 +31,10 @@
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/setup_window.h"
+#include "shell/ui/sounds_form.h"
 #include "tools/connect_model.h"
 #include "tools/ui/log_form.h"
 
@@ -244,22 +247,21 @@ void setMyName(ClientParts &p, const QByteArray &name)
     p.shell.configRec.setUserName(name);
     if (p.connect)
         p.connect->fields.name = name;
-    if (QWidget *w = windows.window("ConnectForm"))
-        if (auto *e = w->findChild<QLineEdit *>(QStringLiteral("NameEdit")))
-            e->setText(text::fromWire(name));
+    if (shell::ui::ConnectForm *connect = windows.connectForm())
+        connect->nameEdit()->setText(text::fromWire(name));
 }
 
 // The Ctrl shortcuts that open windows or ask for lists.
 void shortcut(ClientParts &p, room::Shortcut s)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    auto show = [&windows](const char *name) {
-        if (QWidget *w = windows.window(name)) {
+    auto raise = [](QWidget *w) {
+        if (w) {
             w->show();
             w->raise();
         }
-        return windows.window(name);
     };
+    auto show = [&windows, raise](const char *name) { raise(windows.window(name)); };
     auto request = [&p](const char *tag, const char *failure) {
         if (!p.core->connection().sendLine(tag, ""))
             p.chatLog.addChatLine(failure);
@@ -269,22 +271,17 @@ void shortcut(ClientParts &p, room::Shortcut s)
     case room::Shortcut::UserList: p.lists->sendListUsers(); break;
     case room::Shortcut::Sounds: request("[LISTSOUNDS]", "Error requesting sounds list."); break;
     case room::Shortcut::Midis: request("[LIST MIDIS]", "Error requesting midis list."); break;
-    case room::Shortcut::Settings: show("SetupForm"); break;
+    case room::Shortcut::Settings: raise(windows.setupForm()); break;
     case room::Shortcut::Props: show("PropsForm"); break;
-    case room::Shortcut::Connect: show("ConnectForm"); break;
+    case room::Shortcut::Connect: raise(windows.connectForm()); break;
     case room::Shortcut::ToggleLog:
         if (QWidget *w = windows.logForm())
             w->setVisible(!w->isVisible());
         break;
     case room::Shortcut::ScriptEditor: show("vseditor"); break;
     case room::Shortcut::Mp3Panel:
-        if (QWidget *w = show("SoundsForm")) {
-            for (const char *name : {"MidisPanel", "WavsPanel"})
-                if (QWidget *panel = w->findChild<QWidget *>(QString::fromLatin1(name)))
-                    panel->move(-1800, panel->y());
-            if (QWidget *panel = w->findChild<QWidget *>(QStringLiteral("Mp3sPanel")))
-                panel->move(0, panel->y());
-        }
+        if (shell::ui::SoundsForm *sounds = windows.soundsForm())
+            sounds->showMode(shell::ui::SoundsForm::Mode::Mp3s);
         break;
     case room::Shortcut::AvEditor: show("AVEditorForm"); break;
     case room::Shortcut::Import:

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace qo::shell::ui {
+class LogWindow;
+}
+
 namespace qo::app {
 
 struct ClientParts;
@@ -22,10 +26,10 @@ void installStaff(ClientParts &p);      // staff.cpp
 void installChatLine(ClientParts &p);   // input.cpp: the chat line's commands and input
 
 // The log window, made as the second window of the creation table (log_window.cpp).
-QWidget *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);
+shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);
 
 // After the windows exist.
-void attachConnectWindow(ClientParts &p); // sign_on.cpp: the connect window and its favourites
+void attachConnectWindow(ClientParts &p); // connect_window.cpp: the connect window and its favourites
 void attachTransferWindows(ClientParts &p); // transfers.cpp: the main window's transfer gauge
 void attachListWindows(ClientParts &p);   // lists.cpp: the lists' windows, grids and controls
 void attachStaffWindows(ClientParts &p);  // staff.cpp: the staff dialog and the user list's menu

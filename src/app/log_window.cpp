@@ -5,128 +5,226 @@
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/link_router.h"
+#include "app/log_window_control.h"
+#include "app/not_available.h"
+#include "app/room_media_control.h"
 #include "app/staff.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/list_tags.h"
+#include "room/mouse_input.h"
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
+#include "shell/main_controls.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
-#include "tools/log_window_model.h"
+#include "shell/ui/main_window_controls.h"
+#include "shell/ui/sounds_form.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/setup_form.h"
 
-#include <QDir>
+#include <QDesktopServices>
 #include <QLineEdit>
 
 namespace qo::app {
 
 namespace {
 
-// A task gauge position's window (log window task buttons).
-const char *taskWindow(tools::TaskAction action)
-{
-    using tools::TaskAction;
-    switch (action) {
-    case TaskAction::Buddies: return "BuddiesForm";
-    case TaskAction::PropSets: return "PropsForm";
-    case TaskAction::RoomList: return "RoomListForm";
-    case TaskAction::UsersList: return "UserListForm";
-    case TaskAction::ImportAvs: return "AVImporterForm";
-    case TaskAction::EditAvs: return "AVEditorForm";
-    case TaskAction::Mp3s:
-    case TaskAction::Wavs:
-    case TaskAction::Midis: return "SoundsForm";
-    case TaskAction::Settings: return "SetupForm";
-    case TaskAction::EditScripts: return "vseditor";
-    case TaskAction::Directory:
-    case TaskAction::Pop: break;
-    }
-    return nullptr;
-}
-
-// The log window's menu commands that open another window.
-struct CommandWindow {
-    const char *button;
-    const char *window;
-};
-constexpr CommandWindow kCommandWindows[] = {
-    {"EditAVsSpeedButton", "AVEditorForm"},      {"EditAVsSpeedButton2", "AVEditorForm"},
-    {"EditScriptsSpeedButton", "vseditor"},      {"EditScriptsSpeedButton2", "vseditor"},
-    {"EditSettingsSpeedButton", "SetupForm"},    {"EditProfileSpeedButton", "UserProfileForm"},
-    {"ImportAVsSpeedButton", "AVImporterForm"}, {"NamesSpeedButton", "NamedAVMacrosForm"},
-    {"PropSetsSpeedButton", "PropsForm"},        {"BuddiesListSpeedButton", "BuddiesForm"},
-    {"UsersListSpeedButton", "UserListForm"},    {"RoomsListSpeedButton", "RoomListForm"},
-    {"ToursSpeedButton", "ToursForm"},           {"WAVsSpeedButton", "SoundsForm"},
-    {"MidisSpeedButton", "SoundsForm"},          {"MP3sSpeedButton", "SoundsForm"},
-    {"GamesSpeedButton", "GamesForm"},
-};
-
-void showWindow(ClientParts &p, const char *name)
-{
-    if (QWidget *w = name && p.windows ? p.windows->window(name) : nullptr) {
-        w->show();
-        w->raise();
-    }
-}
-
 QLineEdit *mainChatLine(ClientParts &p)
 {
     return p.windows && p.windows->form1() ? p.windows->form1()->edit1() : nullptr;
 }
 
+void showAndRaise(QWidget *w)
+{
+    if (!w)
+        return;
+    w->show();
+    w->raise();
+}
+
+// The object names of the tool windows that the window creation makes without a typed accessor.
+const char *toolWindowName(tools::ToolWindow window)
+{
+    using tools::ToolWindow;
+    switch (window) {
+    case ToolWindow::Buddies: return "BuddiesForm";
+    case ToolWindow::PropSets: return "PropsForm";
+    case ToolWindow::RoomList: return "RoomListForm";
+    case ToolWindow::UserList: return "UserListForm";
+    case ToolWindow::AvImporter: return "AVImporterForm";
+    case ToolWindow::AvEditor: return "AVEditorForm";
+    case ToolWindow::ScriptEditor: return "vseditor";
+    case ToolWindow::Games: return "GamesForm";
+    case ToolWindow::StaffDialog: return "AUthenticateForm";
+    case ToolWindow::Directory:
+    case ToolWindow::Settings:
+    case ToolWindow::AdminWindow: break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-QWidget *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate)
+void LogWindowControl::enterLine(const QByteArray &line)
 {
-    tools::ui::LogFormHooks h;
-    h.chatInput = p.chatInput.get();
-    h.chat = &p.chatLog;
-    h.enterLine = [&p](const QByteArray &line) {
-        QLineEdit *edit = mainChatLine(p);
-        if (!edit)
-            return;
-        edit->setText(text::fromWire(line));
-        QByteArray text = line;
-        p.chatInput->keyPress(shell::kEnterKey, text);
-        edit->setText(text::fromWire(text));
-    };
-    h.runTextCommand = [&p](const QByteArray &command) {
-        QLineEdit *edit = mainChatLine(p);
-        const QString kept = edit ? edit->text() : QString();
-        QByteArray text = command;
-        p.chatInput->keyPress(shell::kEnterKey, text);
-        if (edit)
-            edit->setText(kept);
-    };
-    h.command = [&p](const QString &button) {
-        for (const CommandWindow &c : kCommandWindows) {
-            if (button == QLatin1String(c.button)) {
-                showWindow(p, c.window);
-                return;
-            }
-        }
-    };
-    h.task = [&p](tools::TaskAction action) { showWindow(p, taskWindow(action)); };
-    h.taskGauge = [&p](int button) { return p.settings.number(numberedSetting(Setting::TaskBar1, button)); };
-    h.dispatchUrl = [&p](const QByteArray &link) {
-        p.links->dispatchUrl(link);
-        return true;
-    };
-    h.expectDisconnect = [&p] { p.core->session().disconnectExpected = true; };
-    h.askAboutUrls = [&p] { return p.settings.checked(Setting::AskAboutURLs); };
-    h.lastLogLink = [&p] { return p.chatLog.lastLogLink(); };
-    h.setLastLogLink = [&p](const QByteArray &link) { p.chatLog.setLastLogLink(link); };
-    h.typeIntoMainChat = [&p](const QString &typed) {
-        QLineEdit *edit = mainChatLine(p);
-        if (!edit)
-            return;
-        edit->setText(edit->text() + typed);
-        edit->setFocus();
-    };
-    h.appDir = QDir::currentPath() + QLatin1Char('/');
-    h.showAdminWindow = [&p] { showAdminWindow(p); };
-    h.showStaffDialog = [&p] { showWindow(p, "AUthenticateForm"); };
-    p.logForm = new tools::ui::LogForm(mainWindow, separate, std::move(h));
-    p.chatLog.hooks().sink = p.logForm;
+    QLineEdit *edit = mainChatLine(m_parts);
+    if (!edit)
+        return;
+    edit->setText(text::fromWire(line));
+    QByteArray text = line;
+    m_parts.chatInput->keyPress(shell::kEnterKey, text);
+    edit->setText(text::fromWire(text));
+}
+
+void LogWindowControl::runTextCommand(const QByteArray &command)
+{
+    QLineEdit *edit = mainChatLine(m_parts);
+    const QString kept = edit ? edit->text() : QString();
+    QByteArray text = command;
+    m_parts.chatInput->keyPress(shell::kEnterKey, text);
+    if (edit)
+        edit->setText(kept);
+}
+
+void LogWindowControl::typeIntoMainChat(const QString &typed)
+{
+    QLineEdit *edit = mainChatLine(m_parts);
+    if (!edit)
+        return;
+    edit->setText(edit->text() + typed);
+    edit->window()->activateWindow();
+    edit->setFocus();
+}
+
+void LogWindowControl::showWindow(tools::ToolWindow window)
+{
+    shell::ui::ClientWindows &windows = *m_parts.windows;
+    switch (window) {
+    case tools::ToolWindow::Directory:
+        showAndRaise(windows.connectForm());
+        return;
+    case tools::ToolWindow::Settings:
+        showAndRaise(windows.setupForm());
+        return;
+    case tools::ToolWindow::AdminWindow:
+        showAdminWindow(m_parts);
+        return;
+    default:
+        showAndRaise(windows.window(toolWindowName(window)));
+        return;
+    }
+}
+
+void LogWindowControl::showSettingsPanel(tools::SettingsPanel panel)
+{
+    auto *setup = qobject_cast<tools::ui::SetupForm *>(m_parts.windows->setupForm());
+    if (!setup)
+        return;
+    showAndRaise(setup);
+    switch (panel) {
+    case tools::SettingsPanel::Profile:
+        setup->showPanel("aaEditProfilePanel");
+        notAvailable(m_parts, "the settings window's profile editor");
+        return;
+    case tools::SettingsPanel::Friends:
+        setup->showPanel("aaSetupFriendsPanel");
+        notAvailable(m_parts, "the settings window's friends list");
+        return;
+    case tools::SettingsPanel::TextMacros:
+        setup->showPanel("aaSetupMacrosPanel");
+        notAvailable(m_parts, "the settings window's text macros");
+        return;
+    }
+}
+
+void LogWindowControl::showSounds(tools::SoundsPanel panel)
+{
+    using Mode = shell::ui::SoundsForm::Mode;
+    shell::ui::SoundsForm *sounds = m_parts.windows->soundsForm();
+    if (!sounds)
+        return;
+    switch (panel) {
+    case tools::SoundsPanel::Wavs: sounds->showMode(Mode::Wavs); return;
+    case tools::SoundsPanel::Midis: sounds->showMode(Mode::Midis); return;
+    case tools::SoundsPanel::Mp3s: sounds->showMode(Mode::Mp3s); return;
+    case tools::SoundsPanel::Radio: sounds->showMode(Mode::Radio); return;
+    }
+}
+
+void LogWindowControl::toggleAboutBox()
+{
+    if (m_parts.mainControls)
+        m_parts.mainControls->toggleAboutBox();
+    if (shell::ui::Form1 *form1 = m_parts.windows->form1())
+        form1->activateWindow();
+}
+
+void LogWindowControl::followLink(const QByteArray &link)
+{
+    m_parts.links->dispatchUrl(link);
+}
+
+void LogWindowControl::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void LogWindowControl::requestRoomList()
+{
+    m_parts.lists->sendListRooms();
+}
+
+void LogWindowControl::requestUserList()
+{
+    m_parts.lists->sendListUsers();
+}
+
+void LogWindowControl::requestSoundList()
+{
+    if (!m_parts.core->connection().sendLine("[LISTSOUNDS]", {}))
+        m_parts.chatLog.addChatLine(shell::kListSoundsError);
+}
+
+void LogWindowControl::requestMidiList()
+{
+    if (!m_parts.core->connection().sendLine("[LIST MIDIS]", {}))
+        m_parts.chatLog.addChatLine(shell::kListMidisError);
+}
+
+void LogWindowControl::stopWav()
+{
+    m_parts.output.stopWav();
+}
+
+void LogWindowControl::stopMidi()
+{
+    m_parts.roomMedia->stopMidi();
+}
+
+void LogWindowControl::popOutAndBackIn()
+{
+    room::popOutAndBackIn(*m_parts.steps, *m_parts.roomChange);
+}
+
+void LogWindowControl::goNaked()
+{
+    notAvailable(m_parts, "the props window's Naked");
+}
+
+void LogWindowControl::saveAvToPropSet()
+{
+    notAvailable(m_parts, "the props window's Save AV");
+}
+
+shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate)
+{
+    p.logWindowControl = std::make_unique<LogWindowControl>(p);
+    LogWindowControl &control = *p.logWindowControl;
+    p.logForm = new tools::ui::LogForm(
+        mainWindow, separate,
+        tools::ui::LogFormParts{*p.context, p.settings, p.chatLog, *p.chatInput, p.prompts(), control, control, control});
     return p.logForm;
 }
 

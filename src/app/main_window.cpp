@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in the running client: its timer drives the main tick, its small controls (tool
 // band, caption strip, AV selector, upgrade icon) act on the families, the update check shows the
-// upgrade icon, the chat log writer learns its debug copy and MP3 folders, and the close stops
-// everything in order.
+// upgrade icon, and the close stops everything in order.
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/main_window.h"
@@ -26,6 +25,7 @@
 #include "shell/show_sequence.h"
 #include "shell/shutdown_sequence.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/log_window.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/tool_form_shells.h"
 #include "connection/client_context.h"
@@ -56,25 +56,6 @@ void closing(ClientParts &p)
     p.core->session().shuttingDown = true;
     p.scripts->shutDown();
 }
-
-void bindChatLog(ClientParts &p)
-{
-    shell::ChatLogWriter::Hooks &h = p.chatLog.hooks();
-    h.shuttingDown = &p.core->session().shuttingDown;
-    h.debugMode = [&p] { return p.settings.checked(Setting::RunInDebugMode); };
-    h.debugLog = [&p](const QByteArray &text) { p.startupLog.debug(text); };
-    h.playMp3s = [&p] { return p.settings.checked(Setting::PlayMP3S); };
-    h.preservePlayingMp3s = [&p] { return p.settings.checked(Setting::PreservePlayingMP3s); };
-    h.logSongInfo = [&p] { return p.settings.checked(Setting::LogSongInfo); };
-    h.mp3Folders = [&p] {
-        QStringList folders;
-        for (const QByteArray &f : p.hosts->mp3Folders())
-            folders << text::fromWire(f);
-        return folders;
-    };
-    h.openSoundFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-}
-
 
 // The main window's controls' reach into the tool windows and the families.
 class MainWindowActionsImpl final : public shell::ui::MainWindowActions {
@@ -314,7 +295,6 @@ void attachMainWindow(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
     shell::ui::Form1 *form1 = windows.form1();
-    bindChatLog(p);
     bindSetupWindow(p);
     bindShowAndClose(p);
 

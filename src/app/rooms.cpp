@@ -24,11 +24,13 @@
 #include "scripting/sprite_routines.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
 #include "tools/ui/log_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -68,15 +70,8 @@ void placeMovie(ClientParts &p, const QRect &rect)
 // The connect window's TrustedServer box: checked for a trusted favourite, or by a text command.
 bool trustedServer(ClientParts &p)
 {
-    if (!p.trustedServer) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("ConnectForm")) {
-                p.trustedServer = w->findChild<QAbstractButton *>(QStringLiteral("TrustedServer"));
-                break;
-            }
-        }
-    }
-    return p.trustedServer && p.trustedServer->isChecked();
+    const shell::ui::ConnectForm *form = p.windows ? p.windows->connectForm() : nullptr;
+    return form && form->trustedServer()->isChecked();
 }
 
 void loadRoom(ClientParts &p)
@@ -99,7 +94,7 @@ void loadRoom(ClientParts &p)
 
 void makeMediaPlayer(ClientParts &p)
 {
-    p.output.beep = [] { QApplication::beep(); };
+    p.desktopOutput.beep = [] { QApplication::beep(); };
     room::RoomMediaHooks h;
     h.chat = &p.chatLog;
     h.sender = &p.core->connection();
@@ -351,13 +346,7 @@ int myNameY(const ClientParts &p)
 
 void appendPlainLogLine(ClientParts &p, const QByteArray &text)
 {
-    shell::ChatLogSink *sink = p.chatLog.hooks().sink;
-    if (!sink)
-        return;
-    shell::LogLine line;
-    line.spans.append(shell::LogSpan{text, shell::SpanStyle::Plain});
-    sink->appendLogLine(line);
-    sink->scrollLogToEnd();
+    p.chatLog.addPlainLine(text);
 }
 
 void installRooms(ClientParts &p)

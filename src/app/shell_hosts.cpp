@@ -20,6 +20,7 @@
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
@@ -167,24 +168,19 @@ void ShellHosts::fillConnectWindow(const QByteArray &name, bool trusted, const Q
                                    const QByteArray &server, int port, int mediaPort)
 {
     shell::ui::ConnectForm *form = m_parts.windows->connectForm();
-    form->edit("NameEdit")->setText(text::fromWire(name));
-    form->check("TrustedServer")->setChecked(trusted);
-    form->edit("PasswordEdit")->setText(text::fromWire(password));
-    form->edit("ServerEdit")->setText(text::fromWire(server));
-    form->edit("PortEdit")->setText(QString::number(port));
-    form->edit("MediaPortEdit")->setText(QString::number(mediaPort));
-    form->edit("ChatNameEdit")->setText(text::fromWire(m_parts.shell.configRec.chatName()));
+    form->nameEdit()->setText(text::fromWire(name));
+    form->trustedServer()->setChecked(trusted);
+    form->passwordEdit()->setText(text::fromWire(password));
+    form->serverEdit()->setText(text::fromWire(server));
+    form->portEdit()->setText(QString::number(port));
+    form->mediaPortEdit()->setText(QString::number(mediaPort));
+    form->chatNameEdit()->setText(text::fromWire(m_parts.shell.configRec.chatName()));
 }
 
 void ShellHosts::placeLogWindow(int left, int top)
 {
-    QWidget *log = m_parts.windows->logForm();
-    for (const char *icon : {"AuthorIcon", "AdminIcon"}) {
-        if (QWidget *w = log->findChild<QWidget *>(QString::fromLatin1(icon)))
-            w->hide();
-        else if (QAction *a = actionOf(log, icon))
-            a->setVisible(false);
-    }
+    shell::ui::LogWindow *log = m_parts.windows->logForm();
+    log->hideStaffIcons();
     log->move(left, top);
 }
 
@@ -267,6 +263,7 @@ void ShellHosts::lockDown()
     tick.parentalExitCountdown = 10;
     for (QWidget *w : m_parts.windows->all())
         w->setEnabled(false);
+    m_parts.windows->setupForm()->setPasswordLocked(true);
 }
 
 QString ShellHosts::programPath() const
@@ -413,17 +410,15 @@ void ShellHosts::updateTaskButtons()
     // The log window's TaskSpeedButton1..8.
     class LogTaskButtons : public shell::TaskButtonView {
     public:
-        explicit LogTaskButtons(QWidget *log) : m_log(log) {}
+        explicit LogTaskButtons(shell::ui::LogWindow &log) : m_log(log) {}
         void setTaskButtonCaption(int button, const QByteArray &caption) override
         {
-            const QString name = QStringLiteral("TaskSpeedButton%1").arg(button);
-            if (auto *b = m_log->findChild<QToolButton *>(name))
-                b->setText(text::fromWire(caption));
+            m_log.setTaskButtonCaption(button, text::fromWire(caption));
         }
 
     private:
-        QWidget *m_log;
-    } view(m_parts.windows->logForm());
+        shell::ui::LogWindow &m_log;
+    } view(*m_parts.windows->logForm());
     const SettingsStore &store = m_parts.settings;
     const auto tasks = shell::updateTaskButtons(
         [&store](int n) { return store.number(numberedSetting(Setting::TaskBar1, n)); }, view);
@@ -433,7 +428,7 @@ void ShellHosts::updateTaskButtons()
 void ShellHosts::applyColorScheme()
 {
     QList<std::function<void(shell::Rgb, shell::Rgb)>> lines;
-    QWidget *sample = m_parts.windows->setupForm()->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    QWidget *sample = m_parts.windows->setupForm()->sampleChatLine();
     for (QWidget *edit : {static_cast<QWidget *>(m_parts.windows->form1()->edit1()), sample})
         if (edit)
             lines << [edit](shell::Rgb back, shell::Rgb text) { paint(edit, back, text); };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The connection core in the running client: the connection with its reader, the dispatcher with
-// the sign-on tags, the main tick's connection steps, server links, and the connect window with
-// its favourites.
+// the sign-on tags, the main tick's connection steps and server links.
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/link_router.h"
@@ -18,7 +17,6 @@
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "connection/transfer_tags.h"
-#include "platform/secret_store.h"
 #include "room/link_dispatcher.h"
 #include "room/media_player.h"
 #include "room/ui/user_context_menu.h"
@@ -27,11 +25,9 @@
 #include "scripting/room_script_start.h"
 #include "scripting/script_host.h"
 #include "shell/client_core.h"
-#include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
 #include "shell/ui/tool_form_shells.h"
-#include "tools/connect_model.h"
-#include "tools/ui/connect_binding.h"
 #include "tools/ui/log_form.h"
 
 #include <QDir>
@@ -65,7 +61,7 @@ shell::TickHooks tickHooks(ClientParts &p)
     shell::TickHooks h;
     h.messageBox = [&p](const QString &text) { p.prompts().showMessage(text); };
     h.showConnectWindow = [&p] {
-        if (QWidget *w = p.windows ? p.windows->window("ConnectForm") : nullptr)
+        if (QWidget *w = p.windows ? p.windows->connectForm() : nullptr)
             w->show();
     };
     h.resetForConnect = [&p] {
@@ -90,6 +86,8 @@ shell::TickHooks tickHooks(ClientParts &p)
             p.hosts->setTimerInterval(ms);
     };
     h.startupWindows = [&p] {
+        if (p.logForm)
+            p.logForm->restoreSavedSize(); // the size the settings file gave
         p.frame.showWelcomeScreen();
         // Signed on or signing on already (a start link): the room is what the view shows next.
         if (p.core->session().connected.load() || p.core->connection().connecting())
@@ -159,7 +157,6 @@ void installConnection(ClientParts &p)
     hs.session = &p.core->session();
     connection::installScoresTag(p.core->dispatcher(), hs.highScores);
 
-    p.chatLog.hooks().sender = &p.core->connection();
     p.context = std::make_unique<connection::ClientContext>(connection::ClientContext{
         p.core->session(), p.users, p.local, p.room, p.core->connection(), p.chatLog, *p.scripts, p.settings, p.timers,
         p.core->tickRequests()});
@@ -168,35 +165,6 @@ void installConnection(ClientParts &p)
     p.roomMedia = std::make_unique<RoomMediaControl>(p);
     p.ownAvatar = std::make_unique<OwnAvatarControl>(p);
     p.roomChange = std::make_unique<connection::RoomChange>(*p.context, *p.roomMedia, *p.roomView);
-}
-
-void attachConnectWindow(ClientParts &p)
-{
-    shell::ui::ClientWindows &windows = *p.windows;
-    // The own configuration is the connection data until the connect window or a link changes it.
-    connection::SessionState &session = p.core->session();
-    session.myName = p.shell.configRec.userName();
-    session.serverAddress = p.shell.configRec.server();
-    session.serverPortText = QByteArray::number(p.shell.configRec.chatPort());
-    session.mediaPortText = QByteArray::number(p.shell.configRec.mediaServerPort());
-
-    p.secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
-    p.favourites = std::make_unique<shell::FavouritesFile>();
-    tools::ConnectHooks hooks;
-    hooks.chat = &p.chatLog;
-    hooks.sender = &p.core->connection();
-    hooks.isOpen = [&p] { return p.core->connection().isOpen(); };
-    hooks.closeConnection = [&p] { p.core->connection().disconnect(); };
-    QWidget *connectForm = windows.window("ConnectForm");
-    hooks.hideWindow = [connectForm] {
-        if (connectForm)
-            connectForm->hide();
-    };
-    p.connect = std::make_unique<tools::ConnectModel>(p.core->session(), p.shell.configRec, *p.favourites,
-                                                      *p.secrets, std::move(hooks));
-    p.connect->fields.name = p.shell.configRec.userName();
-    if (connectForm)
-        new tools::ui::ConnectBinding(connectForm, *p.connect); // owned by the window
 }
 
 } // namespace qo::app

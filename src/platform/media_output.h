@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Sound and video output of the room: WAV, MIDI and the room movie. The client plays through this
-// interface; QtMediaOutput is the desktop's (Qt Multimedia, FluidSynth), tests use a recording fake.
+// Sound and video output of the room: WAV, MIDI, the room movie and the songs the chat asks for.
+// The client plays through this interface; QtMediaOutput is the desktop's (Qt Multimedia,
+// FluidSynth), tests use a recording fake.
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,9 @@ public:
     // video's own size once the player has read it.
     virtual void playVideo(const QString &path, QObject *surface, std::function<void(QSize)> loaded) = 0;
     virtual void stopVideo() = 0;
+    // Plays a song file (.mp3, .wma or .wav) on a player of its own, replacing the song playing;
+    // the room's WAV and movie go on.
+    virtual void playSong(const QString &path) = 0;
 };
 
 } // namespace qo::platform

@@ -113,4 +113,11 @@ void QtMediaOutput::stopVideo()
         m_video->stop();
 }
 
+void QtMediaOutput::playSong(const QString &path)
+{
+    player(m_song)->stop();
+    m_song->setSource(QUrl::fromLocalFile(path));
+    m_song->play();
+}
+
 } // namespace qo::platform

@@ -28,6 +28,7 @@ public:
     void stopMidi() override;
     void playVideo(const QString &path, QObject *surface, std::function<void(QSize)> loaded) override;
     void stopVideo() override;
+    void playSong(const QString &path) override;
 
     // The default sound of a missing WAV; the window layer sets the desktop's beep.
     std::function<void()> beep;
@@ -38,6 +39,7 @@ private:
 
     QMediaPlayer *m_wav = nullptr;
     QMediaPlayer *m_video = nullptr;
+    QMediaPlayer *m_song = nullptr;
     QPointer<QVideoSink> m_videoSink; // the surface's, while a movie plays into it
     bool m_autoRewind = false;
     FluidMidi m_midi;

@@ -3,6 +3,7 @@
 #include "shell/chat_log_writer.h"
 
 #include "common/numbers.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
 
 #include <array>
@@ -89,23 +90,21 @@ LogLine styleLogLine(QByteArrayView text, std::optional<Rgb> colour)
     return line;
 }
 
-ChatLogWriter::ChatLogWriter(Hooks hooks) : m_hooks(std::move(hooks)) {}
+ChatLogWriter::ChatLogWriter(const SettingsStore &settings, ChatLogHost &host) : m_settings(settings), m_host(host) {}
 
 bool ChatLogWriter::sendRoomSpeech(const QByteArray &text)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine("[ROOMSPEACH]", text);
+    return m_host.sendRoomSpeech(text);
 }
 
-std::optional<Rgb> ChatLogWriter::lineColour(QByteArrayView text) const
+std::optional<Rgb> ChatLogWriter::lineColour(QByteArrayView text)
 {
     std::optional<Rgb> colour;
     const QByteArray t = trimmed(text);
     const QByteArray lower = t.toLower();
-    if (m_hooks.friends) {
-        for (const FriendColour &f : m_hooks.friends()) {
-            if (lower.startsWith(f.name.toLower() + ": "))
-                colour = Rgb{colourByte(f.red), colourByte(f.green), colourByte(f.blue)};
-        }
+    for (const FriendColour &f : m_host.friendColours()) {
+        if (lower.startsWith(f.name.toLower() + ": "))
+            colour = Rgb{colourByte(f.red), colourByte(f.green), colourByte(f.blue)};
     }
     if (t.startsWith("*** System *** ") || t.startsWith("***System*** "))
         colour = kSystemMaroon;
@@ -116,15 +115,15 @@ std::optional<Rgb> ChatLogWriter::lineColour(QByteArrayView text) const
 
 void ChatLogWriter::addChatLine(QByteArrayView text)
 {
-    // 1.-2.
-    if (m_hooks.shuttingDown && m_hooks.shuttingDown->load())
+    // Nothing once the close has begun; the debug copy comes before everything else.
+    if (m_host.closing())
         return;
-    if (m_hooks.debugMode && m_hooks.debugMode() && m_hooks.debugLog)
-        m_hooks.debugLog(text.toByteArray());
+    if (m_settings.checked(Setting::RunInDebugMode))
+        m_host.debugCopy(text.toByteArray());
 
     QByteArray copy = text.toByteArray();
 
-    // 3. link memory: the first occurrence of each prefix, in order, counts only after position 1
+    // Link memory: the first occurrence of each prefix, in order, counts only after position 1.
     for (const char *prefix : kLinkMemoryPrefixes) {
         const qsizetype at = copy.indexOf(prefix);
         if (at > 0) {
@@ -133,7 +132,7 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
         }
     }
 
-    // 4. star lines: "xx*name*rest" becomes "name:rest"
+    // Star lines: "xx*name*rest" becomes "name:rest" for the request and quiz checks below.
     if (copy.size() > 2 && copy[2] == '*') {
         copy = copy.mid(3);
         const qsizetype star = copy.indexOf('*');
@@ -143,18 +142,16 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
         }
     }
 
-    // 5.-7. run only in the outer call: a "Played: " line must not start another request
+    // The MP3 request and the quiz answer run only in the outer call: a "Played: " line must not
+    // start another request.
     ++m_depth;
     if (m_depth == 1) {
         const qsizetype colon = copy.indexOf(": "); // 0-based; the spoken part starts after ":"
         const QByteArray upper = copy.toUpper();
-        const bool playing = m_hooks.playMp3s && m_hooks.playMp3s();
         const qsizetype q = upper.indexOf("PLAYMP3");
-        bool request = false;
-        QByteArray spoken, raw, clean;
-        if (playing && q >= 0) {
-            request = true;
-            spoken = colon < 0 ? upper : upper.mid(colon + 1);
+        const bool request = q >= 0 && m_settings.checked(Setting::PlayMP3S);
+        QByteArray raw, clean;
+        if (request) {
             const QByteArray requested = copy.mid(q + 8);
             raw = requested.toLower();
             raw.chop(4);
@@ -162,39 +159,44 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
             clean.chop(4);
             m_requestedMp3Name = clean;
         }
-        if (m_hooks.quiz && colon >= 0 && (m_hooks.quiz->scrambleActive || m_hooks.quiz->triviaActive)) {
-            m_hooks.quiz->checkAnswer(copy.left(colon), trimmed(copy.mid(colon + 2)).toUpper(),
-                                      [this](const QByteArray &t) { sendRoomSpeech(t); });
+        if (colon >= 0 && (m_quiz.scrambleActive || m_quiz.triviaActive)) {
+            m_quiz.checkAnswer(copy.left(colon), trimmed(copy.mid(colon + 2)).toUpper(),
+                               [this](const QByteArray &t) { sendRoomSpeech(t); });
         }
+        // No player here reports a song already playing, so PreservePlayingMP3s never holds a
+        // request back.
         if (request)
-            playRequest(spoken, raw, clean);
+            playRequest(raw, clean);
     }
     --m_depth;
 
-    // 8.-10.
-    if (m_hooks.sink) {
-        m_hooks.sink->appendLogLine(styleLogLine(text, lineColour(text)));
-        m_hooks.sink->scrollLogToEnd();
+    // The line in its colour, its first link styled, and the log scrolled unless held.
+    if (ChatLogSink *sink = m_host.logWindow()) {
+        sink->appendLogLine(styleLogLine(text, lineColour(text)));
+        sink->scrollLogToEnd();
     }
 }
 
-void ChatLogWriter::playRequest(const QByteArray &spoken, const QByteArray &rawName, const QByteArray &cleanName)
+void ChatLogWriter::addPlainLine(const QByteArray &text)
 {
-    const bool winamp = m_hooks.isWinampPlaying && m_hooks.isWinampPlaying();
-    if (m_hooks.preservePlayingMp3s && m_hooks.preservePlayingMp3s() && winamp) {
-        // While a song plays, only the echo of this client's own request is played.
-        if (trimmed(spoken).toLower() != trimmed(m_lastMp3Request).toLower())
-            return;
-    }
-    const QStringList folders = m_hooks.mp3Folders ? m_hooks.mp3Folders() : QStringList();
-    const std::optional<Mp3Hit> hit = findRequestedMp3(folders, m_mp3List, rawName, cleanName);
+    ChatLogSink *sink = m_host.logWindow();
+    if (!sink || m_host.closing())
+        return;
+    LogLine line;
+    line.spans.append(LogSpan{text, SpanStyle::Plain});
+    sink->appendLogLine(line);
+    sink->scrollLogToEnd();
+}
+
+void ChatLogWriter::playRequest(const QByteArray &rawName, const QByteArray &cleanName)
+{
+    const std::optional<Mp3Hit> hit = findRequestedMp3(m_host.mp3Folders(), m_mp3List, rawName, cleanName);
     if (!hit)
         return;
     if (!hit->foundName.isEmpty())
         m_foundMp3Name = hit->foundName;
-    if (m_hooks.openSoundFile)
-        m_hooks.openSoundFile(hit->path);
-    if (m_hooks.logSongInfo && m_hooks.logSongInfo()) {
+    m_host.playSong(hit->path);
+    if (m_settings.checked(Setting::LogSongInfo)) {
         QString shown = hit->path;
         const qsizetype dot = shown.lastIndexOf(QLatin1Char('.'));
         if (dot > shown.lastIndexOf(QLatin1Char('/')))

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // AddChatLine, the one writer of the chat log: the debug copy, the last link, star lines, MP3
 // requests, quiz answers, the line's colour and its styled links, handed to the log window through
-// a small sink. Also the colour scheme of the chat input lines and SendRoomSpeech. Main thread only.
+// a small sink. What it reaches outside itself is ChatLogHost, which the client implements. Also
+// the colour scheme of the chat input lines and SendRoomSpeech. Main thread only.
 #pragma once
 
 #include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "shell/chat_quiz.h"
 #include "shell/mp3_request.h"
 
@@ -14,10 +14,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+namespace qo {
+class SettingsStore;
+}
 
 namespace qo::shell {
 
@@ -76,30 +79,39 @@ inline constexpr const char *kLinkMemoryPrefixes[] = {"http:", "mailto:", "qoc:"
 // The spans of one line: the first qoc://, else rm:, else prop: link (found ignoring case) styled.
 LogLine styleLogLine(QByteArrayView text, std::optional<Rgb> colour);
 
-struct ChatLogWriterHooks {
-    ChatLogSink *sink = nullptr;
-    LineSender *sender = nullptr;            // SendRoomSpeech
-    const std::atomic<bool> *shuttingDown = nullptr;
-    std::function<bool()> debugMode;         // RunInDebugMode
-    std::function<void(const QByteArray &)> debugLog; // DebugLog; a failed write is ignored
-    std::function<bool()> playMp3s, preservePlayingMp3s, logSongInfo;
-    std::function<bool()> isWinampPlaying;   // no such player here: false when empty
-    std::function<QList<FriendColour>()> friends;
-    std::function<QStringList()> mp3Folders; // DirsGrid
-    std::function<void(const QString &path)> openSoundFile; // the desktop's default player
-    ChatQuiz *quiz = nullptr;
+// What the writer hands on and asks of the rest of the client; the composition root implements it.
+class ChatLogHost {
+public:
+    virtual ~ChatLogHost() = default;
+    // The log window, once it exists; nothing before it (the lines then reach the debug copy only).
+    virtual ChatLogSink *logWindow() = 0;
+    // True once the close has begun: every line is dropped from then on.
+    virtual bool closing() const = 0;
+    // The start-up log's debug line, written while RunInDebugMode is on; a failed write is ignored.
+    virtual void debugCopy(const QByteArray &line) = 0;
+    // The settings window's friends grid, one row per friend.
+    virtual QList<FriendColour> friendColours() = 0;
+    // The MP3 folders: column 0 of the main window's DirsGrid, in row order.
+    virtual QStringList mp3Folders() = 0;
+    // Plays a found song (.mp3, .wma or .wav) on the song player.
+    virtual void playSong(const QString &path) = 0;
+    // "[ROOMSPEACH]" + text on the connection; false when it could not be written.
+    virtual bool sendRoomSpeech(const QByteArray &text) = 0;
 };
 
 class ChatLogWriter : public ChatLog {
 public:
-    using Hooks = ChatLogWriterHooks;
-
-    explicit ChatLogWriter(Hooks hooks = {});
+    // `settings` is the live store: RunInDebugMode, PlayMP3S and LogSongInfo are read per line.
+    ChatLogWriter(const SettingsStore &settings, ChatLogHost &host);
 
     void addChatLine(QByteArrayView text) override;
+    // A line for the log window alone, in the log font's colour: none of the writer's steps run
+    // on it (no debug copy, link memory, request or colour).
+    void addPlainLine(const QByteArray &text);
 
-    Hooks &hooks() { return m_hooks; }
     Mp3List &mp3List() { return m_mp3List; }
+    // The games' answers the writer checks each line against; the games window plays them.
+    ChatQuiz &quiz() { return m_quiz; }
 
     const QByteArray &lastLogLink() const { return m_lastLogLink; }
     void setLastLogLink(const QByteArray &link) { m_lastLogLink = link; }
@@ -112,11 +124,13 @@ public:
     bool sendRoomSpeech(const QByteArray &text);
 
 private:
-    void playRequest(const QByteArray &spoken, const QByteArray &rawName, const QByteArray &cleanName);
-    std::optional<Rgb> lineColour(QByteArrayView text) const;
+    void playRequest(const QByteArray &rawName, const QByteArray &cleanName);
+    std::optional<Rgb> lineColour(QByteArrayView text);
 
-    Hooks m_hooks;
+    const SettingsStore &m_settings;
+    ChatLogHost &m_host;
     Mp3List m_mp3List;
+    ChatQuiz m_quiz;
     QByteArray m_lastLogLink;
     QByteArray m_lastMp3Request;
     QByteArray m_requestedMp3Name;

@@ -67,8 +67,8 @@ void ChatQuiz::checkAnswer(const QByteArray &speaker, const QByteArray &answer,
         if (announce)
             announce("Yes " + triviaWinner.trimmed() + " it was " + triviaAnswer);
         triviaActive = false;
-        if (triviaQuestion) {
-            const TriviaQuestion q = triviaQuestion(triviaIndex);
+        if (triviaIndex >= 0 && triviaIndex < triviaSet.size()) {
+            const TriviaQuestion &q = triviaSet[triviaIndex];
             triviaQDisplay = q.question;
             triviaADisplay = q.answer;
             triviaNote = q.note;

@@ -39,7 +39,9 @@ struct ChatQuiz {
     int triviaPoints = 1;
     ScoreGrid triviaPlayersGrid;
     QByteArray triviaQDisplay, triviaADisplay, triviaNote;
-    std::function<TriviaQuestion(int index)> triviaQuestion; // the loaded set
+    // The loaded trivia set; after a right answer the question at triviaIndex (0-based) comes
+    // next, and nothing changes when there is none at that index.
+    QList<TriviaQuestion> triviaSet;
 
     // Scores one line's answer; `speaker` is the text before ": ", `answer` the upper-case
     // trimmed text after it. `announce` sends the room speech "Yes <winner> it was <answer>".

@@ -95,7 +95,7 @@ std::optional<Mp3Hit> findRequestedMp3(const QStringList &folders, const Mp3List
 {
     if (!paths::isSafeName(text::fromWire(rawName + ".mp3")))
         return std::nullopt;
-    // a. the listed folders
+    // First every listed folder, by the raw name and each extension.
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
@@ -105,7 +105,7 @@ std::optional<Mp3Hit> findRequestedMp3(const QStringList &folders, const Mp3List
                 return Mp3Hit{path, {}};
         }
     }
-    // b.-d. the listed files, by clean name
+    // Then the listed files, by the clean name: as it is, with "the " in front, and without it.
     auto fromRows = [&list](const QByteArray &stem) -> std::optional<Mp3Hit> {
         for (int row : list.rowsFor(stem)) {
             const Mp3Entry &e = list.entries()[row];

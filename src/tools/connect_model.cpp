@@ -2,32 +2,27 @@
 // Connect, sign off and the favourites records.
 #include "tools/connect_model.h"
 
+#include "common/chat_log.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
+#include "common/timers.h"
 #include "connection/sign_on_defaults.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 namespace qo::tools {
 
-ConnectModel::ConnectModel(connection::SessionState &session, shell::ServerFavorite &config, shell::FavouritesFile &file,
-                           platform::SecretStore &secrets, ConnectHooks hooks)
-    : m_session(session), m_config(config), m_file(file), m_secrets(secrets), m_hooks(std::move(hooks))
+ConnectModel::ConnectModel(connection::ClientContext &ctx, connection::RoomMedia &media, connection::RoomView &view,
+                           ConnectPeers &peers, shell::ServerFavorite &config, shell::FavouritesFile &file,
+                           platform::SecretStore &secrets)
+    : m_ctx(ctx), m_session(ctx.session), m_media(media), m_view(view), m_peers(peers), m_config(config),
+      m_file(file), m_secrets(secrets)
 {
 }
 
 void ConnectModel::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
-}
-
-void ConnectModel::after(int ms, std::function<void()> fn)
-{
-    if (m_hooks.after)
-        m_hooks.after(ms, std::move(fn));
-    else
-        QTimer::singleShot(ms, std::move(fn));
+    m_ctx.chat.addChatLine(text);
 }
 
 void ConnectModel::report(const QString &error)
@@ -46,23 +41,22 @@ platform::SecretStore::WriteDone ConnectModel::reportFailure()
 
 void ConnectModel::connect()
 {
-    // 1.
+    // The server the client leaves is no loss: no reconnect starts.
     m_session.disconnectExpected = true;
     m_session.lastServerName = m_session.serverName;
-    // 2.
+    // A proxied server's address holds the marker between the host and the ports.
     QByteArray server = fields.server;
     if (const qsizetype marker = server.indexOf(kProxyMarker); marker >= 0) {
         server = server.left(marker);
         chat("Going to Proxied Server: " + server + ":" + fields.port + ":" + fields.mediaPort);
     }
-    // 3.
+    // The connection data the next tick connects with, and ConfigRec's copy of it.
     m_session.serverAddress = server;
     m_session.myName = fields.name;
     m_session.connectPassword = fields.password;
     ++m_session.connectRequestGeneration; // a server change still waiting for its password yields
     ++m_passwordRead;                     // and so does a record's password still on its way
     m_passwordPending = false;
-    // 4.
     m_config.setUserName(fields.name);
     m_config.setServer(server);
     const int port = leadingDigits(fields.port);
@@ -71,42 +65,36 @@ void ConnectModel::connect()
     m_config.setChatPort(port);
     m_config.setChatName(fields.chatName);
     m_config.setMediaServerPort(mediaPort);
-    // 5.
+    // The edits show the numbers as they were read.
     m_session.serverPortText = fields.port = QByteArray::number(port);
     m_session.mediaPortText = fields.mediaPort = QByteArray::number(mediaPort);
     fields.password.clear();
-    // 6.-7.
-    if (m_hooks.stopMedia)
-        m_hooks.stopMedia();
-    if (m_hooks.hideWindow)
-        m_hooks.hideWindow();
+    m_media.stopRoomMedia();
     m_session.connected = false;
     m_session.connectRequested = true;
 }
 
 void ConnectModel::signOff()
 {
-    if (m_hooks.isOpen && m_hooks.isOpen() && m_hooks.sender)
-        m_hooks.sender->sendLine("[BYE       ]", {});
+    if (m_peers.connectionOpen())
+        m_ctx.sender.sendLine("[BYE       ]", {}); // a failure is ignored
     m_session.disconnectExpected = true;
     m_session.lastServerName = m_session.serverName;
     m_session.reconnectAttempts = 0;
     m_session.sessionUp = false;
     const std::uint32_t generation = m_session.connectGeneration;
-    after(connection::kSignOnSettleMs, [this, generation] {
-        if (generation != m_session.connectGeneration)
-            return; // a new connection started during the pause
-        if (m_hooks.closeConnection)
-            m_hooks.closeConnection();
+    m_ctx.timers.after(connection::kSignOnSettleMs, [this, alive = std::weak_ptr<int>(m_alive), generation] {
+        if (alive.expired() || generation != m_session.connectGeneration)
+            return; // gone, or a new connection started during the pause
+        m_peers.closeConnection();
         // After the close's own settle time, so that its flags come first, as they did when the
         // close ran its clean-up inside the call.
-        after(connection::kSignOnSettleMs + 1, [this, generation] {
-            if (generation != m_session.connectGeneration)
+        m_ctx.timers.after(connection::kSignOnSettleMs + 1, [this, alive, generation] {
+            if (alive.expired() || generation != m_session.connectGeneration)
                 return;
             m_session.postConnectPending = false;
             m_session.connected = false;
-            if (m_hooks.clearRoomView)
-                m_hooks.clearRoomView();
+            m_view.clearViewImages(); // the room picture opaque black
             m_session.pingCountdown = 40;
         });
     });
@@ -167,19 +155,17 @@ bool ConnectModel::select(int record, std::function<void()> passwordIn)
     if (!readInto(record, std::move(passwordIn)))
         return false;
     // A favourite follows its server's new address in the directory.
-    if (m_hooks.foundServers) {
-        for (const auto &[name, address] : m_hooks.foundServers()) {
-            if (name != fields.chatName)
-                continue;
-            chat(address);
-            if (address.size() > 6) {
-                const QByteArray rest = address.startsWith("qoc://") ? address.mid(6) : address;
-                chat(rest);
-                const QList<QByteArray> parts = rest.split(':');
-                fields.server = parts.value(0);
-                fields.port = parts.value(1);
-                fields.mediaPort = parts.value(2);
-            }
+    for (const auto &[name, address] : m_peers.foundServers()) {
+        if (name != fields.chatName)
+            continue;
+        chat(address);
+        if (address.size() > 6) {
+            const QByteArray rest = address.startsWith("qoc://") ? address.mid(6) : address;
+            chat(rest);
+            const QList<QByteArray> parts = rest.split(':');
+            fields.server = parts.value(0);
+            fields.port = parts.value(1);
+            fields.mediaPort = parts.value(2);
         }
     }
     return true;

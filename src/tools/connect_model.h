@@ -2,15 +2,19 @@
 // The favourites half of the connect window, headless: Connect fills the connection data and asks
 // the main tick to connect; Sign Off says good-bye and closes; the favourites list is read and
 // changed in place in "Qochat.cfg". Passwords go to the secret store; the record keeps a reference.
+// What it needs of the connection and the server directory is ConnectPeers, which the client
+// implements; the room's media and picture are the shared RoomMedia and RoomView.
 // The store answers at once or later: a record's password reaches the fields when it comes, and
 // only while that record is still the one read last.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/session_state.h"
+#include "connection/client_context.h"
 #include "platform/secret_store.h"
 #include "shell/favourites_file.h"
+
+#include "connection/room_media.h"
+#include "connection/room_view.h"
+#include "connection/session_state.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,28 +38,28 @@ struct ConnectFields {
 
 inline constexpr char kProxyMarker[] = "<!-- proxy -->";
 
-struct ConnectHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    std::function<bool()> isOpen;
-    std::function<void()> closeConnection;  // its disconnect clean-up follows
-    std::function<void()> stopMedia;
-    std::function<void()> hideWindow;
-    std::function<void()> clearRoomView;    // opaque black
-    std::function<void(int ms, std::function<void()>)> after; // QTimer by default
-    // The directory's found list: chat name and "qoc://address:port:mediaport".
-    std::function<QList<std::pair<QByteArray, QByteArray>>()> foundServers;
+class ConnectPeers {
+public:
+    virtual ~ConnectPeers() = default;
+    // The TCP connection to the server is open.
+    virtual bool connectionOpen() const = 0;
+    // Closes the connection; its disconnect clean-up follows.
+    virtual void closeConnection() = 0;
+    // The server directory's found list: chat name and "qoc://address:port:mediaport".
+    virtual QList<std::pair<QByteArray, QByteArray>> foundServers() = 0;
 };
 
 class ConnectModel {
 public:
-    ConnectModel(connection::SessionState &session, shell::ServerFavorite &config, shell::FavouritesFile &file,
-                 platform::SecretStore &secrets, ConnectHooks hooks);
+    // `ctx` gives the session, the writer, the chat log and the timers; `config` is ConfigRec.
+    ConnectModel(connection::ClientContext &ctx, connection::RoomMedia &media, connection::RoomView &view,
+                 ConnectPeers &peers, shell::ServerFavorite &config, shell::FavouritesFile &file,
+                 platform::SecretStore &secrets);
 
     ConnectFields fields;
     int currentFavoriteIndex = 0;
 
-    // ConnectSpeedButtonClick.
+    // ConnectSpeedButtonClick; the window hides itself after it.
     void connect();
     // DissconnectSpeedButtonClick; its 350 ms pause is a timer.
     void signOff();
@@ -79,17 +83,19 @@ public:
 
 private:
     void chat(QByteArrayView text);
-    void after(int ms, std::function<void()> fn);
     bool fileExists() const;
     bool readInto(int record, std::function<void()> passwordIn);
     void report(const QString &error);
     platform::SecretStore::WriteDone reportFailure();
 
+    connection::ClientContext &m_ctx;
     connection::SessionState &m_session;
+    connection::RoomMedia &m_media;
+    connection::RoomView &m_view;
+    ConnectPeers &m_peers;
     shell::ServerFavorite &m_config;
     shell::FavouritesFile &m_file;
     platform::SecretStore &m_secrets;
-    ConnectHooks m_hooks;
     std::uint32_t m_passwordRead = 0; // +1 per read and per connect; an older answer is dropped
     bool m_passwordPending = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // answers check it is still there

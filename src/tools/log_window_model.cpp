@@ -2,6 +2,8 @@
 // The log window's rules.
 #include "tools/log_window_model.h"
 
+#include "shell/main_controls.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -161,6 +163,18 @@ QString beforeFirstBlank(const QString &text)
 QString visitQuestion(const QString &link)
 {
     return QStringLiteral("Do you sure you want to go to ") + link + QStringLiteral("?");
+}
+
+QString webPageAddress(WebPage page)
+{
+    switch (page) {
+    case WebPage::Home: return QString::fromLatin1(shell::webPage(shell::kHomePage));
+    case WebPage::Wiki: return QString::fromLatin1(shell::webPage("/wiki/"));
+    case WebPage::Group: return QString::fromLatin1(shell::webPage("/group/"));
+    case WebPage::Tutorials: return QString::fromLatin1(shell::webPage(shell::kTutorialsPage));
+    case WebPage::Hosts: return QString::fromLatin1(shell::webPage("/hosts/"));
+    }
+    return {};
 }
 
 std::optional<QByteArray> logInputKeyUp(shell::ChatInput &input, int virtualKey, bool shift, bool ctrl, bool alt)

@@ -83,6 +83,10 @@ QString beforeFirstBlank(const QString &text);
 // "Do you sure you want to go to " + link + "?"
 QString visitQuestion(const QString &link);
 
+// The deployment's pages the menus open and the log's first lines name.
+enum class WebPage { Home, Wiki, Group, Tutorials, Hosts };
+QString webPageAddress(WebPage page);
+
 // The log input's Up/Down walk, which differs from the main chat line's on Down. Returns the
 // input's new text when it changes.
 std::optional<QByteArray> logInputKeyUp(shell::ChatInput &input, int virtualKey, bool shift, bool ctrl, bool alt);

@@ -9,6 +9,7 @@
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/log_window.h"
 #include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
 

@@ -115,6 +115,8 @@ struct RunningClient {
     QByteArray settings;
     // Runs once the client is built, before its windows are made.
     std::function<void(app::Client &)> beforeStart;
+    // The client's media output; none: the desktop's players.
+    platform::MediaOutput *mediaOutput = nullptr;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -170,13 +172,14 @@ struct RunningClient {
         options.showRefusal = [](const QString &) {};
         options.reportFatal = [](const QString &) {};
         options.startupTicks = 2; // the reader starts at the second tick, not after five seconds
+        options.mediaOutput = mediaOutput;
         client = std::make_unique<app::Client>(*appLog, std::move(options));
         if (beforeStart)
             beforeStart(*client);
         ASSERT_EQ(client->start(), app::Client::Start::Running);
         windows = &client->windows();
         client->show();
-        log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
+        log = client->logWindow()->logRichEdit();
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));

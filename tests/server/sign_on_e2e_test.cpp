@@ -6,6 +6,7 @@
 #include "connection/cipher_defaults.h"
 #include "connection/sign_on_ident.h"
 #include "shell/client_core.h"
+#include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_sender.h"
 #include "support/tick_settings.h"
 #include "tools/connect_model.h"
@@ -338,11 +339,19 @@ TEST(SignOnEndToEnd, SignOffSaysGoodByeAndStartsNoReconnect)
     shell::ServerFavorite config;
     shell::FavouritesFile file(dir.path());
     platform::MemorySecretStore secrets;
-    tools::ConnectHooks hooks;
-    hooks.sender = &client.core->connection();
-    hooks.isOpen = [&] { return client.core->connection().isOpen(); };
-    hooks.closeConnection = [&] { client.core->connection().disconnect(); };
-    tools::ConnectModel model(client.core->session(), config, file, secrets, hooks);
+    // The real session, connection and timers; the room's state and media are the test's own.
+    struct Peers : tools::ConnectPeers {
+        explicit Peers(connection::ServerConnection &c) : connection(c) {}
+        bool connectionOpen() const override { return connection.isOpen(); }
+        void closeConnection() override { connection.disconnect(); }
+        QList<std::pair<QByteArray, QByteArray>> foundServers() override { return {}; }
+        connection::ServerConnection &connection;
+    } peers(client.core->connection());
+    test::ContextFixture room;
+    EventLoopTimers timers;
+    connection::ClientContext ctx{client.core->session(), room.users, room.local, room.room, client.core->connection(),
+                                  client.chat, room.scripts, room.settings, timers, room.tick};
+    tools::ConnectModel model(ctx, room.media, room.view, peers, config, file, secrets);
     model.signOff();
     ASSERT_TRUE(awaitTag(server, "[BYE       ]"));
     ASSERT_TRUE(waitUntil([&] { return client.logged("You have been disconnected from the server."); }));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/chat_log_writer.h"
 
+#include "common/settings_store.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
@@ -18,32 +19,42 @@ struct FakeSink : ChatLogSink {
     int scrolls = 0;
 };
 
-struct Fixture {
-    FakeSink sink;
+struct FakeHost : ChatLogHost {
+    ChatLogSink *logWindow() override { return sink; }
+    bool closing() const override { return closed; }
+    void debugCopy(const QByteArray &t) override { debug.append(t); }
+    QList<FriendColour> friendColours() override { return friends; }
+    QStringList mp3Folders() override { return folders; }
+    void playSong(const QString &p) override { opened.append(p); }
+    bool sendRoomSpeech(const QByteArray &t) override { return sender.sendLine("[ROOMSPEACH]", t); }
+
+    ChatLogSink *sink = nullptr;
     qo::test::RecordingSender sender;
-    std::atomic<bool> closing{false};
+    bool closed = false;
     QList<QByteArray> debug;
     QList<QString> opened;
     QList<FriendColour> friends;
     QStringList folders;
-    bool logSongs = true;
-    ChatQuiz quiz;
-    ChatLogWriter writer;
+};
+
+struct Fixture {
+    FakeSink sink;
+    FakeHost host;
+    qo::SettingsStore settings;
+    ChatLogWriter writer{settings, host};
+    qo::test::RecordingSender &sender = host.sender;
+    QList<QByteArray> &debug = host.debug;
+    QList<QString> &opened = host.opened;
+    QList<FriendColour> &friends = host.friends;
+    QStringList &folders = host.folders;
+    ChatQuiz &quiz = writer.quiz();
 
     Fixture()
     {
-        auto &h = writer.hooks();
-        h.sink = &sink;
-        h.sender = &sender;
-        h.shuttingDown = &closing;
-        h.debugMode = [] { return true; };
-        h.debugLog = [this](const QByteArray &t) { debug.append(t); };
-        h.playMp3s = [] { return true; };
-        h.logSongInfo = [this] { return logSongs; };
-        h.friends = [this] { return friends; };
-        h.mp3Folders = [this] { return folders; };
-        h.openSoundFile = [this](const QString &p) { opened.append(p); };
-        h.quiz = &quiz;
+        host.sink = &sink;
+        settings.setChecked(qo::Setting::RunInDebugMode, true);
+        settings.setChecked(qo::Setting::PlayMP3S, true);
+        settings.setChecked(qo::Setting::LogSongInfo, true);
     }
     QByteArray shown(int i) const
     {
@@ -109,8 +120,9 @@ TEST(ChatLogWriter, ColoursFriendsSystemAndPages)
 TEST(ChatLogWriter, NothingOnceClosingHasBegun)
 {
     Fixture f;
-    f.closing = true;
+    f.host.closed = true;
     f.writer.addChatLine("late");
+    f.writer.addPlainLine("late too");
     EXPECT_TRUE(f.sink.lines.isEmpty());
     EXPECT_TRUE(f.debug.isEmpty());
 }
@@ -157,7 +169,7 @@ TEST(ChatLogWriter, Mp3RequestUsesTheListAndRefusesPaths)
     dir.write("lib/01 - The Band - Tune.mp3", "x");
     dir.write("lib/evil.sh", "x");
     Fixture f;
-    f.logSongs = false;
+    f.settings.setChecked(qo::Setting::LogSongInfo, false);
     f.writer.mp3List().setEntries({{"01 - The Band - Tune.Mp3", dir.file("lib"), "the band - tune.mp3"}});
     f.writer.addChatLine("Bob: ;PLAYMP3 band - tune.mp3"); // "the " + the clean name
     ASSERT_EQ(f.opened.size(), 1);
@@ -181,6 +193,47 @@ TEST(ChatLogWriter, QuizScoresOnlyTheFirstRightAnswer)
     EXPECT_EQ(f.quiz.scramblerGrid[0].name, "Bob");
     EXPECT_EQ(f.quiz.scramblerGrid[1].name, "Alice");
     EXPECT_EQ(f.quiz.scramblerGrid[1].score, "1");
+}
+
+TEST(ChatLogWriter, RequestsWaitForPlayMp3sAndPlainLinesSkipEveryStep)
+{
+    qo::test::TempAppDir dir;
+    dir.write("songs/tune.mp3", "x");
+    Fixture f;
+    f.folders = {dir.file("songs")};
+    f.settings.setChecked(qo::Setting::PlayMP3S, false);
+    f.writer.addChatLine("Bob: ;playmp3 tune.mp3");
+    EXPECT_TRUE(f.opened.isEmpty());
+    f.settings.setChecked(qo::Setting::PlayMP3S, true);
+    f.writer.addChatLine("Bob: ;playmp3 tune.mp3");
+    EXPECT_EQ(f.opened, QList<QString>{dir.file("songs/tune.mp3")});
+
+    f.writer.setLastLogLink("keep");
+    const qsizetype debugLines = f.debug.size();
+    f.writer.addPlainLine("x http://plain.example ;playmp3 tune.mp3");
+    EXPECT_EQ(f.writer.lastLogLink(), "keep");
+    EXPECT_EQ(f.debug.size(), debugLines);
+    EXPECT_EQ(f.opened.size(), 1);
+    EXPECT_EQ(f.sink.lines.last().spans, (QList<LogSpan>{{"x http://plain.example ;playmp3 tune.mp3", SpanStyle::Plain}}));
+}
+
+TEST(ChatLogWriter, TriviaTakesTheNextQuestionOfTheLoadedSet)
+{
+    Fixture f;
+    f.quiz.triviaActive = true;
+    f.quiz.triviaAnswer = "PARIS";
+    f.quiz.triviaIndex = 1;
+    f.quiz.triviaSet = {{"q0", "a0", ""}, {"Largest planet?", "Jupiter", "gas giant"}};
+    f.writer.addChatLine("Alice: paris");
+    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]Yes Alice it was PARIS"});
+    EXPECT_EQ(f.quiz.triviaQDisplay, "Largest planet?");
+    EXPECT_EQ(f.quiz.triviaAnswer, "JUPITER");
+    EXPECT_EQ(f.quiz.triviaPlayersGrid.value(0).name, "Alice");
+    f.quiz.triviaActive = true;
+    f.quiz.triviaWinner.clear();
+    f.quiz.triviaIndex = 5; // past the set: the question stays
+    f.writer.addChatLine("Bob: jupiter");
+    EXPECT_EQ(f.quiz.triviaAnswer, "JUPITER");
 }
 
 TEST(ChatLogWriter, SortScoreGridHighestFirstAndColourScheme)

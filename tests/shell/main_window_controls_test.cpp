@@ -11,6 +11,7 @@
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_own_avatar.h"
 #include "support/fakes/scripted_prompts.h"
+#include "shell/ui/sounds_form.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -265,9 +267,8 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
 {
     Form1 form1;
     ServerFavorite config = ServerFavorite::defaults();
-    QWidget sounds;
-    auto *grid = new QLabel(&sounds);
-    grid->setObjectName(QStringLiteral("FindMp3sGrid"));
+    SoundsForm sounds(*form1.dirsGrid());
+    QWidget *grid = sounds.findMp3sGrid();
     setInterfaceColors(config, &form1, &sounds, QColor(0, 0, 0), QColor(255, 0, 0));
     EXPECT_EQ(config.backColorName(), "clBlack");
     EXPECT_EQ(config.fontColorName(), "clRed");
@@ -275,6 +276,7 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(sounds.loadMp3DirsButton()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     setInterfaceColors(config, &form1, nullptr, QColor(1, 2, 3), QColor(4, 5, 6)); // no sounds window yet
     EXPECT_EQ(config.backColorName(), "$00030201");
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/connect_model.h"
 
+#include "support/fakes/context_fixture.h"
 #include "support/fakes/held_secret_store.h"
-#include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,33 +37,34 @@ QByteArray passwordOf(const shell::ServerFavorite &f, platform::SecretStore &sto
     return out;
 }
 
+struct FakePeers : ConnectPeers {
+    bool connectionOpen() const override { return open; }
+    void closeConnection() override { events.append("close"); }
+    QList<std::pair<QByteArray, QByteArray>> foundServers() override { return found; }
+    bool open = true;
+    QList<QByteArray> events;
+    QList<std::pair<QByteArray, QByteArray>> found;
+};
+
 struct Fixture {
     test::TempAppDir dir;
-    connection::SessionState session;
+    test::ContextFixture c;
+    connection::SessionState &session = c.session;
+    RecordingChatLog &chat = c.chat;
+    RecordingSender &sender = c.sender;
     shell::ServerFavorite config;
     shell::FavouritesFile file{dir.path()};
     platform::MemorySecretStore secrets;
     test::HeldSecretStore heldSecrets; // the model's store when reads are held
-    RecordingChatLog chat;
-    RecordingSender sender;
-    std::deque<std::pair<int, std::function<void()>>> timers;
-    QList<QByteArray> events;
-    QList<std::pair<QByteArray, QByteArray>> found;
+    FakePeers peers;
+    QList<QByteArray> &events = peers.events;
+    QList<std::pair<QByteArray, QByteArray>> &found = peers.found;
     std::unique_ptr<ConnectModel> model;
 
     explicit Fixture(bool holdReads = false)
     {
-        ConnectHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.isOpen = [] { return true; };
-        h.closeConnection = [this] { events.append("close"); };
-        h.hideWindow = [this] { events.append("hide"); };
-        h.stopMedia = [this] { events.append("media off"); };
-        h.after = [this](int ms, std::function<void()> fn) { timers.emplace_back(ms, std::move(fn)); };
-        h.foundServers = [this] { return found; };
-        model = std::make_unique<ConnectModel>(session, config, file,
-                                               holdReads ? static_cast<platform::SecretStore &>(heldSecrets) : secrets, h);
+        model = std::make_unique<ConnectModel>(c.ctx, c.media, c.view, peers, config, file,
+                                               holdReads ? static_cast<platform::SecretStore &>(heldSecrets) : secrets);
     }
     void writeFile(const QList<shell::ServerFavorite> &records)
     {
@@ -71,14 +72,6 @@ struct Fixture {
         for (const auto &r : records)
             bytes += r.bytes();
         dir.write(QStringLiteral("Qochat.cfg"), bytes);
-    }
-    void flush()
-    {
-        while (!timers.empty()) {
-            auto fn = std::move(timers.front().second);
-            timers.pop_front();
-            fn();
-        }
     }
 };
 
@@ -116,7 +109,7 @@ TEST(ConnectModel, ConnectFillsTheSessionAndRequestsTheTick)
         EXPECT_TRUE(f.session.disconnectExpected);
         EXPECT_EQ(f.config.chatPort(), c.portText.toInt());
         EXPECT_EQ(f.config.server(), c.address);
-        EXPECT_EQ(f.events, (QList<QByteArray>{"media off", "hide"}));
+        EXPECT_EQ(f.c.media.calls, QStringList{QStringLiteral("stop room media")});
     }
 }
 
@@ -131,12 +124,23 @@ TEST(ConnectModel, SignOffInOrderWithItsPauseAsATimer)
     EXPECT_TRUE(f.session.disconnectExpected);
     EXPECT_EQ(f.session.reconnectAttempts, 0);
     EXPECT_FALSE(f.session.sessionUp);
-    EXPECT_TRUE(f.events.isEmpty()); // the close waits for the timer
-    ASSERT_EQ(f.timers.front().first, 350);
-    f.flush();
+    f.c.timers.advance(349); // the close waits for the pause
+    EXPECT_TRUE(f.events.isEmpty());
+    f.c.timers.advance(1);
     EXPECT_EQ(f.events, QList<QByteArray>{"close"});
+    EXPECT_TRUE(f.c.view.calls.isEmpty());
+    f.c.timers.runAll();
     EXPECT_FALSE(f.session.connected);
     EXPECT_EQ(f.session.pingCountdown, 40);
+    EXPECT_EQ(f.c.view.calls, QByteArrayList{"clear view"}); // the room picture opaque black
+
+    // Closed already: no good-bye; a connection started during the pause is left alone.
+    f.peers.open = false;
+    f.model->signOff();
+    EXPECT_TRUE(f.sender.taken().isEmpty());
+    ++f.session.connectGeneration;
+    f.c.timers.runAll();
+    EXPECT_EQ(f.events.size(), 1);
 }
 
 TEST(ConnectModel, FavouritesNewSaveDeleteInPlace)

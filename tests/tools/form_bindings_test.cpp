@@ -4,6 +4,7 @@
 #include "tools/staff_sign_on.h"
 
 #include "connection/staff_tags.h"
+#include "shell/ui/connect_form.h"
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -71,37 +73,48 @@ TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
     EXPECT_EQ(binding.password(), "pw"); // kept for a later re-sign-on
 }
 
+namespace {
+
+struct NoPeers : tools::ConnectPeers {
+    bool connectionOpen() const override { return false; }
+    void closeConnection() override {}
+    QList<std::pair<QByteArray, QByteArray>> foundServers() override { return {}; }
+};
+
+} // namespace
+
 TEST(ConnectForm, PortSwallowsLettersAndServerEnterConnects)
 {
     test::TempAppDir dir;
-    connection::SessionState session;
+    test::ContextFixture c;
+    NoPeers peers;
     shell::ServerFavorite config;
     shell::FavouritesFile file(dir.path());
     platform::MemorySecretStore secrets;
-    tools::ConnectModel model(session, config, file, secrets, {});
-    QWidget form;
-    form.setLayout(new QVBoxLayout);
-    for (const char *n : {"NameEdit", "PasswordEdit", "ServerEdit", "PortEdit", "MediaPortEdit", "ChatNameEdit"}) {
-        auto *e = new QLineEdit(&form);
-        e->setObjectName(n);
-        form.layout()->addWidget(e);
-    }
-    tools::ui::ConnectBinding binding(&form, model);
-    auto *port = form.findChild<QLineEdit *>("PortEdit");
-    auto *server = form.findChild<QLineEdit *>("ServerEdit");
+    tools::ConnectModel model(c.ctx, c.media, c.view, peers, config, file, secrets);
+    shell::ui::ConnectForm form;
+    tools::ui::ConnectBinding binding(form, model);
+    QLineEdit *port = form.portEdit();
+    QLineEdit *server = form.serverEdit();
     EXPECT_EQ(port->text(), "8080");
-    EXPECT_EQ(form.findChild<QLineEdit *>("PasswordEdit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.passwordEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.windowTitle(), "Qo Directory and Favorites.");
     form.show();
     port->setFocus();
     port->setText("80");
     press(port, Qt::Key_A, "a");
     press(port, Qt::Key_1, "1");
     EXPECT_EQ(port->text(), "801");
-    form.findChild<QLineEdit *>("NameEdit")->setText("Me");
+    form.nameEdit()->setText("Me");
+    form.trustedServer()->setChecked(true);
     server->setText("chat.example");
     press(server, Qt::Key_Return);
-    EXPECT_TRUE(session.connectRequested);
-    EXPECT_EQ(session.serverAddress, "chat.example");
-    EXPECT_EQ(session.serverPortText, "801");
-    EXPECT_NE(form.findChild<QAbstractButton *>("FavoritesSaveSpeedButton"), nullptr);
+    EXPECT_TRUE(c.session.connectRequested);
+    EXPECT_EQ(c.session.serverAddress, "chat.example");
+    EXPECT_EQ(c.session.serverPortText, "801");
+    EXPECT_EQ(c.session.myName, "Me");
+    EXPECT_TRUE(model.fields.trusted);
+    EXPECT_FALSE(form.isVisible()); // Connect hides the window
+    EXPECT_EQ(form.favouritesSave()->objectName(), "FavoritesSaveSpeedButton");
+    EXPECT_EQ(form.findChild<QAbstractButton *>("FavoritesSaveSpeedButton"), static_cast<QAbstractButton *>(form.favouritesSave()));
 }

@@ -178,3 +178,21 @@ TEST(SetupForm, SampleChatBoxSwallowsKeys)
     typeInto(f.get<QLineEdit>("Edit1"), QStringLiteral("abc"));
     EXPECT_EQ(f.store.text(Setting::Edit1), "Chat Text Box");
 }
+
+// While the parental lock has failed, nobody sets a new lock password in the settings window.
+TEST(SetupForm, ALockedPasswordFieldWritesNothing)
+{
+    Fixture f;
+    auto *password = qobject_cast<QLineEdit *>(f.get<QLineEdit>("ClientPassword"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    f.form.setPasswordLocked(true);
+    EXPECT_FALSE(password->isEnabled());
+    emit password->textEdited(QStringLiteral("new lock")); // even an edit that gets through
+    EXPECT_TRUE(f.store.text(Setting::ClientPassword).isEmpty());
+    f.form.setPasswordLocked(false);
+    EXPECT_TRUE(password->isEnabled());
+    emit password->textEdited(QStringLiteral("new lock"));
+    EXPECT_EQ(f.store.text(Setting::ClientPassword), "new lock");
+    EXPECT_EQ(f.form.sampleChatLine(), f.get<QLineEdit>("Edit1"));
+}

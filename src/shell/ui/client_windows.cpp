@@ -10,11 +10,12 @@
 #include "shell/settings_file.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/form1.h"
+#include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
 
-#include <QTextBrowser>
+#include <QTableWidget>
 #include <stdexcept>
 
 namespace qo::shell::ui {
@@ -112,7 +113,7 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                           for (const QByteArray &line : ini)
                               if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
                                   m_state.logWindowSeparate = true;
-                      QWidget *w = m_makeLogWindow(m_form1, m_state.logWindowSeparate);
+                      LogWindow *w = m_makeLogWindow(m_form1, m_state.logWindowSeparate);
                       if (!w)
                           throw std::runtime_error("no log window");
                       return w;
@@ -152,7 +153,8 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                       return w;
                   },
                   error) &&
-        createRow("Creating Sounds Form...", nullptr, m_soundsForm, [] { return new SoundsForm; }, error) &&
+        createRow("Creating Sounds Form...", nullptr, m_soundsForm,
+                  [this] { return new SoundsForm(*m_form1->dirsGrid()); }, error) &&
         createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
         createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AUthenticateForm; },
                   error);
@@ -191,18 +193,12 @@ void ClientWindows::applyStored(Setting changed)
     case Setting::LogRichEditFontColor:
     case Setting::LogRichEditColor:
     case Setting::LogRichEditFontSize: {
-        auto *log = m_logForm->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
-        if (!log)
-            return;
-        QFont font = log->font();
+        QFont font;
         font.setFamily(text::fromWire(m_store.text(Setting::LogRichEditFontName)));
         if (const int size = m_store.number(Setting::LogRichEditFontSize); size > 0)
             font.setPointSize(size);
-        log->setFont(font);
-        QPalette p = log->palette();
-        p.setColor(QPalette::Base, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditColor))));
-        p.setColor(QPalette::Text, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditFontColor))));
-        log->setPalette(p);
+        m_logForm->setLogLook(font, toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditColor))),
+                              toQColor(static_cast<ColorValue>(m_store.number(Setting::LogRichEditFontColor))));
         return;
     }
     default:

@@ -26,6 +26,7 @@ class BuddiesForm;
 class ConnectForm;
 class Form1;
 class GamesForm;
+class LogWindow;
 class NamedAVMacrosForm;
 class PropsForm;
 class RoomEditorForm;
@@ -40,7 +41,7 @@ class vseditor;
 
 // The log window (object name "LogForm", with "LogRichEdit" and "TaskSpeedButton1..8"), made as the
 // second window; `separate` is the settings file's LOGWINDOWSEPERATE.
-using LogWindowFactory = std::function<QWidget *(QWidget *mainWindow, bool separate)>;
+using LogWindowFactory = std::function<LogWindow *(QWidget *mainWindow, bool separate)>;
 using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, StartupLog &log)>;
 
 class ClientWindows {
@@ -60,7 +61,7 @@ public:
     Start createWindows(CreationHost &host, QString *error);
 
     Form1 *form1() const { return m_form1; }
-    QWidget *logForm() const { return m_logForm; }
+    LogWindow *logForm() const { return m_logForm; }
     RoomListForm *roomListForm() const { return m_roomListForm; }
     UserListForm *userListForm() const { return m_userListForm; }
     AVEditorForm *avEditorForm() const { return m_avEditorForm; }
@@ -103,7 +104,7 @@ private:
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
     Form1 *m_form1 = nullptr;
-    QWidget *m_logForm = nullptr;
+    LogWindow *m_logForm = nullptr;
     RoomListForm *m_roomListForm = nullptr;
     UserListForm *m_userListForm = nullptr;
     AVEditorForm *m_avEditorForm = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace qo::shell::ui {
@@ -14,51 +16,60 @@ ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
     setObjectName(QStringLiteral("ConnectForm"));
     setWindowTitle(QStringLiteral("Connect"));
     auto *form = new QFormLayout(this);
-    static const struct {
-        const char *name;
-        const char *caption;
-    } edits[] = {{"NameEdit", "Name"},           {"PasswordEdit", "Password"},   {"ServerEdit", "Server"},
-                 {"PortEdit", "Port"},           {"MediaPortEdit", "Media port"}, {"ChatNameEdit", "Chat name"},
-                 {"StartupServer", "Start-up server"}};
-    for (const auto &f : edits) {
+    auto edit = [this, form](const char *name, const char *caption) {
         auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(f.name));
-        if (qstrcmp(f.name, "PasswordEdit") == 0)
-            e->setEchoMode(QLineEdit::Password);
-        form->addRow(QString::fromLatin1(f.caption), e);
-    }
-    static const struct {
-        const char *name;
-        const char *caption;
-    } checks[] = {{"TrustedServer", "Web Spots"}, {"AutoConnect", "Start in:"}, {"ListGeneral", "General"},
-                  {"ListAdult", "Adults Only"}, {"ZeroUsers", "0 Users"},    {"ShowServer1", "1"},
-                  {"ShowServer2", "2"},         {"ShowServer3", "3"}};
-    for (const auto &c : checks) {
-        auto *b = new QCheckBox(QString::fromLatin1(c.caption), this);
-        b->setObjectName(QString::fromLatin1(c.name));
+        e->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromLatin1(caption), e);
+        return e;
+    };
+    m_name = edit("NameEdit", "Name");
+    m_password = edit("PasswordEdit", "Password");
+    m_password->setEchoMode(QLineEdit::Password);
+    m_server = edit("ServerEdit", "Server");
+    m_port = edit("PortEdit", "Port");
+    m_mediaPort = edit("MediaPortEdit", "Media port");
+    m_chatName = edit("ChatNameEdit", "Chat name");
+    m_startupServer = edit("StartupServer", "Start-up server");
+
+    auto check = [this, form](const char *name, const char *caption) {
+        auto *b = new QCheckBox(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
         form->addRow(b);
-    }
-    static const struct {
-        const char *name;
-        const char *caption;
-    } buttons[] = {{"ConnectSpeedButton", "Connect"}, {"DissconnectSpeedButton", "Sign Off"},
-                   {"RefreshDirectory", "Refresh"}};
-    for (const auto &c : buttons) {
+        return b;
+    };
+    m_trusted = check("TrustedServer", "Web Spots");
+    m_autoConnect = check("AutoConnect", "Start in:");
+    m_listGeneral = check("ListGeneral", "General");
+    m_listAdult = check("ListAdult", "Adults Only");
+    m_zeroUsers = check("ZeroUsers", "0 Users");
+    m_showServers = {check("ShowServer1", "1"), check("ShowServer2", "2"), check("ShowServer3", "3")};
+
+    auto button = [this, form](const char *name, const char *caption) {
         auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(c.name));
-        b->setText(QString::fromLatin1(c.caption));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(caption));
         form->addRow(b);
-    }
+        return b;
+    };
+    m_connect = button("ConnectSpeedButton", "Connect");
+    m_signOff = button("DissconnectSpeedButton", "Sign Off");
+    m_refresh = button("RefreshDirectory", "Refresh");
+
+    m_favourites = new QTableWidget(0, 2, this);
+    m_favourites->setObjectName(QStringLiteral("FavoritesStringGrid"));
+    m_favourites->setColumnHidden(1, true);
+    m_favourites->horizontalHeader()->hide();
+    m_favourites->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_favourites->setSelectionBehavior(QAbstractItemView::SelectRows);
+    form->addRow(m_favourites);
+    m_new = button("FavoritesNewSpeedButton", "New");
+    m_save = button("FavoritesSaveSpeedButton", "Save");
+    m_delete = button("FavoritesDelSpeedButton", "Delete");
 }
 
-QLineEdit *ConnectForm::edit(const char *name) const
+QCheckBox *ConnectForm::showServer(int n) const
 {
-    return findChild<QLineEdit *>(QString::fromLatin1(name));
-}
-
-QCheckBox *ConnectForm::check(const char *name) const
-{
-    return findChild<QCheckBox *>(QString::fromLatin1(name));
+    return n >= 1 && n <= 3 ? m_showServers[std::size_t(n - 1)] : nullptr;
 }
 
 } // namespace qo::shell::ui

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The connect window's shell: the edits of the connection in use and the stored directory and
-// start-up controls. The directory and favourites work fills it in later.
+// The connect window's controls: the edits of the connection in use, the favourites grid with its
+// buttons, and the stored directory and start-up controls. Each is reached by its own accessor;
+// the object names stay for the caption file, scripts and the settings file.
 #pragma once
 
 #include <QWidget>
 
-class QLineEdit;
+#include <array>
+
 class QCheckBox;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
 
 namespace qo::shell::ui {
 
@@ -15,8 +20,38 @@ class ConnectForm : public QWidget {
 public:
     explicit ConnectForm(QWidget *parent = nullptr);
 
-    QLineEdit *edit(const char *name) const;
-    QCheckBox *check(const char *name) const;
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *passwordEdit() const { return m_password; } // masked
+    QLineEdit *serverEdit() const { return m_server; }
+    QLineEdit *portEdit() const { return m_port; }
+    QLineEdit *mediaPortEdit() const { return m_mediaPort; }
+    QLineEdit *chatNameEdit() const { return m_chatName; }
+    QLineEdit *startupServer() const { return m_startupServer; }
+
+    QCheckBox *trustedServer() const { return m_trusted; } // "Web Spots"
+    QCheckBox *autoConnect() const { return m_autoConnect; }
+    QCheckBox *listGeneral() const { return m_listGeneral; }
+    QCheckBox *listAdult() const { return m_listAdult; }
+    QCheckBox *zeroUsers() const { return m_zeroUsers; }
+    QCheckBox *showServer(int n) const; // ShowServer1..3; nullptr for any other number
+
+    QToolButton *connectButton() const { return m_connect; }
+    QToolButton *signOffButton() const { return m_signOff; }
+    QToolButton *refreshDirectory() const { return m_refresh; }
+
+    // Column 0 the chat name, column 1 (hidden) the record number.
+    QTableWidget *favouritesGrid() const { return m_favourites; }
+    QToolButton *favouritesNew() const { return m_new; }
+    QToolButton *favouritesSave() const { return m_save; }
+    QToolButton *favouritesDelete() const { return m_delete; }
+
+private:
+    QLineEdit *m_name, *m_password, *m_server, *m_port, *m_mediaPort, *m_chatName, *m_startupServer;
+    QCheckBox *m_trusted, *m_autoConnect, *m_listGeneral, *m_listAdult, *m_zeroUsers;
+    std::array<QCheckBox *, 3> m_showServers{};
+    QToolButton *m_connect, *m_signOff, *m_refresh;
+    QTableWidget *m_favourites;
+    QToolButton *m_new, *m_save, *m_delete;
 };
 
 } // namespace qo::shell::ui

@@ -3,6 +3,7 @@
 #include "shell/ui/interface_colors.h"
 
 #include "shell/color_names.h"
+#include "shell/ui/sounds_form.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ QWidget *child(QWidget *in, const char *name)
 
 } // namespace
 
-void setInterfaceColors(ServerFavorite &config, QWidget *mainWindow, QWidget *soundsWindow, const QColor &back,
+void setInterfaceColors(ServerFavorite &config, QWidget *mainWindow, SoundsForm *soundsWindow, const QColor &back,
                         const QColor &font)
 {
     config.setBackColorName(colorToName(fromQColor(back)));
@@ -42,11 +43,12 @@ void setInterfaceColors(ServerFavorite &config, QWidget *mainWindow, QWidget *so
     paint(mainWindow, &back, font);
     for (const char *name : {"TransferStatusDisplay", "StatusDisplay2"})
         paint(child(mainWindow, name), &back, font);
-    for (const char *name : {"ListMp3s", "AddMp3Dir", "FindSubDirs", "LoadMP3Dirs"})
-        paint(child(soundsWindow, name), nullptr, font);
-    for (const char *name : {"MP3Label6", "NumberOfFoundMp3s", "MP3Label7", "NumberOfMP3sLabel", "MP3Label8",
-                             "NumberOfDirsLabel", "FindMp3sGrid"})
-        paint(child(soundsWindow, name), &back, font);
+    if (!soundsWindow)
+        return;
+    for (QWidget *button : soundsWindow->mp3Buttons())
+        paint(button, nullptr, font);
+    for (QWidget *label : soundsWindow->mp3Labels())
+        paint(label, &back, font);
 }
 
 } // namespace qo::shell::ui

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace qo::shell::ui {
 
-void setInterfaceColors(ServerFavorite &config, QWidget *mainWindow, QWidget *soundsWindow, const QColor &back,
+class SoundsForm;
+
+void setInterfaceColors(ServerFavorite &config, QWidget *mainWindow, SoundsForm *soundsWindow, const QColor &back,
                         const QColor &font);
 
 } // namespace qo::shell::ui

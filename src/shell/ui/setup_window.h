@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace qo::shell::ui {
 
 class SetupWindow : public QWidget {
@@ -16,6 +18,11 @@ public:
     virtual void addShortcut() = 0;                         // AddShortcut
     virtual bool saveTtsAliases(QString *error) = 0;        // TTSSave
     virtual bool saveBuddiesSettings(QString *error) = 0;   // SaveBuddiesSettings
+    // While the parental lock has failed no new lock password may be set: locked, the password
+    // field is disabled and nothing typed reaches the settings.
+    virtual void setPasswordLocked(bool locked) = 0;
+    // The sample chat line (Edit1) that shows the colour scheme; none while the window has none.
+    virtual QLineEdit *sampleChatLine() const = 0;
 
     // While the log window is a window of its own, Float Log does nothing.
     void setLogWindowSeparate(bool on) { m_logWindowSeparate = on; }

@@ -160,15 +160,13 @@ AVEditorForm::AVEditorForm(QWidget *parent) : ToolFormShell("AVEditorForm", QStr
         {"JvCaptionButtonUndo", "Undo"},     {"JvCaptionButtonSave", "Save"},
     };
     for (const auto &b : buttons)
-        addButton(b.name, QString::fromLatin1(b.caption));
+        m_captionButtons.append(addButton(b.name, QString::fromLatin1(b.caption)));
     addEdit("Edit1");
 }
 
 void AVEditorForm::setCaptionButtons(bool visible, int top)
 {
-    for (QToolButton *b : findChildren<QToolButton *>()) {
-        if (!b->objectName().startsWith(QStringLiteral("JvCaptionButton")))
-            continue;
+    for (QToolButton *b : m_captionButtons) {
         b->setVisible(visible);
         b->setProperty("captionTop", top);
     }

@@ -68,6 +68,9 @@ public:
     explicit AVEditorForm(QWidget *parent = nullptr);
     // Shown at `top` -2, hidden at -40.
     void setCaptionButtons(bool visible, int top);
+
+private:
+    QList<QToolButton *> m_captionButtons; // JvCaptionButtonErase .. JvCaptionButtonSave
 };
 
 class GamesForm : public ToolFormShell {

@@ -2,7 +2,15 @@
 // The log window's controls, its chat-log sink and its menu commands.
 #include "tools/ui/log_form.h"
 
+#include "common/file_names.h"
+#include "common/prompts.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
+#include "connection/tick_requests.h"
+#include "room/user_menu_commands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,14 +18,11 @@
 #include <QContextMenuEvent>
 #include <QFontDialog>
 #include <QMenu>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -101,15 +106,31 @@ QColor toColor(shell::Rgb c)
     return QColor(c.r, c.g, c.b);
 }
 
+// The presence toggles of the Actions panel: the line and the log text turning on, then off.
+struct ToggleLines {
+    const char *onTag, *onLine, *offTag, *offLine;
+};
+constexpr ToggleLines kToggleLines[] = {
+    {"[BRB       ]", "** You are brbing.", "[UNBRB     ]", "** You are no longer brbing."},
+    {"[BYEMODE   ]", "** You are byebyeing.", "[UNBYEMODE ]", "** You are no longer byebyeing."},
+    {"[HIDE      ]", "** You are hiding.", "[UNHIDE    ]", "** You are no longer hiding."},
+};
+
+QByteArray logText(const QTextBrowser *log)
+{
+    return text::toWire(log->toPlainText()).replace("\n", "\r\n");
+}
+
 } // namespace
 
-LogForm::LogForm(QWidget *mainWindow, bool separate, LogFormHooks hooks)
-    : QWidget(separate ? nullptr : mainWindow,
-              separate ? Qt::Window : Qt::Tool | Qt::WindowStaysOnTopHint),
-      m_hooks(std::move(hooks)), m_separate(separate)
+LogForm::LogForm(QWidget *mainWindow, bool separate, LogFormParts parts)
+    : shell::ui::LogWindow(separate ? nullptr : mainWindow,
+                           separate ? Qt::Window : Qt::Tool | Qt::WindowStaysOnTopHint),
+      m_parts(parts), m_separate(separate)
 {
     setObjectName(QStringLiteral("LogForm"));
     setWindowTitle(QStringLiteral("Log"));
+    setMinimumSize(shell::ui::kLogWindowMinWidth, shell::ui::kLogWindowMinHeight);
     resize(520, 400);
 
     m_log = new QTextBrowser(this);
@@ -147,43 +168,35 @@ LogForm::LogForm(QWidget *mainWindow, bool separate, LogFormHooks hooks)
         showLogPopup(m_log->mapToGlobal(at));
     });
 
-    // The four fixed lines the log starts with; their addresses are settings of the deployment.
-    if (m_hooks.webAddress) {
-        const std::pair<const char *, const char *> intro[] = {
-            {"Qo tutorials: ", "tutorials"}, {"Qo wiki: ", "wiki"}, {"Qo group: ", "group"}, {"Qo hosts: ", "hosts"}};
-        for (const auto &[text, key] : intro)
-            appendLogLine(shell::styleLogLine(QByteArray(text) + text::toWire(m_hooks.webAddress(QString::fromLatin1(key))),
-                                              std::nullopt));
-    }
+    // The four fixed lines the log starts with.
+    const std::pair<const char *, WebPage> intro[] = {{"Qo tutorials: ", WebPage::Tutorials},
+                                                      {"Qo wiki: ", WebPage::Wiki},
+                                                      {"Qo group: ", WebPage::Group},
+                                                      {"Qo hosts: ", WebPage::Hosts}};
+    for (const auto &[text, page] : intro)
+        appendLogLine(shell::styleLogLine(QByteArray(text) + text::toWire(webPageAddress(page)), std::nullopt));
 }
 
 void LogForm::showLogPopup(const QPoint &globalPos)
 {
     showMenuPanel(0);
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Save"), this, [this] { panelCommand(QStringLiteral("SaveLogSpeedButton")); });
-    menu.addAction(QStringLiteral("Copy"), this, [this] { m_log->copy(); });
-    menu.addAction(QStringLiteral("Clear"), this, [this] { panelCommand(QStringLiteral("ClearLogSpeedButton2")); });
-    menu.addAction(QStringLiteral("Copy Log To Notepad"), this, [this] {
-        QDir().mkpath(m_hooks.appDir + QStringLiteral("cache"));
-        const QString path = m_hooks.appDir + QStringLiteral("cache/log.txt");
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            chatLine("Error saving the log: " + f.errorString().toUtf8());
-            return;
-        }
-        f.write(text::toWire(m_log->toPlainText()).replace("\n", "\r\n"));
-        f.close();
-        const QUrl url = QUrl::fromLocalFile(path);
-        m_hooks.openUrl ? m_hooks.openUrl(url) : QDesktopServices::openUrl(url);
-    });
-    menu.addAction(QStringLiteral("Set Log Font"), this, [this] {
+    auto item = [&menu, this](const char *caption, const char *name, auto run) {
+        QAction *a = menu.addAction(QString::fromLatin1(caption), this, run);
+        if (name)
+            a->setObjectName(QString::fromLatin1(name));
+    };
+    item("Save", "Save1", [this] { saveLog(); });
+    item("Copy", "Copy1", [this] { m_log->copy(); });
+    item("Clear", "Clear1", [this] { clearLog(); });
+    item("Copy Log To Notepad", nullptr, [this] { copyLogToNotepad(); });
+    item("Set Log Font", nullptr, [this] {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, m_log->font(), this);
         if (ok)
             m_log->setFont(font);
     });
-    menu.addAction(QStringLiteral("Set Log Color"), this, [this] {
+    item("Set Log Color", nullptr, [this] {
         const QColor c = QColorDialog::getColor(m_log->palette().color(QPalette::Base), this);
         if (c.isValid()) {
             QPalette p = m_log->palette();
@@ -191,19 +204,43 @@ void LogForm::showLogPopup(const QPoint &globalPos)
             m_log->setPalette(p);
         }
     });
-    menu.addAction(QStringLiteral("Set Friends Colors"), this, [this] {
-        if (m_hooks.command)
-            m_hooks.command(QStringLiteral("FriendsListSpeedButton"));
-    });
-    menu.addAction(QStringLiteral("About Qo"), this, [this] {
-        if (m_hooks.command)
-            m_hooks.command(QStringLiteral("AboutSpeedButton"));
-    });
-    menu.addAction(QStringLiteral("Qo Commands List"), this, [this] {
-        if (m_hooks.runTextCommand)
-            m_hooks.runTextCommand("'HELP ALL");
-    });
+    item("Set Friends Colors", nullptr, [this] { m_parts.windows.showSettingsPanel(SettingsPanel::Friends); });
+    item("About Qo", "AboutQo1", [this] { m_parts.windows.toggleAboutBox(); });
+    item("Qo Commands List", "QoCommandsList1", [this] { m_parts.mainChat.runTextCommand("'HELP ALL"); });
     menu.exec(globalPos);
+}
+
+void LogForm::saveLog()
+{
+    const std::optional<QString> path = m_parts.prompts.askSavePath(
+        QStringLiteral("Save Log"), QDir::currentPath(), QStringLiteral("log.txt"), QStringLiteral("Log Files (*.txt)"));
+    if (!path)
+        return;
+    QFile f(*path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(logText(m_log));
+    else
+        chatLine("Error saving the log: " + f.errorString().toUtf8());
+}
+
+void LogForm::copyLogToNotepad()
+{
+    QDir().mkpath(QString::fromLatin1(names::kCacheDir));
+    const QString path = QDir::current().filePath(QString::fromLatin1(names::kCacheDir) + QStringLiteral("/log.txt"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        chatLine("Error saving the log: " + f.errorString().toUtf8());
+        return;
+    }
+    f.write(logText(m_log));
+    f.close();
+    openLocalFile(path);
+}
+
+void LogForm::clearLog()
+{
+    if (m_parts.prompts.askYesNo(QStringLiteral("Are you sure you want to clear the log?")))
+        m_log->clear();
 }
 
 void LogForm::buildMenu()
@@ -244,6 +281,43 @@ void LogForm::buildMenu()
     m_buttons.value(QStringLiteral("HostConsoleSpeedButton"))->setVisible(false); // no host console here
 }
 
+QToolButton *LogForm::taskButton(int n) const
+{
+    return n >= 1 && n <= 8 ? m_buttons.value(QStringLiteral("TaskSpeedButton%1").arg(n)) : nullptr;
+}
+
+void LogForm::setTaskButtonCaption(int button, const QString &caption)
+{
+    if (QToolButton *b = taskButton(button))
+        b->setText(caption);
+}
+
+void LogForm::setLogLook(const QFont &font, const QColor &background, const QColor &text)
+{
+    m_log->setFont(font);
+    QPalette p = m_log->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, text);
+    m_log->setPalette(p);
+}
+
+void LogForm::hideStaffIcons()
+{
+    for (const char *icon : {"AuthorIcon", "AdminIcon"})
+        m_staffActions.value(QString::fromLatin1(icon))->setVisible(false);
+}
+
+void LogForm::restoreSavedSize()
+{
+    // A width or height below the minimum (0 when the file had none, -1 for a LOGWINDOWSEPERATE
+    // line read as LOGW) opens at the minimum.
+    resize(std::max(m_parts.settings.number(Setting::LogWindowWidth), shell::ui::kLogWindowMinWidth),
+           std::max(m_parts.settings.number(Setting::LogWindowHeight), shell::ui::kLogWindowMinHeight));
+    m_sizeRestored = true;
+    m_parts.settings.setNumber(Setting::LogWindowWidth, width());
+    m_parts.settings.setNumber(Setting::LogWindowHeight, height());
+}
+
 void LogForm::buildStaffStrip()
 {
     m_staffStrip = new QToolBar(this);
@@ -255,16 +329,19 @@ void LogForm::buildStaffStrip()
         a->setObjectName(QString::fromLatin1(t.name));
         a->setToolTip(QString::fromLatin1(t.hint));
         m_staffActions.insert(a->objectName(), a);
+        // The caption file finds the strip's button by the name and sets its hint there; the
+        // action takes it over, so the button keeps it when the action changes.
+        QWidget *button = m_staffStrip->widgetForAction(a);
+        button->setObjectName(a->objectName());
+        button->installEventFilter(this);
     }
     connect(m_staffActions.value(QStringLiteral("AdminIcon")), &QAction::triggered, this, [this] {
         showMenuPanel(0);
-        if (m_staffActions.value(QStringLiteral("AdminIcon"))->isVisible() && m_hooks.showAdminWindow)
-            m_hooks.showAdminWindow();
+        if (m_staffActions.value(QStringLiteral("AdminIcon"))->isVisible())
+            m_parts.windows.showWindow(ToolWindow::AdminWindow);
     });
-    connect(m_staffActions.value(QStringLiteral("ToolBandCop")), &QAction::triggered, this, [this] {
-        if (m_hooks.showStaffDialog)
-            m_hooks.showStaffDialog();
-    });
+    connect(m_staffActions.value(QStringLiteral("ToolBandCop")), &QAction::triggered, this,
+            [this] { m_parts.windows.showWindow(ToolWindow::StaffDialog); });
     resetStaffControls();
 }
 
@@ -297,8 +374,8 @@ void LogForm::resetStaffControls()
         a->setEnabled(false);
         a->setVisible(false);
     }
-    for (const char *icon : {"AdminIcon", "AuthorIcon"})
-        m_staffActions.value(QString::fromLatin1(icon))->setVisible(false);
+    hideStaffIcons();
+    m_toggles.fill(false);
 }
 
 void LogForm::layoutChildren()
@@ -317,11 +394,15 @@ void LogForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+    if (m_sizeRestored) {
+        m_parts.settings.setNumber(Setting::LogWindowWidth, width());
+        m_parts.settings.setNumber(Setting::LogWindowHeight, height());
+    }
 }
 
 void LogForm::mousePressEvent(QMouseEvent *event)
 {
-    showMenuPanel(0); // FormClick
+    showMenuPanel(0); // a click on the window itself closes the panels
     QWidget::mousePressEvent(event);
 }
 
@@ -345,8 +426,7 @@ void LogForm::setSoundsPanelHeight(int height)
 
 void LogForm::chatLine(const QByteArray &text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_parts.log.addChatLine(text);
 }
 
 bool LogForm::openWeb(const QString &link)
@@ -356,23 +436,66 @@ bool LogForm::openWeb(const QString &link)
         chatLine("** Not opened: only web and mail addresses open from the log.");
         return false;
     }
-    return m_hooks.openUrl ? m_hooks.openUrl(*url) : QDesktopServices::openUrl(*url);
+    m_parts.actions.openUrl(*url);
+    return true;
+}
+
+void LogForm::openLocalFile(const QString &path)
+{
+    m_parts.actions.openUrl(QUrl::fromLocalFile(path));
+}
+
+void LogForm::openPage(WebPage page, const char *line)
+{
+    chatLine(line);
+    openWeb(webPageAddress(page));
 }
 
 void LogForm::runTaskButton(int n)
 {
     showMenuPanel(0);
-    const int gauge = m_hooks.taskGauge ? m_hooks.taskGauge(n) : n;
-    if (const std::optional<TaskAction> a = taskAction(gauge); a && m_hooks.task)
-        m_hooks.task(*a);
+    // The gauge positions are read afresh on every press.
+    const int gauge = n >= 1 && n <= 8 ? m_parts.settings.number(numberedSetting(Setting::TaskBar1, n)) : 0;
+    if (const std::optional<TaskAction> a = taskAction(gauge))
+        runTask(*a);
+}
+
+void LogForm::runTask(TaskAction action)
+{
+    ToolWindows &w = m_parts.windows;
+    switch (action) {
+    case TaskAction::Directory: w.showWindow(ToolWindow::Directory); break;
+    case TaskAction::Buddies: w.showWindow(ToolWindow::Buddies); break;
+    case TaskAction::PropSets: w.showWindow(ToolWindow::PropSets); break;
+    case TaskAction::RoomList:
+        w.showWindow(ToolWindow::RoomList);
+        m_parts.actions.requestRoomList();
+        break;
+    case TaskAction::UsersList:
+        w.showWindow(ToolWindow::UserList);
+        m_parts.actions.requestUserList();
+        break;
+    case TaskAction::ImportAvs: w.showWindow(ToolWindow::AvImporter); break;
+    case TaskAction::EditAvs: w.showWindow(ToolWindow::AvEditor); break;
+    case TaskAction::Mp3s: w.showSounds(SoundsPanel::Mp3s); break;
+    case TaskAction::Wavs:
+        m_parts.actions.requestSoundList();
+        w.showSounds(SoundsPanel::Wavs);
+        break;
+    case TaskAction::Midis:
+        m_parts.actions.requestMidiList();
+        w.showSounds(SoundsPanel::Midis);
+        break;
+    case TaskAction::Settings: w.showWindow(ToolWindow::Settings); break;
+    case TaskAction::Pop: m_parts.actions.popOutAndBackIn(); break;
+    case TaskAction::EditScripts: w.showWindow(ToolWindow::ScriptEditor); break;
+    }
 }
 
 void LogForm::goWeb()
 {
-    const QByteArray link = m_hooks.lastLogLink ? m_hooks.lastLogLink() : QByteArray();
-    const QByteArray cut = text::toWire(beforeFirstBlank(text::fromWire(link)));
-    if (m_hooks.setLastLogLink)
-        m_hooks.setLastLogLink(cut);
+    const QByteArray cut = text::toWire(beforeFirstBlank(text::fromWire(m_parts.log.lastLogLink())));
+    m_parts.log.setLastLogLink(cut);
     if (cut.isEmpty())
         return;
     chatLine("** Going to: " + cut);
@@ -380,59 +503,128 @@ void LogForm::goWeb()
     const QString lower = target.toLower();
     if (lower.startsWith(QLatin1String("qoc:")) || lower.startsWith(QLatin1String("rm:"))
         || lower.startsWith(QLatin1String("prop:"))) {
-        if (m_hooks.dispatchUrl)
-            m_hooks.dispatchUrl(cut);
+        m_parts.actions.followLink(cut);
         return;
     }
     openWeb(target);
 }
 
+void LogForm::toggle(Toggle which)
+{
+    const auto i = static_cast<std::size_t>(which);
+    const bool on = m_toggles[i] = !m_toggles[i];
+    const ToggleLines &t = kToggleLines[i];
+    if (m_parts.ctx.session.connected.load())
+        m_parts.ctx.sender.sendLine(on ? t.onTag : t.offTag, {}); // a failure is not reported
+    chatLine(on ? t.onLine : t.offLine);
+}
+
+void LogForm::sendMyZ(bool up)
+{
+    // The server's answer changes my Z; the local one stays until then.
+    const connection::RoomUsers &users = m_parts.ctx.users;
+    const int me = users.myUserIndex();
+    if (me < 0 || me > users.lastUserIndex() || me >= connection::kMaxRoomUsers || !m_parts.ctx.session.connected.load())
+        return;
+    const int z = users[me].z;
+    m_parts.ctx.sender.sendLine("[SET MY Z  ]", QByteArray::number(up ? room::zAbove(z) : room::zBelow(z)));
+}
+
+void LogForm::stopMedia(bool wav)
+{
+    if (wav) {
+        m_parts.actions.stopWav();
+        chatLine("Wav Stopped.");
+    } else {
+        m_parts.actions.stopMidi();
+        chatLine("Midi Stopped.");
+    }
+}
+
 void LogForm::panelCommand(const QString &name)
 {
     showMenuPanel(0);
-    auto web = [this](const char *line, const char *key) {
-        chatLine(line);
-        if (m_hooks.webAddress)
-            openWeb(m_hooks.webAddress(QString::fromLatin1(key)));
-    };
     if (name.startsWith(QLatin1String("TaskSpeedButton"))) {
         runTaskButton(name.mid(15).toInt());
-    } else if (name == QLatin1String("ClearLogSpeedButton2")) {
-        const bool yes = m_hooks.askYesNo ? m_hooks.askYesNo(QStringLiteral("Are you sure you want to clear the log?"))
-                                          : QMessageBox::question(this, windowTitle(),
-                                                                  QStringLiteral("Are you sure you want to clear the log?"))
-                                                == QMessageBox::Yes;
-        if (yes)
-            m_log->clear();
-    } else if (name == QLatin1String("CopyLogSpeedButton2")) {
-        m_log->copy();
-    } else if (name == QLatin1String("SaveLogSpeedButton")) {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Log"), m_hooks.appDir,
-                                                          QStringLiteral("Log Files (*.txt)"));
-        if (!path.isEmpty()) {
-            QFile f(path);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(text::toWire(m_log->toPlainText()).replace("\n", "\r\n"));
-            else
-                chatLine("Error saving the log: " + f.errorString().toUtf8());
+        return;
+    }
+    using Run = void (*)(LogForm &);
+    // Every command button of the panels but the task buttons, with what it does.
+    static const std::pair<const char *, Run> kCommands[] = {
+        {"ClearLogSpeedButton2", [](LogForm &f) { f.clearLog(); }},
+        {"EditAVsSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::AvImporter); }},
+        {"EditScriptsSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::ScriptEditor); }},
+        {"EditSettingsSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::Settings); }},
+        {"EditProfileSpeedButton", [](LogForm &f) { f.m_parts.windows.showSettingsPanel(SettingsPanel::Profile); }},
+        {"CopyLogSpeedButton2", [](LogForm &f) { f.m_log->copy(); }},
+        {"SaveLogSpeedButton", [](LogForm &f) { f.saveLog(); }},
+        {"ImportAVsSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::AvImporter); }},
+        {"EditAVsSpeedButton2", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::AvEditor); }},
+        {"NamesSpeedButton",
+         [](LogForm &f) { f.m_parts.settings.setChecked(Setting::shownames, !f.m_parts.settings.checked(Setting::shownames)); }},
+        {"NakedSpeedButton", [](LogForm &f) { f.m_parts.actions.goNaked(); }},
+        {"SaveAVSpeedButton", [](LogForm &f) { f.m_parts.actions.saveAvToPropSet(); }},
+        {"PropSetsSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::PropSets); }},
+        {"BuddiesListSpeedButton", [](LogForm &) {}}, // closing the panels is all it does
+        {"FriendsListSpeedButton", [](LogForm &f) { f.m_parts.windows.showSettingsPanel(SettingsPanel::Friends); }},
+        {"UsersListSpeedButton",
+         [](LogForm &f) {
+             f.m_parts.windows.showWindow(ToolWindow::UserList);
+             f.m_parts.actions.requestUserList();
+         }},
+        {"RoomsListSpeedButton",
+         [](LogForm &f) {
+             f.m_parts.windows.showWindow(ToolWindow::RoomList);
+             f.m_parts.actions.requestRoomList();
+         }},
+        {"GoWebSpeedButton", [](LogForm &f) { f.goWeb(); }},
+        {"GoWWWSpeedButton", [](LogForm &f) { f.openPage(WebPage::Home, "** Going to the Qo home page."); }},
+        {"GoWikiSpeedButton", [](LogForm &f) { f.openPage(WebPage::Wiki, "** Going to the Qo wiki."); }},
+        {"GoGroupSpeedButton", [](LogForm &f) { f.openPage(WebPage::Group, "** Going to the Qo group."); }},
+        {"DirectorySpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::Directory); }},
+        {"ToursSpeedButton",
+         [](LogForm &f) {
+             if (f.m_parts.ctx.session.connected.load())
+                 f.m_parts.ctx.sender.sendLine("[TOUR LIST ]", {});
+         }},
+        {"BRBSpeedButton", [](LogForm &f) { f.toggle(Toggle::Brb); }},
+        {"BYESpeedButton", [](LogForm &f) { f.toggle(Toggle::Bye); }},
+        {"HIDESpeedButton", [](LogForm &f) { f.toggle(Toggle::Hide); }},
+        {"ZPlusSpeedButton", [](LogForm &f) { f.sendMyZ(true); }},
+        {"ZMinusSpeedButton", [](LogForm &f) { f.sendMyZ(false); }},
+        {"PopSpeedButton", [](LogForm &f) { f.m_parts.actions.popOutAndBackIn(); }},
+        {"WAVsSpeedButton",
+         [](LogForm &f) {
+             f.m_parts.actions.requestSoundList();
+             f.m_parts.windows.showSounds(SoundsPanel::Wavs);
+         }},
+        {"WavsOffSpeedButton", [](LogForm &f) { f.stopMedia(true); }},
+        {"MidisSpeedButton",
+         [](LogForm &f) {
+             f.m_parts.actions.requestMidiList();
+             f.m_parts.windows.showSounds(SoundsPanel::Midis);
+         }},
+        {"MidisOffSpeedButton", [](LogForm &f) { f.stopMedia(false); }},
+        // The room movie starts and stops on the main tick's next run.
+        {"PlayVidSpeedButton", [](LogForm &f) { f.m_parts.ctx.tick.videoStartCountdown = 0; }},
+        {"StopVidSpeedButton", [](LogForm &f) { f.m_parts.ctx.tick.videoStopCountdown = 0; }},
+        {"MP3sSpeedButton", [](LogForm &f) { f.m_parts.windows.showSounds(SoundsPanel::Mp3s); }},
+        {"GamesSpeedButton", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::Games); }},
+        {"EditScriptsSpeedButton2", [](LogForm &f) { f.m_parts.windows.showWindow(ToolWindow::ScriptEditor); }},
+        {"RadioSpeedButton", [](LogForm &f) { f.m_parts.windows.showSounds(SoundsPanel::Radio); }},
+        {"HostConsoleSpeedButton", [](LogForm &) {}}, // hidden: there is no host console here
+        {"TextMacrosSpeedButton", [](LogForm &f) { f.m_parts.windows.showSettingsPanel(SettingsPanel::TextMacros); }},
+        {"TutorialsSpeedButton",
+         [](LogForm &f) { f.openPage(WebPage::Tutorials, "** Going to the Qo tutorials web page."); }},
+        {"QoHostsSpeedButton", [](LogForm &f) { f.openPage(WebPage::Hosts, "** Going to the Qo hosts web page."); }},
+        {"CommandsSpeedButton", [](LogForm &f) { f.m_parts.mainChat.runTextCommand("'HELP ALL"); }},
+        {"AboutSpeedButton", [](LogForm &f) { f.m_parts.windows.toggleAboutBox(); }},
+    };
+    for (const auto &[button, run] : kCommands) {
+        if (name == QLatin1String(button)) {
+            run(*this);
+            return;
         }
-    } else if (name == QLatin1String("GoWebSpeedButton")) {
-        goWeb();
-    } else if (name == QLatin1String("GoWWWSpeedButton")) {
-        web("** Going to the Qo home page.", "home");
-    } else if (name == QLatin1String("GoWikiSpeedButton")) {
-        web("** Going to the Qo wiki.", "wiki");
-    } else if (name == QLatin1String("GoGroupSpeedButton")) {
-        web("** Going to the Qo group.", "group");
-    } else if (name == QLatin1String("TutorialsSpeedButton")) {
-        web("** Going to the Qo tutorials web page.", "tutorials");
-    } else if (name == QLatin1String("QoHostsSpeedButton")) {
-        web("** Going to the Qo hosts web page.", "hosts");
-    } else if (name == QLatin1String("CommandsSpeedButton")) {
-        if (m_hooks.runTextCommand)
-            m_hooks.runTextCommand("'HELP ALL");
-    } else if (m_hooks.command) {
-        m_hooks.command(name); // windows and actions of other Parts
     }
 }
 
@@ -492,22 +684,18 @@ void LogForm::clickWord(const QString &word)
     for (const LinkClick &click : linkClicks(word)) {
         switch (click.kind) {
         case LinkClick::DispatchServer:
-            if (m_hooks.expectDisconnect)
-                m_hooks.expectDisconnect();
+            m_parts.ctx.session.disconnectExpected = true; // the server change is no loss
             [[fallthrough]];
         case LinkClick::Dispatch:
-            if (m_hooks.dispatchUrl)
-                m_hooks.dispatchUrl(text::toWire(click.target));
+            m_parts.actions.followLink(text::toWire(click.target));
             break;
         case LinkClick::OpenWeb:
             openWeb(click.target);
             break;
         case LinkClick::OpenReadme: {
-            const QString readme = m_hooks.appDir + QStringLiteral("QoReadme.txt");
-            if (QFile::exists(readme)) {
-                const QUrl url = QUrl::fromLocalFile(readme);
-                m_hooks.openUrl ? m_hooks.openUrl(url) : QDesktopServices::openUrl(url);
-            }
+            const QString readme = QDir::current().filePath(QString::fromLatin1(names::kReadmeFile));
+            if (QFile::exists(readme))
+                openLocalFile(readme);
             break;
         }
         }
@@ -516,14 +704,9 @@ void LogForm::clickWord(const QString &word)
 
 void LogForm::openDetectedLink(const QString &link)
 {
-    if (m_hooks.askAboutUrls && m_hooks.askAboutUrls()) {
-        const QString q = visitQuestion(link);
-        const bool yes = m_hooks.askYesNo ? m_hooks.askYesNo(q)
-                                          : QMessageBox::question(this, windowTitle(), q) == QMessageBox::Yes;
-        if (!yes) {
-            QApplication::clipboard()->setText(beforeFirstBlank(link));
-            return;
-        }
+    if (m_parts.settings.checked(Setting::AskAboutURLs) && !m_parts.prompts.askYesNo(visitQuestion(link))) {
+        QApplication::clipboard()->setText(beforeFirstBlank(link));
+        return;
     }
     openWeb(link);
 }
@@ -539,6 +722,12 @@ void LogForm::toggleTextBox()
 
 bool LogForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTipChange) {
+        QAction *a = m_staffActions.value(watched->objectName());
+        if (a && watched == m_staffStrip->widgetForAction(a))
+            a->setToolTip(static_cast<QWidget *>(watched)->toolTip());
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_log->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto *me = static_cast<QMouseEvent *>(event);
@@ -554,10 +743,10 @@ bool LogForm::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_log && event->type() == QEvent::KeyPress) {
         // Typing into the log types into the main chat line.
         const auto *ke = static_cast<QKeyEvent *>(event);
-        shell::ChatInput *in = m_hooks.chatInput;
-        const bool held = in && (in->altDown || in->ctrlDown || in->shiftDown);
-        if (!held && !ke->text().isEmpty() && ke->text()[0].isPrint() && m_hooks.typeIntoMainChat) {
-            m_hooks.typeIntoMainChat(ke->text());
+        const shell::ChatInput &in = m_parts.chatInput;
+        const bool held = in.altDown || in.ctrlDown || in.shiftDown;
+        if (!held && !ke->text().isEmpty() && ke->text()[0].isPrint()) {
+            m_parts.mainChat.typeIntoMainChat(ke->text());
             return true;
         }
     } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
@@ -565,16 +754,16 @@ bool LogForm::eventFilter(QObject *watched, QEvent *event)
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             // The main line's handler adds the line to the history: it is added once.
             const QByteArray line = text::toWire(m_edit->text());
-            if (m_hooks.enterLine && !line.isEmpty())
-                m_hooks.enterLine(line);
+            if (!line.isEmpty())
+                m_parts.mainChat.enterLine(line);
             m_edit->clear();
             return true;
         }
-    } else if (watched == m_edit && event->type() == QEvent::KeyRelease && m_hooks.chatInput) {
+    } else if (watched == m_edit && event->type() == QEvent::KeyRelease) {
         const auto *ke = static_cast<QKeyEvent *>(event);
         const int vk = ke->key() == Qt::Key_Up ? shell::kKeyUp : ke->key() == Qt::Key_Down ? shell::kKeyDown : 0;
         const Qt::KeyboardModifiers mods = ke->modifiers();
-        if (auto shown = logInputKeyUp(*m_hooks.chatInput, vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+        if (auto shown = logInputKeyUp(m_parts.chatInput, vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
                                        mods & Qt::AltModifier)) {
             m_edit->setText(text::fromWire(*shown));
             m_edit->end(false);

@@ -207,8 +207,9 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
         connect(b, &QToolButton::clicked, this, [this, index, delta] { stepIndex(index, delta); });
     }
     col = 0;
+    QLabel *custom = nullptr; // the last of the scheme labels, the user's own scheme
     for (const SchemeLabel &s : kSchemeLabels) {
-        auto *label = new QLabel(QString::fromLatin1(s.caption), general);
+        auto *label = custom = new QLabel(QString::fromLatin1(s.caption), general);
         label->setObjectName(QString::fromLatin1(s.name));
         const QColor text = s.text == kWindowText ? palette().color(QPalette::WindowText) : QColor(QRgb(s.text));
         colourLabel(label, QColor(QRgb(s.back)), text);
@@ -220,7 +221,7 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
     auto *customColour = button("CustomColorSpeedButton", QStringLiteral("C"), general);
     grid->addWidget(customFont, row + 7, 0);
     grid->addWidget(customColour, row + 7, 1);
-    auto *custom = findChild<QLabel *>(QStringLiteral("CustomColorSchemeLabel"));
+    m_customScheme = custom;
     connect(customFont, &QToolButton::clicked, this, [this, custom] {
         const QColor c = QColorDialog::getColor(custom->palette().color(QPalette::WindowText), this);
         if (c.isValid())
@@ -232,14 +233,13 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
             colourLabel(custom, c, custom->palette().color(QPalette::WindowText));
     });
 
-    for (const char *name : {"AddShortcut", "RegisterQoProtocol", "TTSSave", "SaveBuddiesSettings"})
-        grid->addWidget(button(name, QString::fromLatin1(name), general), row + 8, col++ % 4);
-    if (auto *shortcut = findChild<QToolButton *>(QStringLiteral("AddShortcut"))) {
-        shortcut->setText(QStringLiteral("Add desktop icon"));
-        connect(shortcut, &QToolButton::clicked, this, &SetupForm::addShortcut);
-    }
-    if (auto *protocol = findChild<QToolButton *>(QStringLiteral("RegisterQoProtocol")))
-        connect(protocol, &QToolButton::clicked, this, &SetupForm::registerProtocol);
+    QToolButton *shortcut = button("AddShortcut", QStringLiteral("Add desktop icon"), general);
+    QToolButton *protocol = button("RegisterQoProtocol", QStringLiteral("RegisterQoProtocol"), general);
+    for (QToolButton *b : {shortcut, protocol, button("TTSSave", QStringLiteral("TTSSave"), general),
+                           button("SaveBuddiesSettings", QStringLiteral("SaveBuddiesSettings"), general)})
+        grid->addWidget(b, row + 8, col++ % 4);
+    connect(shortcut, &QToolButton::clicked, this, &SetupForm::addShortcut);
+    connect(protocol, &QToolButton::clicked, this, &SetupForm::registerProtocol);
 
     if (auto *id = qobject_cast<QLabel *>(control(Setting::HardwareID)))
         id->move(-800, id->y());
@@ -311,8 +311,11 @@ QWidget *SetupForm::buildControl(const SettingDef &def, QWidget *page)
             edit->setReadOnly(true);
             edit->installEventFilter(this); // every key typed into the sample is swallowed
         }
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, setting](const QString &t) { m_store.setText(setting, text::toWire(t)); });
+        connect(edit, &QLineEdit::textEdited, this, [this, setting](const QString &t) {
+            if (setting == Setting::ClientPassword && m_passwordLocked)
+                return; // no new lock password while the lock has failed
+            m_store.setText(setting, text::toWire(t));
+        });
         w = edit;
         break;
     }
@@ -427,6 +430,18 @@ void SetupForm::chatPosition()
         emit chatPositionChanged(m_store.checked(Setting::VistaOffset) ? kRoomHeight - delta : kRoomHeight, 0);
 }
 
+void SetupForm::setPasswordLocked(bool locked)
+{
+    m_passwordLocked = locked;
+    if (QWidget *password = control(Setting::ClientPassword))
+        password->setEnabled(!locked);
+}
+
+QLineEdit *SetupForm::sampleChatLine() const
+{
+    return qobject_cast<QLineEdit *>(control(Setting::Edit1));
+}
+
 void SetupForm::showPanel(const char *panel)
 {
     m_panel = panel;
@@ -449,13 +464,13 @@ void SetupForm::showPage(const char *page)
 
 bool SetupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched->objectName() == QLatin1String("Edit1") && event->type() == QEvent::KeyPress)
+    if (watched == control(Setting::Edit1) && event->type() == QEvent::KeyPress)
         return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         if (auto *label = qobject_cast<QLabel *>(watched)) {
             const QColor back = label->palette().color(QPalette::Window);
             const QColor text = label->palette().color(QPalette::WindowText);
-            if (label->objectName() == QLatin1String("CustomColorSchemeLabel") && back == text)
+            if (label == m_customScheme && back == text)
                 return true;
             emit interfaceColorsChosen(back, text);
             return true;

@@ -15,6 +15,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace qo::tools::ui {
@@ -33,6 +34,9 @@ public:
     ChatLog *chat = nullptr; // the chat log, once the client runs
     bool saveTtsAliases(QString *) override { return true; }        // shell: writes nothing yet
     bool saveBuddiesSettings(QString *) override { return true; }   // shell: writes nothing yet
+    void setPasswordLocked(bool locked) override;
+    bool passwordLocked() const { return m_passwordLocked; }
+    QLineEdit *sampleChatLine() const override;
 
     // Paging: one panel at left 0, the others at -900; one preferences page at 2, the others -1900.
     void showPanel(const char *panel);
@@ -59,7 +63,9 @@ private:
     QHash<QByteArray, QWidget *> m_pages;
     QByteArray m_panel;
     QHBoxLayout *m_bar = nullptr;
+    QLabel *m_customScheme = nullptr; // CustomColorSchemeLabel
     bool m_ttsLoaded = false;
+    bool m_passwordLocked = false;
 };
 
 } // namespace qo::tools::ui

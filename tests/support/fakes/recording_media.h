@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A media output that records what it was asked to play, for room tests.
+// A media output that records what it was asked to play, for room and end-to-end tests.
 #pragma once
 
 #include "platform/media_output.h"
@@ -26,6 +26,7 @@ public:
             loaded(videoSize);
     }
     void stopVideo() override { played.append("stop video"); }
+    void playSong(const QString &path) override { played.append("song " + QFileInfo(path).fileName()); }
 
     QStringList played;
     QSize videoSize{320, 240};

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chat log writer's host over the windows, the media output and the connection.
+#include "app/chat_log_control.h"
+
+#include "app/client_parts.h"
+#include "app/not_available.h"
+#include "app/shell_hosts.h"
+#include "common/text_codec.h"
+#include "shell/client_core.h"
+#include "shell/ui/client_windows.h"
+#include "tools/ui/log_form.h"
+
+namespace qo::app {
+
+shell::ChatLogSink *ChatLogControl::logWindow()
+{
+    return m_parts.logForm;
+}
+
+bool ChatLogControl::closing() const
+{
+    return m_parts.core && m_parts.core->session().shuttingDown.load();
+}
+
+void ChatLogControl::debugCopy(const QByteArray &line)
+{
+    m_parts.startupLog.debug(line);
+}
+
+QList<shell::FriendColour> ChatLogControl::friendColours()
+{
+    // The settings window's friends list comes with its Friends panel; until then no line is
+    // coloured as a friend's.
+    if (!m_friendsSaid) {
+        m_friendsSaid = true; // first: the debug line below passes through the writer again
+        notAvailable(m_parts, "the friends list's colours");
+    }
+    return {};
+}
+
+QStringList ChatLogControl::mp3Folders()
+{
+    QStringList folders;
+    if (m_parts.hosts) {
+        for (const QByteArray &f : m_parts.hosts->mp3Folders())
+            folders << text::fromWire(f);
+    }
+    return folders;
+}
+
+void ChatLogControl::playSong(const QString &path)
+{
+    m_parts.output.playSong(path);
+}
+
+bool ChatLogControl::sendRoomSpeech(const QByteArray &text)
+{
+    return m_parts.core && m_parts.core->connection().sendLine("[ROOMSPEACH]", text);
+}
+
+} // namespace qo::app

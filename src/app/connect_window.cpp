@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connect window in the running client: its favourites model over the session, the secret
+// store and "Qochat.cfg", bound to the window's controls.
+#include "app/client_parts.h"
+#include "app/connect_window_control.h"
+#include "app/install.h"
+#include "app/not_available.h"
+#include "app/room_media_control.h"
+#include "app/room_view_control.h"
+#include "connection/client_context.h"
+#include "platform/secret_store.h"
+#include "shell/client_core.h"
+#include "shell/favourites_file.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
+#include "tools/connect_model.h"
+#include "tools/ui/connect_binding.h"
+
+#include <QDir>
+
+namespace qo::app {
+
+bool ConnectWindowControl::connectionOpen() const
+{
+    return m_parts.core->connection().isOpen();
+}
+
+void ConnectWindowControl::closeConnection()
+{
+    m_parts.core->connection().disconnect();
+}
+
+QList<std::pair<QByteArray, QByteArray>> ConnectWindowControl::foundServers()
+{
+    // The server directory's half of the window comes with later work: a favourite keeps the
+    // address it was saved with.
+    notAvailable(m_parts, "the server directory's found list");
+    return {};
+}
+
+void attachConnectWindow(ClientParts &p)
+{
+    shell::ui::ClientWindows &windows = *p.windows;
+    // The own configuration is the connection data until the connect window or a link changes it.
+    connection::SessionState &session = p.core->session();
+    session.myName = p.shell.configRec.userName();
+    session.serverAddress = p.shell.configRec.server();
+    session.serverPortText = QByteArray::number(p.shell.configRec.chatPort());
+    session.mediaPortText = QByteArray::number(p.shell.configRec.mediaServerPort());
+
+    p.secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
+    p.favourites = std::make_unique<shell::FavouritesFile>();
+    p.connectPeers = std::make_unique<ConnectWindowControl>(p);
+    p.connect = std::make_unique<tools::ConnectModel>(*p.context, *p.roomMedia, *p.roomView, *p.connectPeers,
+                                                      p.shell.configRec, *p.favourites, *p.secrets);
+    p.connect->fields.name = p.shell.configRec.userName();
+    if (shell::ui::ConnectForm *form = windows.connectForm())
+        new tools::ui::ConnectBinding(*form, *p.connect); // owned by the window
+}
+
+} // namespace qo::app
