@@ -18,7 +18,8 @@ class Prompts;
 }
 namespace qo::platform {
 class ProcessExit;
-}
+class SecretStore;
+} // namespace qo::platform
 
 namespace qo::app {
 
@@ -30,6 +31,7 @@ struct ClientOptions {
     // Test seams.
     Prompts *prompts = nullptr;              // none: the desktop's dialogs
     platform::ProcessExit *exit = nullptr;   // none: the real _exit
+    platform::SecretStore *secrets = nullptr; // none: the desktop's secret store (or AppDir's 0600 file)
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)

@@ -59,7 +59,7 @@ struct Fixture {
     TickRequests tickRequests;
     ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tickRequests};
     RoomChange change{ctx, media, view};
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    LineDispatcher dispatcher{session, users, chat, settings};
     std::unique_ptr<ListTags> tags;
 
     Fixture()

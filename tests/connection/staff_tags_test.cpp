@@ -21,7 +21,8 @@ struct Fixture {
     RoomUsers users;
     QList<StaffControl> enabled;
     int disconnects = 0, redraws = 0;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    qo::SettingsStore store;
+    LineDispatcher dispatcher{session, users, chat, store};
     std::unique_ptr<StaffTags> tags;
 
     Fixture()

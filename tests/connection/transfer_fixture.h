@@ -113,8 +113,7 @@ struct TransferFixture {
     connection::RoomRec room;
     int avChanges = 0;
     QList<QByteArray> fetches, previews;
-    connection::LineDispatcher dispatcher{connection::LineDispatcher::Hooks{
-        &chat, {}, [this](QByteArrayView n) { return connection::findUserByName(users, n); }, {}}};
+    connection::LineDispatcher dispatcher{session, users, chat, settings};
     std::unique_ptr<connection::TransferTags> tags;
     int released = 0;
 

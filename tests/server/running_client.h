@@ -115,6 +115,10 @@ struct RunningClient {
     QByteArray settings;
     // Runs once the client is built, before its windows are made.
     std::function<void(app::Client &)> beforeStart;
+    // Adjusts the test seams of the client's options before it is built.
+    std::function<void(app::ClientOptions &)> adjustOptions;
+    // start() waits for the start link's sign-on; off for a server that stays silent or fails it.
+    bool awaitSignOn = true;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -170,6 +174,8 @@ struct RunningClient {
         options.showRefusal = [](const QString &) {};
         options.reportFatal = [](const QString &) {};
         options.startupTicks = 2; // the reader starts at the second tick, not after five seconds
+        if (adjustOptions)
+            adjustOptions(options);
         client = std::make_unique<app::Client>(*appLog, std::move(options));
         if (beforeStart)
             beforeStart(*client);
@@ -178,6 +184,8 @@ struct RunningClient {
         client->show();
         log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
         ASSERT_NE(log, nullptr);
+        if (!awaitSignOn)
+            return;
         ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }

@@ -12,6 +12,7 @@
 #include "connection/room_reset.h"
 #include "connection/transfer_tags.h"
 #include "shell/client_core.h"
+#include "support/fakes/core_fakes.h"
 #include "support/fakes/recording_sender.h"
 #include "support/tick_settings.h"
 
@@ -86,6 +87,7 @@ struct Client {
     RoomLocalState local;
     RoomRec room;
     Settings settings;
+    test::CoreFakes fakes;
     std::unique_ptr<shell::ClientCore> core;
     std::unique_ptr<TransferTags> tags;
     QTimer timer;
@@ -94,10 +96,12 @@ struct Client {
     {
         ConnectionSettings cs;
         cs.connectTimeoutMs = 3000;
-        core = std::make_unique<shell::ClientCore>(shell::ClientCore::Parts{&chat, &users, nullptr, &uploader, {}, {}},
-                                                   settings, shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
+        core = std::make_unique<shell::ClientCore>(
+            shell::ClientCore::Wiring{chat, users, local, room, fakes.scripts, settings, fakes.timers, fakes.prompts,
+                                      uploader, fakes.view, fakes.media, fakes.signOn, fakes.signOn},
+            shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
         core->tick().state().mainWindowUnlocked = true;
-        core->session().myName = name;
+        core->session().signOnName = name;
         TransferHooks h;
         h.chat = &chat;
         h.sender = &core->connection();
