@@ -11,7 +11,7 @@
 
 namespace qo::connection {
 
-// What a favourite holds for one host; empty fields are not saved.
+// What a server change signs on with; an empty name keeps the session's sign-on name.
 struct SavedSignOn {
     QByteArray name;
     QByteArray password; // never logged
@@ -28,7 +28,8 @@ public:
     // The user name of the saved configuration (favourites record 0), cut to 40 characters.
     virtual void storeUserName(const QByteArray &name) = 0;
     // The name and password of `host`'s favourite, handed to `answer` at once or later on the main
-    // thread; an empty answer when no favourite names the host.
+    // thread. Without a favourite: no password, and a name only while no sign-on name was chosen
+    // yet (the saved configuration's, which the first start's prompt fills).
     virtual void savedSignOn(const QByteArray &host, std::function<void(SavedSignOn)> answer) = 0;
     // A tour in progress ends (TourActive := False) and the log window's tour band leaves the view.
     virtual void endTour() = 0;

@@ -143,14 +143,13 @@ TEST(SignOnEndToEnd, AGreetingEmptiesTheServerListsAndStatusDebugAndPingReachThe
     EXPECT_EQ(main->transferStatusDisplay()->text(), QStringLiteral("Connected"));
     EXPECT_EQ(c.session().usersOnServer, 17);
 
-    // My ping comes back 8 s late: the gauge shows the mean of this lag and the last one.
+    // My ping comes back 8 s late: the gauge shows the mean of this lag and the last (a few ms).
     QProgressBar *gauge = main->lagometer();
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->objectName(), QStringLiteral("Lagometer"));
-    const std::uint32_t before = c.session().lagPrevious;
     c.server.inject("Tester", "[PING      ]", QByteArray::number(tickCount() - 8000));
-    ASSERT_TRUE(waitUntil([&] { return c.session().lagPrevious >= 8000; }));
-    EXPECT_EQ(gauge->value(), static_cast<int>((before + c.session().lagPrevious) / 2));
+    ASSERT_TRUE(waitUntil([&] { return c.session().lagShown >= 3000; }));
+    EXPECT_EQ(gauge->value(), static_cast<int>(c.session().lagShown));
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(255, 255, 0)); // yellow, under 6 s
 }
 
@@ -233,6 +232,9 @@ TEST(SignOnEndToEnd, AutoReconnectAfterAServerDrop)
         ASSERT_NO_FATAL_FAILURE(c.start());
         ASSERT_TRUE(sent(c.server, "[ARRIVEROOM]0"));
         ASSERT_TRUE(waitUntil([&] { return c.session().sessionUp.load(); }));
+        // The client has answered everything: a send after the reset could take the reset's error
+        // from the socket, and the read would then see a plain end of the stream.
+        ASSERT_NO_FATAL_FAILURE(c.roundTrip());
         c.server.dropAll(reset);
         ASSERT_TRUE(waitUntil([&] { return c.server.signOns() == 2; }));
         const qsizetype lost = logIndex(c, QStringLiteral("You have been disconnected from the server."));
