@@ -3,6 +3,7 @@
 // writer into a headless sink, no event scripts. A second figure is "[AV FRAMES ]" with cached
 // props, where the prop file reads and write-backs dominate.
 #include "avatars/record_file.h"
+#include "common/settings_store.h"
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
@@ -47,7 +48,8 @@ struct Room {
     RoomUsers users;
     RoomLocalState local;
     RoomRec room;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&writer, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    qo::SettingsStore store;
+    LineDispatcher dispatcher{session, users, writer, store};
     std::unique_ptr<PresenceTags> tags;
 
     Room()

@@ -10,6 +10,7 @@
 #include "app/shell_hosts.h"
 #include "app/log_window_control.h"
 #include "app/own_avatar_control.h"
+#include "app/sign_on_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
 #include "connection/client_context.h"

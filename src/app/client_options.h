@@ -19,6 +19,7 @@ class Prompts;
 namespace qo::platform {
 class MediaOutput;
 class ProcessExit;
+class SecretStore;
 } // namespace qo::platform
 
 namespace qo::app {
@@ -32,6 +33,7 @@ struct ClientOptions {
     Prompts *prompts = nullptr;              // none: the desktop's dialogs
     platform::ProcessExit *exit = nullptr;   // none: the real _exit
     platform::MediaOutput *mediaOutput = nullptr; // none: the desktop's players (QtMediaOutput)
+    platform::SecretStore *secrets = nullptr; // none: the desktop's secret store (or AppDir's 0600 file)
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)

@@ -112,6 +112,7 @@ class RoomWebViews;
 class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
+class SignOnControl;
 class WindowListSink;
 
 // The connection takes its prop uploader before the transfer tags exist.
@@ -162,12 +163,14 @@ struct ClientParts {
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
     std::unique_ptr<scripting::ScriptHost> scripts;
-    std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
-    std::unique_ptr<connection::ClientContext> context; // the state above, once the core exists
-    std::unique_ptr<LinkRouter> links;        // every link's first stop
+    // What the core and the families report to; each reaches the windows when called.
     std::unique_ptr<RoomViewControl> roomView;
     std::unique_ptr<RoomMediaControl> roomMedia;
     std::unique_ptr<OwnAvatarControl> ownAvatar;   // my AV as the tags and the tick reach it
+    std::unique_ptr<SignOnControl> signOn;         // the sign-on tags' windows and services
+    std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
+    std::unique_ptr<connection::ClientContext> context; // a copy of the core's: the same references
+    std::unique_ptr<LinkRouter> links;        // every link's first stop
     std::unique_ptr<connection::RoomChange> roomChange; // the one way out of a room
 
     // Transfers (transfers.cpp) and lists (lists.cpp).
@@ -219,7 +222,8 @@ struct ClientParts {
     std::unique_ptr<shell::ChatInput> chatInput;
 
     // The connect window's favourites (sign_on.cpp).
-    std::unique_ptr<platform::SecretStore> secrets;
+    std::unique_ptr<platform::SecretStore> ownSecrets;
+    platform::SecretStore *secrets = nullptr; // the options' store, else ownSecrets
     std::unique_ptr<shell::FavouritesFile> favourites;
     std::unique_ptr<ConnectWindowControl> connectPeers;
     std::unique_ptr<tools::ConnectModel> connect;
@@ -249,7 +253,7 @@ struct ClientParts {
     QPointer<room::QuickBlobsPanel> blobsPanel;
     QPointer<QWidget> controls;      // the chat panel's labels
     QPointer<QWidget> joystickGrid;  // the key-capture button
-    QPointer<QWidget> movieImage;    // MovieImage, a video widget on the room panel
+    QPointer<QWidget> movieImage;    // MovieImage, the movie on the room panel
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

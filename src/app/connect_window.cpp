@@ -43,12 +43,19 @@ void attachConnectWindow(ClientParts &p)
     shell::ui::ClientWindows &windows = *p.windows;
     // The own configuration is the connection data until the connect window or a link changes it.
     connection::SessionState &session = p.core->session();
-    session.myName = p.shell.configRec.userName();
+    session.signOnName = p.shell.configRec.userName();
     session.serverAddress = p.shell.configRec.server();
     session.serverPortText = QByteArray::number(p.shell.configRec.chatPort());
     session.mediaPortText = QByteArray::number(p.shell.configRec.mediaServerPort());
 
-    p.secrets = platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
+    // The saved passwords of the favourites, for the connect window and server links.
+    if (p.options.secrets) {
+        p.secrets = p.options.secrets;
+    } else {
+        p.ownSecrets =
+            platform::makeDefaultSecretStore(QDir::current().filePath(QString::fromLatin1(platform::kSecretsFile)));
+        p.secrets = p.ownSecrets.get();
+    }
     p.favourites = std::make_unique<shell::FavouritesFile>();
     p.connectPeers = std::make_unique<ConnectWindowControl>(p);
     p.connect = std::make_unique<tools::ConnectModel>(*p.context, *p.roomMedia, *p.roomView, *p.connectPeers,

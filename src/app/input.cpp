@@ -21,6 +21,7 @@
 #include "room/step_sequencer.h"
 #include "room/ui/own_av_menu.h"
 #include "room/ui/quick_blobs_panel.h"
+#include "room/ui/movie_widget.h"
 #include "room/ui/room_view_widget.h"
 #include "room/ui/user_context_menu.h"
 #include "room/welcome_screen.h"
@@ -49,7 +50,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QVideoWidget>
 
 namespace qo::app {
 
@@ -540,12 +540,12 @@ void attachRoomView(ClientParts &p)
     makeMenus(p, view, edit);
     p.webViews->setArea(view->parentWidget());
     // MovieImage: hidden on the room panel until a movie plays.
-    auto *movie = new QVideoWidget(view->parentWidget());
+    auto *movie = new room::ui::MovieWidget(view->parentWidget());
     movie->setObjectName(QStringLiteral("MovieImage"));
     movie->setGeometry(-1800, 0, room::kViewWidth, room::kViewHeight);
     movie->hide();
     p.movieImage = movie;
-    p.player->hooks().movieSurface = movie;
+    p.player->hooks().movieSurface = movie->sink();
     bindMouse(p, view);
     bindKeys(p, form1, edit);
     // The quick blobs strip lies over the room panel, beside the menus' host.

@@ -175,6 +175,8 @@ void ShellHosts::fillConnectWindow(const QByteArray &name, bool trusted, const Q
     form->portEdit()->setText(QString::number(port));
     form->mediaPortEdit()->setText(QString::number(mediaPort));
     form->chatNameEdit()->setText(text::fromWire(m_parts.shell.configRec.chatName()));
+    // The name the first start's prompt chose signs on until the connect window or a link picks another.
+    m_parts.core->session().signOnName = name;
 }
 
 void ShellHosts::placeLogWindow(int left, int top)

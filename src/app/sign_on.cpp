@@ -11,12 +11,14 @@
 #include "app/rooms.h"
 #include "app/shell_hosts.h"
 #include "common/file_names.h"
+#include "app/sign_on_control.h"
 #include "connection/client_context.h"
 #include "connection/room_change.h"
 #include "connection/tick_requests.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "connection/transfer_tags.h"
+#include "platform/secret_store.h"
 #include "room/link_dispatcher.h"
 #include "room/media_player.h"
 #include "room/ui/user_context_menu.h"
@@ -110,23 +112,6 @@ shell::TickHooks tickHooks(ClientParts &p)
     return h;
 }
 
-connection::SignOnHooks signOnHooks(ClientParts &p)
-{
-    connection::SignOnHooks h;
-    h.clearPendingDownloads = [&p] {
-        if (p.transfers)
-            p.transfers->clearTransfers();
-        if (p.lists)
-            p.lists->dropPartialLists();
-    };
-    h.loadLoggedOnScript = [] {
-        return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "LoggedOn.pas");
-    };
-    h.requestRedraw = [&p] { p.frame.requestRedraw(); };
-    h.whisperCount = [&p] { return p.local.whispers.count; };
-    return h;
-}
-
 } // namespace
 
 void installConnection(ClientParts &p)
@@ -134,17 +119,29 @@ void installConnection(ClientParts &p)
     p.users.hooks().requestRedraw = [&p] { p.frame.requestRedraw(); };
     p.users.hooks().frameReady = [&p] { p.frame.setFrameReady(true); };
 
-    shell::ClientCore::Parts parts;
-    parts.chat = &p.chatLog;
-    parts.users = &p.users;
-    parts.scripts = p.scripts.get();
-    parts.props = &p.uploader;
-    parts.clearRoomUsers = [&p] { connection::clearRoomUsers(p.users, p.local, *p.roomView); };
-    parts.clearRoomView = [&p] { p.frame.clearViewImages(); };
-    p.core = std::make_unique<shell::ClientCore>(std::move(parts), p.settings,
-                                                 p.options.identity.value_or(shell::ClientIdentity::fromMachine()),
-                                                 tickHooks(p), signOnHooks(p),
-                                                 p.options.connection.value_or(connection::ConnectionSettings{}));
+    // What the core reports to; each reaches the windows and families when it is called.
+    p.roomView = std::make_unique<RoomViewControl>(p);
+    p.roomMedia = std::make_unique<RoomMediaControl>(p);
+    p.ownAvatar = std::make_unique<OwnAvatarControl>(p);
+    p.signOn = std::make_unique<SignOnControl>(p);
+    p.core = std::make_unique<shell::ClientCore>(
+        shell::ClientCore::Wiring{
+            .chat = p.chatLog,
+            .users = p.users,
+            .local = p.local,
+            .room = p.room,
+            .scripts = *p.scripts,
+            .settings = p.settings,
+            .timers = p.timers,
+            .prompts = p.prompts(),
+            .props = p.uploader,
+            .view = *p.roomView,
+            .media = *p.roomMedia,
+            .window = *p.signOn,
+            .services = *p.signOn,
+        },
+        p.options.identity.value_or(shell::ClientIdentity::fromMachine()), tickHooks(p),
+        p.options.connection.value_or(connection::ConnectionSettings{}));
     if (p.options.startupTicks)
         p.core->tick().state().startupCounter = *p.options.startupTicks;
 
@@ -157,13 +154,8 @@ void installConnection(ClientParts &p)
     hs.session = &p.core->session();
     connection::installScoresTag(p.core->dispatcher(), hs.highScores);
 
-    p.context = std::make_unique<connection::ClientContext>(connection::ClientContext{
-        p.core->session(), p.users, p.local, p.room, p.core->connection(), p.chatLog, *p.scripts, p.settings, p.timers,
-        p.core->tickRequests()});
+    p.context = std::make_unique<connection::ClientContext>(p.core->context()); // the same references
     p.links = std::make_unique<LinkRouter>(p);
-    p.roomView = std::make_unique<RoomViewControl>(p);
-    p.roomMedia = std::make_unique<RoomMediaControl>(p);
-    p.ownAvatar = std::make_unique<OwnAvatarControl>(p);
     p.roomChange = std::make_unique<connection::RoomChange>(*p.context, *p.roomMedia, *p.roomView);
 }
 

@@ -2,6 +2,10 @@
 // The frame of the line dispatcher: decoding, sender look-up, debug echo and the ordered pass.
 #include "connection/line_dispatcher.h"
 
+#include "connection/client_context.h"
+#include "connection/room_reset.h"
+#include "connection/session_state.h"
+
 #include <exception>
 
 namespace qo::connection {
@@ -34,9 +38,13 @@ void LineContext::setPayload(QByteArray payload)
     this->payload = m_payloadStore;
 }
 
-LineDispatcher::LineDispatcher() = default;
+LineDispatcher::LineDispatcher(SessionState &session, const RoomUsers &users, ChatLog &chat,
+                               const SettingsStore &settings)
+    : m_session(session), m_users(users), m_chat(chat), m_settings(settings)
+{
+}
 
-LineDispatcher::LineDispatcher(Hooks hooks) : m_hooks(std::move(hooks)) {}
+LineDispatcher::LineDispatcher(ClientContext &ctx) : LineDispatcher(ctx.session, ctx.users, ctx.chat, ctx.settings) {}
 
 void LineDispatcher::setHandler(std::size_t row, TagHandler handler)
 {
@@ -51,8 +59,7 @@ bool LineDispatcher::hasHandler(std::size_t row) const
 
 void LineDispatcher::addChatLine(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_chat.addChatLine(text);
 }
 
 QByteArray LineDispatcher::maskedEcho(const IncomingLine &line)
@@ -94,15 +101,15 @@ void LineDispatcher::processServerLine(QByteArrayView line, std::shared_ptr<void
     if (ctx.decoded.text.isEmpty())
         return;
 
-    if (m_hooks.debugEcho && m_hooks.debugEcho() && !ctx.decoded.text.contains("[STATUS")
+    if (m_settings.checked(Setting::RunInDebugMode) && !ctx.decoded.text.contains("[STATUS")
         && !ctx.decoded.text.contains("[PING"))
         addChatLine(maskedEcho(ctx.decoded));
 
     if (!ctx.decoded.framed) {
         if (startsWithNoCase(ctx.decoded.text, "CONNECTED TO")) {
             addChatLine("Connected, now logging in.");
-            if (m_hooks.connectionBanner)
-                m_hooks.connectionBanner();
+            // A new connection's room script is compiled afresh.
+            m_session.roomScriptReady = false;
         }
         return;
     }
@@ -111,7 +118,7 @@ void LineDispatcher::processServerLine(QByteArrayView line, std::shared_ptr<void
     if (ctx.decoded.fromSystem())
         ctx.senderIndex = -2;
     else
-        ctx.senderIndex = m_hooks.findUser ? m_hooks.findUser(ctx.sender) : -1;
+        ctx.senderIndex = findUserByName(m_users, ctx.sender);
     ctx.tag = ctx.decoded.tag;
     ctx.payload = ctx.decoded.payload;
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ProcessServerLine: decodes one incoming line and runs it through every row of the tag table.
-// Main thread only. Rows without a handler are skipped; later families fill their slots.
+// Main thread only. Each family sets the handlers of its rows; that every row has one in the
+// running client is a test of the composition root.
 #pragma once
 
 #include "common/chat_log.h"
+#include "common/settings_store.h"
 #include "connection/tag_table.h"
 #include "connection/wire_line.h"
 
@@ -15,6 +17,10 @@
 #include <memory>
 
 namespace qo::connection {
+
+struct ClientContext;
+class RoomUsers;
+struct SessionState;
 
 // One line in handling. Views point into the line or into this context, which outlive the pass.
 class LineContext {
@@ -43,15 +49,11 @@ using TagHandler = std::function<void(LineContext &)>;
 
 class LineDispatcher {
 public:
-    struct Hooks {
-        ChatLog *chat = nullptr;
-        std::function<bool()> debugEcho;                  // the RunInDebugMode check box
-        std::function<int(QByteArrayView name)> findUser; // FindUserByName: slot or -1
-        std::function<void()> connectionBanner;           // after "Connected, now logging in."
-    };
-
-    LineDispatcher();
-    explicit LineDispatcher(Hooks hooks);
+    // The banner "CONNECTED TO" clears `session`'s RoomScriptReady; senders are looked up in
+    // `users`; the chat log gets the banner, the handlers' errors and, with RunInDebugMode checked
+    // in `settings`, the debug echo of every line.
+    LineDispatcher(SessionState &session, const RoomUsers &users, ChatLog &chat, const SettingsStore &settings);
+    explicit LineDispatcher(ClientContext &ctx);
 
     // Replaces the handler of one row (a slot of tag_table.h).
     void setHandler(std::size_t row, TagHandler handler);
@@ -68,7 +70,10 @@ private:
     static bool rowMatches(const TagRow &row, const LineContext &ctx);
     void addChatLine(QByteArrayView text);
 
-    Hooks m_hooks;
+    SessionState &m_session;
+    const RoomUsers &m_users;
+    ChatLog &m_chat;
+    const SettingsStore &m_settings;
     std::array<TagHandler, kTagRowCount> m_handlers;
 };
 

@@ -68,8 +68,11 @@ struct ServerConnection::HandOff {
     }
 };
 
-ServerConnection::ServerConnection(SessionState &session, Hooks hooks, ConnectionSettings settings)
-    : m_session(session), m_hooks(std::move(hooks)),
+ServerConnection::ServerConnection(SessionState &session, ChatLog &chat, LineDispatcher &dispatcher,
+                                   PropUploader &props, RoomUsers &users, RoomLocalState &local, RoomView &view,
+                                   ConnectionSettings settings)
+    : m_session(session), m_chat(chat), m_dispatcher(dispatcher), m_props(props), m_users(users), m_local(local),
+      m_view(view),
       m_settings(std::make_shared<const ConnectionSettings>(std::move(settings))),
       m_context(std::make_unique<QObject>()), m_connectors(std::make_shared<Connectors>())
 {
@@ -96,8 +99,7 @@ ServerConnection::~ServerConnection()
 
 void ServerConnection::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_chat.addChatLine(text);
 }
 
 std::shared_ptr<LineSocket> ServerConnection::socket() const
@@ -186,10 +188,10 @@ bool ServerConnection::signOn(Attempt &attempt, const ConnectionSettings &settin
         return false;
     if (!s.open(addresses, settings.connectTimeoutMs, attempt.abort, error))
         return false;
-    // A.1: the version line.
+    // The version line first.
     if (!s.writer().sendLine({}, toBytes(kSignOnVersionLine), error))
         return false;
-    // A.2: the challenge, within its time-out.
+    // The challenge, within its time-out.
     QByteArray reply;
     const auto r = s.readLine(&reply, settings.challengeTimeoutMs, attempt.abort, error);
     if (r == LineSocket::Read::Timeout) {
@@ -203,7 +205,7 @@ bool ServerConnection::signOn(Attempt &attempt, const ConnectionSettings &settin
     }
     if (r == LineSocket::Read::Error)
         return false;
-    // A.3-6: decrypt, build and send the answer.
+    // The answer: the challenge decrypted, the identification, name and password enciphered.
     StringCipher replyCipher(settings.tables);
     replyCipher.generateKey(settings.replyPassphrase);
     const std::optional<QByteArray> challenge = replyCipher.decryptString(reply, error);
@@ -215,7 +217,7 @@ bool ServerConnection::signOn(Attempt &attempt, const ConnectionSettings &settin
         signOnPlain(*challenge, attempt.data.ident, attempt.data.userName, attempt.data.password);
     if (!s.writer().sendLine({}, answerCipher.encryptString(plain), error))
         return false;
-    // A.7: the settle time, off the main thread.
+    // The settle time, off the main thread.
     for (int waited = 0; waited < settings.settleMs && !attempt.abort; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (attempt.abort) {
@@ -265,9 +267,8 @@ void ServerConnection::disconnect()
 
 void ServerConnection::onDisconnected()
 {
-    // E.1-3
-    if (m_hooks.clearRoomUsers)
-        m_hooks.clearRoomUsers();
+    // The room empties at once; the lost line and the countdown follow.
+    clearRoomUsers(m_users, m_local, m_view);
     if (!m_session.shuttingDown) {
         chat("You have been disconnected from the server.");
         // A loss on a connection opened by an attempt above 3 starts no countdown.
@@ -275,7 +276,7 @@ void ServerConnection::onDisconnected()
             m_session.reconnectCountdown = 30;
     }
     m_session.sessionUp = false;
-    // E.4-7: the settle time is a timer; no tick pings meanwhile.
+    // The flags settle after the settle time, a timer; no tick pings meanwhile.
     m_session.linkClosing = true;
     const std::uint32_t generation = m_session.connectGeneration;
     QTimer::singleShot(m_settings->settleMs, m_context.get(), [this, generation] {
@@ -284,8 +285,7 @@ void ServerConnection::onDisconnected()
             return; // a new connection started meanwhile and owns the flags
         m_session.postConnectPending = false;
         m_session.connected = false;
-        if (m_hooks.clearRoomView)
-            m_hooks.clearRoomView();
+        m_view.clearViewImages();
         m_session.pingCountdown = 100;
     });
 }
@@ -329,10 +329,7 @@ void ServerConnection::readerLoop()
         if (r == LineSocket::Read::Line) {
             if (line.isEmpty())
                 continue;
-            handOff([this, line](std::shared_ptr<void> token) {
-                if (m_hooks.processLine)
-                    m_hooks.processLine(line, std::move(token));
-            });
+            handOff([this, line](std::shared_ptr<void> token) { m_dispatcher.processServerLine(line, std::move(token)); });
             followPropRequest(line);
             continue;
         }
@@ -366,11 +363,11 @@ void ServerConnection::followPropRequest(const QByteArray &line)
     handOff([this, id, safe](std::shared_ptr<void>) {
         if (!safe)
             chat("Prop request refused: the prop ID is not a valid file name.");
-        else if (m_hooks.props)
-            m_hooks.props->writeRequestedProp(id);
+        else
+            m_props.writeRequestedProp(id);
     });
-    if (safe && m_hooks.props && !m_stop.load())
-        m_hooks.props->uploadProp(id);
+    if (safe && !m_stop.load())
+        m_props.uploadProp(id);
 }
 
 void ServerConnection::shutdown()

@@ -14,8 +14,11 @@
 
 #include "common/chat_log.h"
 #include "common/line_sender.h"
+#include "connection/line_dispatcher.h"
 #include "connection/line_socket.h"
 #include "connection/prop_uploader.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
 #include "connection/session_state.h"
 #include "connection/string_cipher.h"
 
@@ -60,18 +63,12 @@ struct SignOnData {
 
 class ServerConnection : public LineSender {
 public:
-    struct Hooks {
-        ChatLog *chat = nullptr;
-        // ProcessServerLine, on the main thread; the reader waits until `token` is released.
-        std::function<void(QByteArrayView line, std::shared_ptr<void> token)> processLine;
-        // The clean-up of a disconnect besides the flags: ClearRoomUsers first, then (after the
-        // settle time) the room view cleared to black. Main thread.
-        std::function<void()> clearRoomUsers;
-        std::function<void()> clearRoomView;
-        PropUploader *props = nullptr;
-    };
-
-    ServerConnection(SessionState &session, Hooks hooks, ConnectionSettings settings = {});
+    // Every line read goes to `dispatcher` on the main thread, the reader waiting until its
+    // handling ends; "[SNDTHEPROP]" requests also go to `props`. When a signed-on connection ends,
+    // the room's users (`users`, `local`, `view`) are cleared at once and the room view is made
+    // black after the settle time.
+    ServerConnection(SessionState &session, ChatLog &chat, LineDispatcher &dispatcher, PropUploader &props,
+                     RoomUsers &users, RoomLocalState &local, RoomView &view, ConnectionSettings settings = {});
     ~ServerConnection() override;
 
     // Starts the reader thread (once; later calls do nothing).
@@ -111,7 +108,12 @@ private:
     void chat(QByteArrayView text);
 
     SessionState &m_session;
-    Hooks m_hooks;
+    ChatLog &m_chat;
+    LineDispatcher &m_dispatcher;
+    PropUploader &m_props;
+    RoomUsers &m_users;
+    RoomLocalState &m_local;
+    RoomView &m_view;
     std::shared_ptr<const ConnectionSettings> m_settings; // shared with the connector threads
     std::unique_ptr<QObject> m_context;
     std::shared_ptr<Connectors> m_connectors;

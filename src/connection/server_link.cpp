@@ -2,6 +2,9 @@
 // The qoc:// server change.
 #include "connection/server_link.h"
 
+#include "connection/room_reset.h"
+#include "connection/session_state.h"
+
 namespace qo::connection {
 
 std::optional<QByteArray> serverLinkTarget(QByteArrayView link)
@@ -14,17 +17,25 @@ std::optional<QByteArray> serverLinkTarget(QByteArrayView link)
     return work.mid(6);
 }
 
-bool applyServerLink(SessionState &session, QByteArrayView link, const ServerLinkHooks &hooks)
+ServerLink::ServerLink(ClientContext &ctx, RoomMedia &media, RoomView &view, SignOnServices &services)
+    : m_ctx(ctx), m_media(media), m_view(view), m_services(services)
+{
+}
+
+ServerLink::~ServerLink() = default;
+
+bool ServerLink::follow(QByteArrayView link)
 {
     const std::optional<QByteArray> target = serverLinkTarget(link);
     if (!target)
         return false;
-    // 1.
+    SessionState &session = m_ctx.session;
+    // The old connection's end is expected: it starts no reconnect.
     session.disconnectExpected = true;
     session.lastServerName = session.serverName;
     session.secLevel = "0";
     session.reconnectAttempts = 0;
-    // 2.-3.
+    // "address[:port[:mediaport]]", the ports 9998 and 9999 when left out.
     const qsizetype first = target->indexOf(':');
     session.serverAddress = first < 0 ? *target : target->left(first);
     session.serverPortText = "9998";
@@ -45,27 +56,22 @@ bool applyServerLink(SessionState &session, QByteArrayView link, const ServerLin
     session.connectPassword.clear();
     session.connectRequested = false;
     const std::uint32_t request = ++session.connectRequestGeneration;
-    // 4.-6.
-    if (hooks.stopMedia)
-        hooks.stopMedia();
-    if (hooks.endTour)
-        hooks.endTour();
+    // The room is left as a room change leaves it, the tour with it.
+    m_media.stopRoomMedia();
+    m_services.endTour();
     session.connected = false;
     session.pingCountdown = 100;
-    if (hooks.clearRoomUsers)
-        hooks.clearRoomUsers();
-    // 7. The 5 ms pause only let the old connection settle; the tick acts on the request, once the
-    // saved password of the new host is known.
-    if (!hooks.passwordForHost) {
-        session.connectRequested = true;
-        return true;
-    }
+    clearRoomUsers(m_ctx.users, m_ctx.local, m_view);
+    // The tick acts on the request once the new host's saved sign-on is known.
     const std::uint32_t generation = session.connectGeneration;
-    hooks.passwordForHost(session.serverAddress, [&session, request, generation](QByteArray password) {
-        if (request != session.connectRequestGeneration || generation != session.connectGeneration
-            || session.shuttingDown.load())
+    m_services.savedSignOn(session.serverAddress, [&session, request, generation,
+                                                   alive = std::weak_ptr<int>(m_alive)](SavedSignOn saved) {
+        if (alive.expired() || request != session.connectRequestGeneration
+            || generation != session.connectGeneration || session.shuttingDown.load())
             return; // another connect or server change owns the connection data now
-        session.connectPassword = std::move(password);
+        if (!saved.name.isEmpty())
+            session.signOnName = std::move(saved.name);
+        session.connectPassword = std::move(saved.password);
         session.connectRequested = true;
     });
     return true;

@@ -40,9 +40,13 @@ struct SessionState {
     QByteArray mediaPortText;
     QByteArray connectPassword;      // never logged
     QByteArray lastServerName;
+    // The name every sign-on sends, reconnects included: the connect window's, a favourite's or the
+    // first start's. Never a name a server gave (that is myName), so a greeting that renames me
+    // does not change who signs on next, here or on another server.
+    QByteArray signOnName;
 
     // Learnt from the server.
-    QByteArray myName;
+    QByteArray myName;               // the name the server knows me by (greeting, renames)
     QByteArray serverName;
     QByteArray secLevel;
     QByteArray serverVersion;

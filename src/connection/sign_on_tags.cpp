@@ -2,34 +2,50 @@
 // Sign-on and server-state tag handlers.
 #include "connection/sign_on_tags.h"
 
-#include "common/clock.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
-#include "connection/field_length.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/room_reset.h"
+#include "connection/room_users.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
 
 #include <algorithm>
 
 namespace qo::connection {
 
-SignOnTags::SignOnTags(SessionState &session, SignOnHooks hooks)
-    : m_session(session), m_hooks(std::move(hooks))
+namespace {
+
+// Where a name sits over an AV whose first prop gives no anchor yet (no slot of mine).
+constexpr int kDefaultNameY = 80;
+
+} // namespace
+
+SignOnTags::SignOnTags(ClientContext &ctx, SignOnWindow &window, SignOnServices &services, RoomView &view,
+                       Prompts &prompts)
+    : m_ctx(ctx), m_window(window), m_services(services), m_view(view), m_prompts(prompts)
 {
 }
 
 void SignOnTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
-std::uint32_t SignOnTags::now() const
+int SignOnTags::myNameY() const
 {
-    return m_hooks.clock ? m_hooks.clock() : tickCount();
+    const RoomUsers &users = m_ctx.users;
+    const int me = users.myUserIndex();
+    if (me < 0 || me > users.lastUserIndex() || me >= kMaxRoomUsers)
+        return kDefaultNameY;
+    return users[me].av.props[0].anchor(avatars::Anchor::NameY);
 }
 
 void SignOnTags::install(LineDispatcher &d)
 {
     auto bind = [this](void (SignOnTags::*fn)(LineContext &)) {
-        return [this, fn](LineContext &ctx) { (this->*fn)(ctx); };
+        return [this, fn](LineContext &line) { (this->*fn)(line); };
     };
     d.setHandler(kWelcomeRow, bind(&SignOnTags::welcome));
     d.setHandler(tagRow("[BASE PORT=]"), bind(&SignOnTags::basePort));
@@ -44,106 +60,95 @@ void SignOnTags::install(LineDispatcher &d)
     d.setHandler(tagRow("[NAMEISUSED]"), bind(&SignOnTags::nameIsUsed));
     d.setHandler(tagRow("[PING      ]"), bind(&SignOnTags::ping));
 
-    d.setHandler(tagRow("[AUTHPASSWD]"), [this](LineContext &ctx) {
-        m_session.authChallenge = ctx.payload.toByteArray();
+    d.setHandler(tagRow("[AUTHPASSWD]"), [this](LineContext &line) {
+        m_ctx.session.authChallenge = line.payload.toByteArray();
     });
 
     // Arrivals enter the user table; a duplicate "[LOGGED IN ]" or a full table empties the tag,
     // so that no later row acts on the line.
-    if (m_hooks.users) {
-        RoomUsers *users = m_hooks.users;
-        auto arrival = [users](EntryTag kind) {
-            return [users, kind](LineContext &ctx) {
-                if (users->addRoomUser(kind, ctx.sender, ctx.payload) == AddResult::Dropped)
-                    ctx.tag.clear();
-            };
+    RoomUsers &users = m_ctx.users;
+    auto arrival = [&users](EntryTag kind) {
+        return [&users, kind](LineContext &line) {
+            if (users.addRoomUser(kind, line.sender, line.payload) == AddResult::Dropped)
+                line.tag.clear();
         };
-        d.setHandler(tagRow("[LOGGED IN ]"), arrival(EntryTag::LoggedIn));
-        d.setHandler(tagRow("[USERINROOM]"), arrival(EntryTag::UserInRoom));
-        d.setHandler(tagRow("[ENTERED RM]"), arrival(EntryTag::EnteredRoom));
-        auto nameless = [users](LineContext &ctx) {
-            if (ctx.senderIndex == -1)
-                users->claimNamelessSlot(ctx.sender);
-        };
-        d.setHandler(kNamelessTalkRow, nameless);
-        d.setHandler(kNamelessFramesRow, nameless);
-    }
+    };
+    d.setHandler(tagRow("[LOGGED IN ]"), arrival(EntryTag::LoggedIn));
+    d.setHandler(tagRow("[USERINROOM]"), arrival(EntryTag::UserInRoom));
+    d.setHandler(tagRow("[ENTERED RM]"), arrival(EntryTag::EnteredRoom));
+    auto nameless = [&users](LineContext &line) {
+        if (line.senderIndex == -1)
+            users.claimNamelessSlot(line.sender);
+    };
+    d.setHandler(kNamelessTalkRow, nameless);
+    d.setHandler(kNamelessFramesRow, nameless);
 }
 
-void SignOnTags::welcome(LineContext &ctx)
+void SignOnTags::welcome(LineContext &line)
 {
-    // 1. name and server from the raw line
-    m_session.myName = ctx.decoded.welcomeName.toByteArray();
-    m_session.secLevel = "0";
-    m_session.serverName = ctx.decoded.welcomeServer.toByteArray();
-    if (m_hooks.users)
-        m_hooks.users->myName = m_session.myName;
-    // 2.-7.
-    if (m_hooks.setServerCaption)
-        m_hooks.setServerCaption(m_session.serverName);
-    if (m_hooks.clearServerLists)
-        m_hooks.clearServerLists();
-    m_session.mediaBaseUrl.clear();
-    if (m_hooks.scripts)
-        m_hooks.scripts->clearNamedGlobals();
-    if (m_hooks.clearPendingDownloads)
-        m_hooks.clearPendingDownloads();
-    if (m_hooks.prepareMediaFolder)
-        m_hooks.prepareMediaFolder(m_session.serverName);
-    // 8. the request to enter the first room
-    if (m_hooks.sender) {
-        if (m_hooks.dialUpSpeed && m_hooks.dialUpSpeed())
-            m_hooks.sender->sendLine("[DIALUPUSER]", {});
-        m_hooks.sender->sendLine("[ARRIVEROOM]", "0");
-    }
-    // 9.-10.
-    m_session.signOnPending = true;
-    if (m_hooks.loadLoggedOnScript && m_hooks.scripts) {
-        if (auto text = m_hooks.loadLoggedOnScript())
-            m_hooks.scripts->runClientScript(*text, m_session.serverName, m_session.myName, {});
-    }
+    SessionState &s = m_ctx.session;
+    // The server names me (perhaps otherwise than I signed on) and itself. Only myName changes:
+    // the next sign-on still sends the sign-on name.
+    s.myName = line.decoded.welcomeName.toByteArray();
+    s.secLevel = "0";
+    s.serverName = line.decoded.welcomeServer.toByteArray();
+    m_ctx.users.myName = s.myName;
+    // What the last server left behind goes: its caption, lists, media address, script globals,
+    // transfers; its media folder is made ready for this one.
+    m_window.showServerCaption(s.serverName);
+    m_window.clearServerLists();
+    s.mediaBaseUrl.clear();
+    m_ctx.scripts.clearNamedGlobals();
+    m_services.dropPendingDownloads();
+    m_services.prepareMediaFolder(s.serverName);
+    // The request to enter the server's first room, after the slow line's notice.
+    if (m_ctx.settings.checked(Setting::DialUpSpeed))
+        m_ctx.sender.sendLine("[DIALUPUSER]", {});
+    m_ctx.sender.sendLine("[ARRIVEROOM]", "0");
+    // The room's sign-on event waits for the first room; the sign-on script runs now.
+    s.signOnPending = true;
+    m_ctx.scripts.runClientScriptFile("LoggedOn.pas", s.serverName, s.myName, {});
 }
 
-void SignOnTags::basePort(LineContext &ctx)
+void SignOnTags::basePort(LineContext &line)
 {
-    const int port = leadingDigits(ctx.payload);
+    const int port = leadingDigits(line.payload);
     if (port > 0)
-        m_session.mediaPort = port;
+        m_ctx.session.mediaPort = port;
     else
-        chat(QByteArray("Invalid Media Port: ") + ctx.payload.toByteArray() + " Assuming Default.");
+        chat(QByteArray("Invalid Media Port: ") + line.payload.toByteArray() + " Assuming Default.");
 }
 
-void SignOnTags::baseUrl(LineContext &ctx)
+void SignOnTags::baseUrl(LineContext &line)
 {
-    QByteArray url = ctx.payload.toByteArray();
+    QByteArray url = line.payload.toByteArray();
     if (url.endsWith('/'))
         url.chop(1);
     if (url.left(4).toLower() != "http")
         url.prepend("http://");
-    m_session.mediaBaseUrl = url;
+    m_ctx.session.mediaBaseUrl = url;
     chat("BaseURL Enabled");
 }
 
-void SignOnTags::serverVersion(LineContext &ctx)
+void SignOnTags::serverVersion(LineContext &line)
 {
-    chat(QByteArray("Server Version = ") + ctx.payload.toByteArray());
-    m_session.serverVersion = ctx.payload.toByteArray();
+    chat(QByteArray("Server Version = ") + line.payload.toByteArray());
+    m_ctx.session.serverVersion = line.payload.toByteArray();
 }
 
-void SignOnTags::status(LineContext &ctx)
+void SignOnTags::status(LineContext &line)
 {
-    const qsizetype comma = ctx.payload.indexOf(',');
-    m_session.usersOnServer = comma < 0 ? -1 : wholeNumber(ctx.payload.sliced(comma + 1));
-    const int whispers = m_hooks.whisperCount ? m_hooks.whisperCount() : 0;
-    if (m_hooks.showStatus)
-        m_hooks.showStatus(ctx.payload.toByteArray(),
-                           whispers == 0 ? QByteArray("Connected") : QByteArray("Whispering, click to stop."));
+    // "in room,on server": only the second count is kept.
+    const qsizetype comma = line.payload.indexOf(',');
+    m_ctx.session.usersOnServer = comma < 0 ? -1 : wholeNumber(line.payload.sliced(comma + 1));
+    const bool whispering = m_ctx.local.whispers.count != 0;
+    m_window.showStatus(line.payload.toByteArray(),
+                        whispering ? QByteArray("Whispering, click to stop.") : QByteArray("Connected"));
 }
 
-void SignOnTags::debugText(LineContext &ctx)
+void SignOnTags::debugText(LineContext &line)
 {
-    if (m_hooks.sendTextToLog)
-        m_hooks.sendTextToLog(QByteArray("Server Debug: ") + ctx.payload.toByteArray());
+    m_window.appendPlainLogLine(QByteArray("Server Debug: ") + line.payload.toByteArray());
 }
 
 void SignOnTags::serverFull(LineContext &)
@@ -152,76 +157,70 @@ void SignOnTags::serverFull(LineContext &)
     chat("*** TRY AGAIN IN A FEW MINUTES ***");
 }
 
-void SignOnTags::badPassword(LineContext &ctx)
+void SignOnTags::badPassword(LineContext &line)
 {
-    QByteArray text = QByteArray("*** System : Invalid Logon Attempt #") + ctx.payload.toByteArray();
-    if (ctx.payload == QByteArrayView("2"))
+    QByteArray text = QByteArray("*** System : Invalid Logon Attempt #") + line.payload.toByteArray();
+    if (line.payload == QByteArrayView("2"))
         text += " warning, a 3rd failure will result in your being banned automatically.";
     chat(text);
 }
 
 void SignOnTags::newUser(LineContext &)
 {
-    if (!m_hooks.askNewUserName)
+    SessionState &s = m_ctx.session;
+    const std::uint32_t attempt = s.connectGeneration;
+    // A nested event loop: other lines and ticks run while the box is open.
+    const std::optional<QByteArray> name =
+        m_prompts.askText("New User Name Entry", "Please enter a name to use:", false);
+    // Sent only on the connection it was asked for; a failed send is not reported.
+    if (attempt != s.connectGeneration || !s.connected.load())
         return;
-    const std::uint32_t attempt = m_session.connectGeneration;
-    const std::optional<QByteArray> name = m_hooks.askNewUserName(); // runs a nested event loop
-    // The dialog let other lines and ticks run: send only on the connection it was asked for.
-    if (attempt != m_session.connectGeneration || !m_session.connected.load())
-        return;
-    if (name && !name->isEmpty() && m_hooks.sender) {
-        const int nameY = m_hooks.myNameY ? m_hooks.myNameY() : 0;
-        m_hooks.sender->sendLine("[NAMECHANGE]", QByteArray::number(nameY) + "," + *name);
-    }
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    if (name && !name->isEmpty())
+        m_ctx.sender.sendLine("[NAMECHANGE]", QByteArray::number(myNameY()) + "," + *name);
+    m_view.requestRedraw();
 }
 
-void SignOnTags::yourName(LineContext &ctx)
+void SignOnTags::yourName(LineContext &line)
 {
-    RoomUsers *users = m_hooks.users;
-    if (!users)
+    RoomUsers &users = m_ctx.users;
+    SessionState &s = m_ctx.session;
+    RoomUserRec *me = users.at(users.myUserIndex());
+    if (!me || me->name != s.myName)
         return;
-    RoomUserRec *me = users->at(users->myUserIndex());
-    if (!me || me->name != m_session.myName)
-        return;
-    me->setName(ctx.payload);
-    m_session.myName = ctx.payload.toByteArray();
-    users->myName = m_session.myName;
-    if (m_hooks.setConfigUserName)
-        m_hooks.setConfigUserName(ctx.payload.toByteArray().left(40));
+    me->setName(line.payload);
+    s.myName = line.payload.toByteArray();
+    users.myName = s.myName;
+    m_services.storeUserName(line.payload.toByteArray().left(40));
 }
 
-void SignOnTags::nameIsUsed(LineContext &ctx)
+void SignOnTags::nameIsUsed(LineContext &line)
 {
-    chat(QByteArray("*** System *** ") + ctx.payload.toByteArray() + " is invalid or already in use.");
+    chat(QByteArray("*** System *** ") + line.payload.toByteArray() + " is invalid or already in use.");
 }
 
-void SignOnTags::ping(LineContext &ctx)
+void SignOnTags::ping(LineContext &line)
 {
-    const std::uint32_t t = now();
-    if (ctx.sender == QByteArrayView(m_session.myName) && !ctx.payload.isEmpty()) {
-        // The mark is an unsigned 32-bit count and may exceed the signed range.
+    SessionState &s = m_ctx.session;
+    const std::uint32_t t = m_ctx.timers.now();
+    if (line.sender == QByteArrayView(s.myName) && !line.payload.isEmpty()) {
+        // The mark is the sender's unsigned 32-bit clock and may exceed the signed range; the lag
+        // shown is the mean of the last two.
         bool ok = false;
-        std::uint32_t sent = ctx.payload.toByteArray().trimmed().toUInt(&ok);
+        std::uint32_t sent = line.payload.toByteArray().trimmed().toUInt(&ok);
         if (!ok)
-            sent = static_cast<std::uint32_t>(wholeNumber(ctx.payload));
+            sent = static_cast<std::uint32_t>(wholeNumber(line.payload));
         const std::uint32_t lag = t - sent;
-        m_session.lagShown = (m_session.lagPrevious + lag) >> 1;
-        m_session.lagPrevious = lag;
-        const int lo = m_hooks.lagMinimum ? m_hooks.lagMinimum() : 0;
-        const int hi = m_hooks.lagMaximum ? m_hooks.lagMaximum() : 10000;
-        const std::uint32_t shown = std::clamp<std::uint32_t>(m_session.lagShown, static_cast<std::uint32_t>(std::max(lo, 0)),
-                                                              static_cast<std::uint32_t>(std::max(hi, 0)));
+        s.lagShown = (s.lagPrevious + lag) >> 1;
+        s.lagPrevious = lag;
+        const auto lo = static_cast<std::uint32_t>(std::max(m_window.lagMinimum(), 0));
+        const auto hi = static_cast<std::uint32_t>(std::max(m_window.lagMaximum(), 0));
+        const std::uint32_t shown = std::clamp<std::uint32_t>(s.lagShown, lo, std::max(lo, hi));
         const std::uint32_t colour = shown < 3000 ? kLagGreen : shown < 6000 ? kLagYellow : kLagRed;
-        if (m_hooks.showLag)
-            m_hooks.showLag(static_cast<int>(shown), colour);
+        m_window.showLag(static_cast<int>(shown), colour);
     }
-    if (m_hooks.users && ctx.senderIndex >= 0) {
-        if (RoomUserRec *u = m_hooks.users->at(ctx.senderIndex)) {
-            u->inRoomMs = t - u->entryTime;
-            u->entryTime = t;
-        }
+    if (RoomUserRec *u = line.senderIndex >= 0 ? m_ctx.users.at(line.senderIndex) : nullptr) {
+        u->inRoomMs = t - u->entryTime;
+        u->entryTime = t;
     }
 }
 

@@ -28,7 +28,7 @@ struct RoomMediaHooks {
     connection::RoomRec *room = nullptr;
     connection::RoomMediaState *media = nullptr;
     platform::MediaOutput *output = nullptr;
-    QObject *movieSurface = nullptr;                    // MovieImage, a video widget
+    QObject *movieSurface = nullptr;                    // MovieImage's video sink
     std::function<void(const QRect &)> placeMovie;      // MovieImage's geometry
     std::function<QString()> mediaFolder;
     // The file names (column 0) of the sounds window's MP3 grid: the search hits for a text, the

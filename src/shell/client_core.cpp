@@ -33,42 +33,24 @@ ClientIdentity ClientIdentity::fromMachine()
     return identity;
 }
 
-ClientCore::ClientCore(Parts parts, const SettingsStore &settings, ClientIdentity identity, TickHooks tickHooks,
-                       connection::SignOnHooks signOnHooks, connection::ConnectionSettings connectionSettings)
-    : m_parts(parts), m_identity(std::move(identity))
+ClientCore::ClientCore(Wiring w, ClientIdentity identity, TickHooks tickHooks,
+                       connection::ConnectionSettings connectionSettings)
+    : m_identity(std::move(identity)),
+      m_dispatcher(m_session, w.users, w.chat, w.settings),
+      m_connection(std::make_unique<connection::ServerConnection>(m_session, w.chat, m_dispatcher, w.props, w.users,
+                                                                  w.local, w.view, std::move(connectionSettings))),
+      m_context{m_session, w.users, w.local, w.room, *m_connection, w.chat, w.scripts, w.settings, w.timers,
+                m_tickRequests},
+      m_signOnTags(m_context, w.window, w.services, w.view, w.prompts),
+      m_serverLink(m_context, w.media, w.view, w.services)
 {
     using namespace qo::connection;
-    RoomUsers *users = parts.users;
+    m_signOnTags.install(m_dispatcher);
+    w.users.hooks().sender = m_connection.get();
 
-    LineDispatcher::Hooks dh;
-    dh.chat = parts.chat;
-    dh.debugEcho = [&settings] { return settings.checked(Setting::RunInDebugMode); };
-    dh.findUser = [users](QByteArrayView name) { return users ? findUserByName(*users, name) : -1; };
-    dh.connectionBanner = [this] { m_session.roomScriptReady = false; };
-    m_dispatcher = std::make_unique<LineDispatcher>(std::move(dh));
-
-    ServerConnection::Hooks ch;
-    ch.chat = parts.chat;
-    ch.processLine = [this](QByteArrayView line, std::shared_ptr<void> token) {
-        m_dispatcher->processServerLine(line, std::move(token));
-    };
-    ch.clearRoomUsers = [this] { clearRoomUsers(); };
-    ch.clearRoomView = parts.clearRoomView;
-    ch.props = parts.props;
-    m_connection = std::make_unique<ServerConnection>(m_session, std::move(ch), std::move(connectionSettings));
-
-    signOnHooks.chat = parts.chat;
-    signOnHooks.sender = m_connection.get();
-    signOnHooks.users = users;
-    signOnHooks.scripts = parts.scripts;
-    m_signOnTags = std::make_unique<SignOnTags>(m_session, std::move(signOnHooks));
-    m_signOnTags->install(*m_dispatcher);
-    if (users)
-        users->hooks().sender = m_connection.get();
-
-    tickHooks.chat = parts.chat;
+    tickHooks.chat = &w.chat;
     tickHooks.sender = m_connection.get();
-    tickHooks.scripts = parts.scripts;
+    tickHooks.scripts = &w.scripts;
     tickHooks.startReader = [this] { m_connection->startReader(); };
     tickHooks.isOpen = [this] { return m_connection->isOpen(); };
     tickHooks.disconnect = [this] { m_connection->disconnect(); };
@@ -76,33 +58,20 @@ ClientCore::ClientCore(Parts parts, const SettingsStore &settings, ClientIdentit
         SignOnData data;
         data.host = m_session.serverAddress;
         data.port = m_session.serverPortText.toInt();
-        data.userName = m_session.myName;
+        data.userName = m_session.signOnName;
+        // Until a greeting names me otherwise, I am who I sign on as.
+        m_session.myName = m_session.signOnName;
         data.password = m_session.connectPassword;
         data.ident = signOnIdent(m_identity.volumeText, m_identity.machineId, m_identity.productKey);
         m_connection->connectToServer(std::move(data), std::move(done));
     };
-    m_tick = std::make_unique<MainTick>(m_session, m_tickRequests, settings, std::move(tickHooks));
+    m_tick = std::make_unique<MainTick>(m_session, m_tickRequests, w.settings, std::move(tickHooks));
 }
 
 ClientCore::~ClientCore()
 {
     // The connection's threads end first: they reach the dispatcher and the session.
     m_connection.reset();
-}
-
-void ClientCore::clearRoomUsers()
-{
-    if (m_parts.clearRoomUsers)
-        m_parts.clearRoomUsers();
-    else if (m_parts.users)
-        m_parts.users->resetUserSlots();
-}
-
-bool ClientCore::followServerLink(QByteArrayView link, connection::ServerLinkHooks hooks)
-{
-    if (!hooks.clearRoomUsers)
-        hooks.clearRoomUsers = [this] { clearRoomUsers(); };
-    return connection::applyServerLink(m_session, link, hooks);
 }
 
 } // namespace qo::shell

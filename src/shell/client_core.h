@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The client's connection core, wired: session state, connection with its reader, dispatcher with
-// the sign-on tags, and the main tick. The main window owns one and drives tick() from its timer;
-// end-to-end tests drive the same object headlessly.
+// The client's connection core: session state, the dispatcher, the connection with its reader, the
+// sign-on tags, server links and the main tick, over the room state and the interfaces the
+// composition root implements. The main window drives tick() from its timer.
 #pragma once
 
 #include "common/chat_log.h"
+#include "common/prompts.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/line_dispatcher.h"
 #include "connection/prop_uploader.h"
+#include "connection/room_media.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "connection/room_view.h"
 #include "connection/script_host.h"
 #include "connection/server_connection.h"
 #include "connection/server_link.h"
 #include "connection/session_state.h"
+#include "connection/sign_on_services.h"
 #include "connection/sign_on_tags.h"
+#include "connection/sign_on_window.h"
+#include "connection/tick_requests.h"
 #include "shell/main_tick.h"
 
 #include <QByteArray>
@@ -33,42 +44,53 @@ struct ClientIdentity {
 
 class ClientCore {
 public:
-    struct Parts {
-        ChatLog *chat = nullptr;
-        connection::RoomUsers *users = nullptr;
-        connection::ScriptHost *scripts = nullptr;
-        connection::PropUploader *props = nullptr;
-        // ClearRoomUsers of the room state; without it the user table's slots are reset.
-        std::function<void()> clearRoomUsers;
-        std::function<void()> clearRoomView; // the room view to opaque black
+    // What the core works on and reports to; every member is required.
+    struct Wiring {
+        ChatLog &chat;
+        connection::RoomUsers &users;
+        connection::RoomLocalState &local;
+        connection::RoomRec &room;
+        connection::ScriptHost &scripts;
+        const SettingsStore &settings; // the live store; read when each step runs
+        Timers &timers;
+        Prompts &prompts;
+        connection::PropUploader &props;
+        connection::RoomView &view;
+        connection::RoomMedia &media;
+        connection::SignOnWindow &window;
+        connection::SignOnServices &services;
     };
 
-    // `tickHooks` and `signOnHooks` carry the window-side hooks; the core fills in the members it
-    // owns (chat, sender, scripts, users, the connection calls).
-    ClientCore(Parts parts, const SettingsStore &settings, ClientIdentity identity, TickHooks tickHooks = {},
-               connection::SignOnHooks signOnHooks = {}, connection::ConnectionSettings connectionSettings = {});
+    // `tickHooks` carry the tick's window-side steps; the core fills in the members it owns (chat,
+    // sender, scripts and the connection calls).
+    ClientCore(Wiring wiring, ClientIdentity identity, TickHooks tickHooks = {},
+               connection::ConnectionSettings connectionSettings = {});
     ~ClientCore();
+    ClientCore(const ClientCore &) = delete;
+    ClientCore &operator=(const ClientCore &) = delete;
 
     connection::SessionState &session() { return m_session; }
     connection::TickRequests &tickRequests() { return m_tickRequests; }
-    connection::LineDispatcher &dispatcher() { return *m_dispatcher; }
+    // The context every tag family works on: the state above and the room state, this
+    // connection as the writer.
+    connection::ClientContext &context() { return m_context; }
+    connection::LineDispatcher &dispatcher() { return m_dispatcher; }
     connection::ServerConnection &connection() { return *m_connection; }
     MainTick &tick() { return *m_tick; }
 
-    // A "qoc://" or "kel" link: the server change. The tick connects next, once the hook's saved
-    // password of the new host has come (at once without the hook).
-    bool followServerLink(QByteArrayView link, connection::ServerLinkHooks hooks = {});
+    // A "qoc://" or "kel" link: the server change. The tick connects next, once the saved sign-on
+    // of the new host has come.
+    bool followServerLink(QByteArrayView link) { return m_serverLink.follow(link); }
 
 private:
-    void clearRoomUsers();
-
-    Parts m_parts;
     ClientIdentity m_identity;
     connection::SessionState m_session;
     connection::TickRequests m_tickRequests;
-    std::unique_ptr<connection::LineDispatcher> m_dispatcher;
-    std::unique_ptr<connection::SignOnTags> m_signOnTags;
+    connection::LineDispatcher m_dispatcher;
     std::unique_ptr<connection::ServerConnection> m_connection;
+    connection::ClientContext m_context;
+    connection::SignOnTags m_signOnTags;
+    connection::ServerLink m_serverLink;
     std::unique_ptr<MainTick> m_tick;
 };
 

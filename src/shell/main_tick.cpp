@@ -320,7 +320,7 @@ void MainTick::connectStep()
         m_hooks.disconnect();
     // 20.5-20.6
     const connection::SessionState &c = m_session;
-    if (c.myName.isEmpty() || c.serverPortText.isEmpty() || c.serverAddress.isEmpty() || c.mediaPortText.isEmpty()) {
+    if (c.signOnName.isEmpty() || c.serverPortText.isEmpty() || c.serverAddress.isEmpty() || c.mediaPortText.isEmpty()) {
         if (m_hooks.messageBox)
             m_hooks.messageBox(QStringLiteral("A User Name, Port, and Server are required to connect."));
         return;

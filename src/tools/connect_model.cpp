@@ -52,7 +52,7 @@ void ConnectModel::connect()
     }
     // The connection data the next tick connects with, and ConfigRec's copy of it.
     m_session.serverAddress = server;
-    m_session.myName = fields.name;
+    m_session.signOnName = fields.name;
     m_session.connectPassword = fields.password;
     ++m_session.connectRequestGeneration; // a server change still waiting for its password yields
     ++m_passwordRead;                     // and so does a record's password still on its way
@@ -186,7 +186,7 @@ bool ConnectModel::addNew(std::function<void()> passwordIn)
     if (!fileExists())
         return false;
     shell::ServerFavorite fav;
-    fav.setUserName(m_session.myName);
+    fav.setUserName(m_session.signOnName);
     fav.setTrusted(fields.trusted);
     fav.setPassword(m_session.connectPassword, m_secrets, reportFailure());
     fav.setServer(m_session.serverAddress);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/game_scores.h"
 
+#include "support/fakes/context_fixture.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST(GameScores, NothingIsReadAfterRow20AndTheTagNeedsItsSeparator)
 TEST(GameScores, TheRowFillsTheTable)
 {
     HighScores s;
-    LineDispatcher d;
+    qo::test::ContextFixture f;
+    LineDispatcher d{f.ctx};
     installScoresTag(d, s);
     d.processServerLine(qo::test::TestServer::frame(" ", "[SET SCORES]", "Rocks|||Best|x|5|"));
     EXPECT_EQ(s.title, "Best");

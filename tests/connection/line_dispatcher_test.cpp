@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/line_dispatcher.h"
 
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,14 @@ QByteArray line(const QByteArray &sender, const QByteArray &tag, const QByteArra
     return TestServer::frame(sender, tag, payload);
 }
 
-struct Fixture {
-    RecordingChatLog chat;
-    bool debug = false;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{
-        &chat, [this] { return debug; }, [](QByteArrayView name) { return name == "Ann" ? 3 : -1; }, {}}};
+// Ann sits in slot 3 of the room.
+struct Fixture : qo::test::ContextFixture {
+    LineDispatcher dispatcher{ctx};
+    Fixture()
+    {
+        users.setLastUserIndex(3);
+        users[3].name = "Ann";
+    }
     std::vector<std::pair<std::size_t, QByteArray>> fired; // row, tag seen
     void record(std::size_t row)
     {
@@ -141,21 +144,22 @@ TEST(LineDispatcher, SenderIndexAndShortLines)
 TEST(LineDispatcher, BannerAndUnframedLines)
 {
     Fixture f;
-    int banners = 0;
-    LineDispatcher d(LineDispatcher::Hooks{&f.chat, {}, {}, [&] { ++banners; }});
+    f.session.roomScriptReady = true;
     bool anyRow = false;
-    d.setHandler(kLockIconsRow, [&](LineContext &) { anyRow = true; });
-    d.processServerLine("connected to Somewhere");
-    d.processServerLine("Hello there");
+    f.dispatcher.setHandler(kLockIconsRow, [&](LineContext &) { anyRow = true; });
+    f.dispatcher.processServerLine("Hello there");
+    EXPECT_TRUE(f.session.roomScriptReady);
+    // The banner of a new connection: its room script is compiled afresh.
+    f.dispatcher.processServerLine("connected to Somewhere");
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"Connected, now logging in."});
-    EXPECT_EQ(banners, 1);
+    EXPECT_FALSE(f.session.roomScriptReady);
     EXPECT_FALSE(anyRow);
 }
 
 TEST(LineDispatcher, DebugEchoSkipsPingAndStatusAndMasksSecrets)
 {
     Fixture f;
-    f.debug = true;
+    f.settings.setChecked(qo::Setting::RunInDebugMode, true);
     f.dispatcher.processServerLine(line("Ann", "[PING      ]", "123"));
     f.dispatcher.processServerLine(line(" ", "[STATUS    ]", "1,2"));
     f.dispatcher.processServerLine(line(" ", "[UNKNOWNTAG]", "x"));

@@ -25,7 +25,7 @@ struct Fixture {
     qo::test::ContextFixture c;
     FakeListSink sink;
     RoomChange change{c.ctx, c.media, c.view};
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&c.chat, {}, [this](QByteArrayView n) { return findUserByName(c.users, n); }, {}}};
+    LineDispatcher dispatcher{c.ctx};
     ListTags tags{c.ctx, sink, change, dir.file("modusers.dat")};
     SessionState &session = c.session;
     RecordingChatLog &chat = c.chat;

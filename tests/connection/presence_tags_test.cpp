@@ -63,8 +63,7 @@ struct Fixture {
     TickRequests tickRequests;
     ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, clock, tickRequests};
     RoomChange change{ctx, media, view};
-    LineDispatcher dispatcher{LineDispatcher::Hooks{
-        &chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    LineDispatcher dispatcher{session, users, chat, settings};
     std::unique_ptr<PresenceTags> tags;
 
     Fixture()

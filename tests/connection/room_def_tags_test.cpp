@@ -33,8 +33,8 @@ struct Fixture {
     std::vector<LockIconPlaces> icons;
     std::vector<std::pair<int, std::function<void()>>> timers;
     bool answer = false;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{
-        &chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    qo::SettingsStore store;
+    LineDispatcher dispatcher{session, users, chat, store};
     std::unique_ptr<RoomDefTags> tags;
 
     Fixture()

@@ -1,72 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/sign_on_tags.h"
 
-#include "support/fakes/recording_sender.h"
+#include "connection/field_length.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_sign_on.h"
+#include "support/fakes/scripted_prompts.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
 
 using namespace qo::connection;
-using qo::test::RecordingChatLog;
-using qo::test::RecordingSender;
+using qo::Setting;
 using qo::test::TestServer;
 
 namespace {
 
-class FakeScripts : public ScriptHost {
-public:
-    void runClientScript(const QByteArray &text, const QByteArray &arg, const QByteArray &who, const QByteArray &) override
-    {
-        runs.append(text + "|" + arg + "|" + who);
-    }
-    void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
-    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
-    void clearNamedGlobals() override { ++globalsCleared; }
-    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
-    {
-        return false;
-    }
-    QList<QByteArray> runs;
-    int globalsCleared = 0;
-};
+struct Fixture : qo::test::ContextFixture {
+    qo::test::RecordingSignOn window;
+    qo::test::ScriptedPrompts prompts;
+    LineDispatcher dispatcher{ctx};
+    SignOnTags tags{ctx, window, window, view, prompts};
 
-struct Fixture {
-    SessionState session;
-    RecordingChatLog chat;
-    RecordingSender sender;
-    FakeScripts scripts;
-    RoomUsers users;
-    QList<QByteArray> steps;
-    std::uint32_t clock = 0;
-    std::pair<int, std::uint32_t> lag{-1, 0};
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return users.findNoCase(n); }, {}}};
-    std::unique_ptr<SignOnTags> tags;
-    SignOnHooks hooks;
-
-    Fixture()
+    Fixture() { tags.install(dispatcher); }
+    void feed(const QByteArray &from, const QByteArray &tag, const QByteArray &payload = {})
     {
-        hooks.chat = &chat;
-        hooks.sender = &sender;
-        hooks.users = &users;
-        hooks.scripts = &scripts;
-        hooks.clock = [this] { return clock; };
-        hooks.setServerCaption = [this](const QByteArray &s) { steps.append("caption " + s); };
-        hooks.clearServerLists = [this] { steps.append("lists"); };
-        hooks.clearPendingDownloads = [this] { steps.append("downloads"); };
-        hooks.prepareMediaFolder = [this](const QByteArray &s) { steps.append("media " + s); };
-        hooks.loadLoggedOnScript = [] { return std::optional<QByteArray>("begin end."); };
-        hooks.showLag = [this](int v, std::uint32_t c) { lag = {v, c}; };
-        hooks.lagMaximum = [] { return 8000; };
-        make();
-    }
-    void make()
-    {
-        tags = std::make_unique<SignOnTags>(session, hooks);
-        tags->install(dispatcher);
-    }
-    void feed(const QByteArray &sender, const QByteArray &tag, const QByteArray &payload = {})
-    {
-        dispatcher.processServerLine(TestServer::frame(sender, tag, payload));
+        dispatcher.processServerLine(TestServer::frame(from, tag, payload));
     }
 };
 
@@ -76,27 +34,27 @@ TEST(SignOnTags, GreetingRunsItsStepsInOrder)
 {
     Fixture f;
     f.session.mediaBaseUrl = "http://old";
-    f.dispatcher.processServerLine("[WELCOME TO]5AliceThe Server\r\n");
-    EXPECT_EQ(f.session.myName, "Alice");
+    f.session.signOnName = "Alice";
+    f.dispatcher.processServerLine("[WELCOME TO]" + QByteArray(1, fieldLengthChar(10)) + "Lady AliceThe Server\r\n");
+    // The server's name for me is myName; the sign-on name stays for the next sign-on.
+    EXPECT_EQ(f.session.myName, "Lady Alice");
+    EXPECT_EQ(f.users.myName, "Lady Alice");
+    EXPECT_EQ(f.session.signOnName, "Alice");
     EXPECT_EQ(f.session.serverName, "The Server");
     EXPECT_EQ(f.session.secLevel, "0");
     EXPECT_TRUE(f.session.mediaBaseUrl.isEmpty());
     EXPECT_TRUE(f.session.signOnPending);
-    EXPECT_EQ(f.steps, (QList<QByteArray>{"caption The Server", "lists", "downloads", "media The Server"}));
-    EXPECT_EQ(f.scripts.globalsCleared, 1);
+    EXPECT_EQ(f.window.steps, (QByteArrayList{"caption The Server", "lists", "downloads", "media The Server"}));
+    EXPECT_EQ(f.scripts.calls, (QByteArrayList{"clear globals", "file LoggedOn.pas The Server Lady Alice"}));
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[ARRIVEROOM]0"});
-    EXPECT_EQ(f.scripts.runs, QList<QByteArray>{"begin end.|The Server|Alice"});
 }
 
 TEST(SignOnTags, DialUpUserPrecedesTheRoomRequest)
 {
     Fixture f;
-    f.hooks.dialUpSpeed = [] { return true; };
-    f.hooks.loadLoggedOnScript = [] { return std::optional<QByteArray>(); };
-    f.make();
+    f.settings.setChecked(Setting::DialUpSpeed, true);
     f.dispatcher.processServerLine("[WELCOME TO]3BobX");
     EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[DIALUPUSER]", "[ARRIVEROOM]0"}));
-    EXPECT_TRUE(f.scripts.runs.isEmpty());
 }
 
 TEST(SignOnTags, ServerStateTags)
@@ -129,51 +87,96 @@ TEST(SignOnTags, ServerStateTags)
     EXPECT_EQ(f.session.mediaBaseUrl, "http://media.example.org/");
     f.feed(" ", "[BASE URL= ]", "HTTPS://m.org");
     EXPECT_EQ(f.session.mediaBaseUrl, "HTTPS://m.org");
-    f.feed(" ", "[STATUS    ]", "3, 17");
-    EXPECT_EQ(f.session.usersOnServer, 17);
-    f.feed(" ", "[STATUS    ]", "3,x");
-    EXPECT_EQ(f.session.usersOnServer, -1);
     f.feed(" ", "[AUTHPASSWD]", "CHALLENGE");
     EXPECT_EQ(f.session.authChallenge, "CHALLENGE");
+    f.feed(" ", "[DEBUG     ]", "hello");
+    EXPECT_EQ(f.window.logLines, QByteArrayList{"Server Debug: hello"});
 }
 
-TEST(SignOnTags, OnlyMyOwnPingMovesTheLagMeter)
+TEST(SignOnTags, StatusFillsTheLabelsAndCountsTheServersUsers)
 {
     Fixture f;
+    f.feed(" ", "[STATUS    ]", "3, 17");
+    EXPECT_EQ(f.session.usersOnServer, 17);
+    EXPECT_EQ(f.window.status, std::make_pair(QByteArray("3, 17"), QByteArray("Connected")));
+    f.local.whispers.count = 1;
+    f.feed(" ", "[STATUS    ]", "3,x");
+    EXPECT_EQ(f.session.usersOnServer, -1);
+    EXPECT_EQ(f.window.status, std::make_pair(QByteArray("3,x"), QByteArray("Whispering, click to stop.")));
+}
+
+TEST(SignOnTags, OnlyMyOwnPingMovesTheLagGauge)
+{
+    Fixture f;
+    f.window.lagMax = 8000;
     f.session.myName = "Me";
-    f.clock = 5000;
+    f.timers.setNow(5000);
     f.feed("Other", "[PING      ]", "1000");
-    EXPECT_EQ(f.lag.first, -1);
+    EXPECT_EQ(f.window.lag.first, -1);
     f.feed("Me", "[PING      ]", "1000"); // lag 4000, shown (0 + 4000) / 2
-    EXPECT_EQ(f.lag, std::make_pair(2000, kLagGreen));
+    EXPECT_EQ(f.window.lag, std::make_pair(2000, kLagGreen));
     f.feed("Me", "[PING      ]", "0");    // lag 5000, shown 4500
-    EXPECT_EQ(f.lag, std::make_pair(4500, kLagYellow));
-    f.clock = 100;
+    EXPECT_EQ(f.window.lag, std::make_pair(4500, kLagYellow));
+    f.timers.setNow(100);
     f.feed("Me", "[PING      ]", "4294967000"); // across the clock's wrap: lag 396
     EXPECT_EQ(f.session.lagPrevious, 396u);
-    f.clock = 30000;
+    f.timers.setNow(30000);
     f.feed("Me", "[PING      ]", "10000");
-    f.feed("Me", "[PING      ]", "10000"); // 20000 each: clamped to the gauge's 8000
-    EXPECT_EQ(f.lag, std::make_pair(8000, kLagRed));
+    f.feed("Me", "[PING      ]", "10000"); // 20000 each: held at the gauge's 8000
+    EXPECT_EQ(f.window.lag, std::make_pair(8000, kLagRed));
     f.feed("Me", "[PING      ]", "");
     EXPECT_EQ(f.session.lagPrevious, 20000u);
 }
 
-TEST(SignOnTags, NewUserSendsOnlyOnTheConnectionItWasAskedFor)
+TEST(SignOnTags, NewUserAsksForANameAndSendsItOnlyOnTheConnectionItWasAskedFor)
 {
     Fixture f;
     f.session.connected = true;
-    f.hooks.myNameY = [] { return 14; };
-    f.hooks.askNewUserName = [&f] { return std::optional<QByteArray>("Neo"); };
-    f.make();
+    f.prompts.texts = {QByteArray("Neo"), std::nullopt, QByteArray()};
     f.feed(" ", "[NEW USER  ]");
-    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[NAMECHANGE]14,Neo"});
-    // The connection changed while the dialog was open: nothing is sent.
-    f.hooks.askNewUserName = [&f] {
-        ++f.session.connectGeneration;
-        return std::optional<QByteArray>("Neo");
-    };
-    f.make();
+    EXPECT_EQ(f.prompts.asked, QStringList{"New User Name Entry: Please enter a name to use:"});
+    EXPECT_FALSE(f.prompts.lastMasked);
+    // No slot of mine yet: the name sits at the default height.
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[NAMECHANGE]80,Neo"});
+    EXPECT_EQ(f.view.redraws, 1);
+    // Cancel and an empty answer send nothing.
+    f.feed(" ", "[NEW USER  ]");
     f.feed(" ", "[NEW USER  ]");
     EXPECT_TRUE(f.sender.taken().isEmpty());
+
+    // The connection changed while the box was open: nothing is sent.
+    struct Reconnecting : qo::test::ScriptedPrompts {
+        SessionState *session = nullptr;
+        std::optional<QByteArray> askText(const QByteArray &, const QByteArray &, bool, const QByteArray &) override
+        {
+            ++session->connectGeneration;
+            return QByteArray("Neo");
+        }
+    } reconnecting;
+    reconnecting.session = &f.session;
+    SignOnTags tags{f.ctx, f.window, f.window, f.view, reconnecting};
+    tags.install(f.dispatcher);
+    f.feed(" ", "[NEW USER  ]");
+    EXPECT_TRUE(f.sender.taken().isEmpty());
+}
+
+TEST(SignOnTags, YourNameRenamesMeAndStoresTheNameButNotTheSignOnName)
+{
+    Fixture f;
+    f.session.signOnName = "Alice";
+    f.session.myName = "Alice";
+    f.users.myName = "Alice";
+    f.users.setLastUserIndex(0);
+    f.users.setMyUserIndex(0);
+    f.users[0].name = "Alice";
+    f.feed(" ", "[YOUR NAME ]", "Guest 12");
+    EXPECT_EQ(f.users[0].name, "Guest 12");
+    EXPECT_EQ(f.session.myName, "Guest 12");
+    EXPECT_EQ(f.users.myName, "Guest 12");
+    EXPECT_EQ(f.window.storedName, "Guest 12");
+    EXPECT_EQ(f.session.signOnName, "Alice");
+    // Only while my slot holds my name.
+    f.users[0].name = "Other";
+    f.feed(" ", "[YOUR NAME ]", "Guest 13");
+    EXPECT_EQ(f.session.myName, "Guest 12");
 }

@@ -34,7 +34,7 @@ struct Fixture {
     QList<StaffControl> &enabled = windows.enabled;
     int &disconnects = windows.disconnects;
     int &redraws = c.view.redraws;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
+    LineDispatcher dispatcher{c.ctx};
     StaffTags tags{c.ctx, staff, settings, c.view, windows};
 
     Fixture()

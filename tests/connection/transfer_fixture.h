@@ -133,8 +133,7 @@ struct TransferFixture {
     RecordingRoomView view;
     FakeProfiles profiles;
     FakePropPictures pictures;
-    connection::LineDispatcher dispatcher{connection::LineDispatcher::Hooks{
-        &chat, {}, [this](QByteArrayView n) { return connection::findUserByName(users, n); }, {}}};
+    connection::LineDispatcher dispatcher{ctx};
     std::unique_ptr<connection::TransferTags> tags;
     int released = 0;
 

@@ -48,7 +48,8 @@ struct Client {
     RoomMediaState mediaState;
     RoomPictures pictures;
     QString caption;
-    LineDispatcher dispatcher{LineDispatcher::Hooks{&chat, {}, {}, {}}};
+    qo::SettingsStore store;
+    LineDispatcher dispatcher{session, users, chat, store};
     std::unique_ptr<RoomLoader> loader;
     std::unique_ptr<HttpDownloads> downloads;
     std::unique_ptr<DownloadCompletion> completion;

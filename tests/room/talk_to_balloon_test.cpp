@@ -52,8 +52,6 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     FrameSettings settings;
     settings.showNames = false;
 
-    LineDispatcher dispatcher{LineDispatcher::Hooks{
-        &chat, {}, [&](QByteArrayView n) { return findUserByName(users, n); }, {}}};
     PresenceHooks h;
     h.chat = &chat;
     h.sender = &sender;
@@ -70,6 +68,7 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     qo::test::ManualTimers timers;
     qo::connection::TickRequests tickRequests;
     ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers, tickRequests};
+    LineDispatcher dispatcher{ctx};
     RoomChange change(ctx, media, view);
     PresenceTags tags(session, h, change);
     tags.install(dispatcher);

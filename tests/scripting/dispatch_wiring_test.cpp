@@ -30,7 +30,6 @@ using DispatchWiring = HostFixture;
 
 TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
 {
-    connection::LineDispatcher dispatcher(connection::LineDispatcher::Hooks{&chat, {}, {}, {}});
     connection::PresenceHooks hooks;
     hooks.chat = &chat;
     hooks.sender = &sender;
@@ -44,6 +43,7 @@ TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
     test::RecordingRoomView view;
     connection::TickRequests tickRequests;
     connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers, tickRequests};
+    connection::LineDispatcher dispatcher(ctx);
     connection::RoomChange change(ctx, media, view);
     connection::PresenceTags tags(session, hooks, change);
     tags.install(dispatcher);

@@ -10,6 +10,7 @@
 #include "connection/client_context.h"
 #include "connection/tick_requests.h"
 #include "connection/room_change.h"
+#include "support/fakes/core_fakes.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
 #include "support/fakes/recording_room_view.h"
@@ -41,6 +42,7 @@ struct Client {
     RoomLocalState local;
     RoomRec room;
     test::QuietTickSettings settings;
+    test::CoreFakes fakes;
     std::unique_ptr<shell::ClientCore> core;
     test::RecordingScripts scripts;
     test::ManualTimers timers;
@@ -55,10 +57,12 @@ struct Client {
 
     explicit Client(const QByteArray &name)
     {
-        core = std::make_unique<shell::ClientCore>(shell::ClientCore::Parts{&chat, &users, nullptr, nullptr, {}, {}},
-                                                   settings, shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
+        core = std::make_unique<shell::ClientCore>(
+            shell::ClientCore::Wiring{chat, users, local, room, fakes.scripts, settings, fakes.timers, fakes.prompts,
+                                      fakes.props, fakes.view, fakes.media, fakes.signOn, fakes.signOn},
+            shell::ClientIdentity{"1A2B3C4D", "DEADBEEF", ""});
         core->tick().state().mainWindowUnlocked = true;
-        core->session().myName = name;
+        core->session().signOnName = name;
         PresenceHooks h;
         h.chat = &chat;
         h.sender = &core->connection();

@@ -117,6 +117,10 @@ struct RunningClient {
     std::function<void(app::Client &)> beforeStart;
     // The client's media output; none: the desktop's players.
     platform::MediaOutput *mediaOutput = nullptr;
+    // Adjusts the test seams of the client's options before it is built.
+    std::function<void(app::ClientOptions &)> adjustOptions;
+    // start() waits for the start link's sign-on; off for a server that stays silent or fails it.
+    bool awaitSignOn = true;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -173,6 +177,8 @@ struct RunningClient {
         options.reportFatal = [](const QString &) {};
         options.startupTicks = 2; // the reader starts at the second tick, not after five seconds
         options.mediaOutput = mediaOutput;
+        if (adjustOptions)
+            adjustOptions(options);
         client = std::make_unique<app::Client>(*appLog, std::move(options));
         if (beforeStart)
             beforeStart(*client);
@@ -181,6 +187,8 @@ struct RunningClient {
         client->show();
         log = client->logWindow()->logRichEdit();
         ASSERT_NE(log, nullptr);
+        if (!awaitSignOn)
+            return;
         ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }

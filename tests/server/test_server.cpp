@@ -60,8 +60,14 @@ struct TestServer::Client {
 
 TestServer::TestServer() : TestServer(Options{}) {}
 
-TestServer::TestServer(Options options) : m_options(std::move(options))
+TestServer::TestServer(Options options)
 {
+    setOptions(std::move(options));
+}
+
+void TestServer::setOptions(Options options)
+{
+    m_options = std::move(options);
     m_reply.generateKey(m_options.replyPassphrase.isEmpty() ? bytesOf(kDefaultSignOnReplyPassphrase)
                                                             : m_options.replyPassphrase);
     m_answer.generateKey(m_options.answerPassphrase.isEmpty() ? bytesOf(kDefaultSignOnAnswerPassphrase)
@@ -280,7 +286,7 @@ void TestServer::handleAnswer(Client &c, const QByteArray &line)
     case Refusal::None:
         break;
     }
-    c.name = check.name;
+    c.name = m_options.greetingPrefix + check.name;
     c.ident = check.ident;
     c.state = Client::State::SignedOn;
     QByteArray welcome = "[WELCOME TO]";

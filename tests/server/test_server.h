@@ -32,6 +32,9 @@ public:
         QByteArray rawChallenge;        // sent as it is instead of the enciphered challenge
         QByteArray replyPassphrase;     // empty: the defaults
         QByteArray answerPassphrase;
+        // The greeting names the client this prefix followed by its sign-on name ("Lady " greets
+        // Alice as "Lady Alice"), and the server knows it by that name from then on.
+        QByteArray greetingPrefix;
     };
 
     // A line a client sent, as the server read it.
@@ -58,6 +61,8 @@ public:
 
     // Listens on 127.0.0.1 port 0 and starts serving.
     bool start(QString *error = nullptr);
+    // Replaces the options given at construction; before start() only.
+    void setOptions(Options options);
     int port() const { return m_port; }
 
     // The password a sign-on must carry; empty accepts any.

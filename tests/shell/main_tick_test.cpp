@@ -93,7 +93,7 @@ struct Fixture {
     }
     void fillConnectionData()
     {
-        session.myName = "Me";
+        session.signOnName = "Me";
         session.serverAddress = "host";
         session.serverPortText = "7000";
         session.mediaPortText = "7001";
@@ -201,7 +201,7 @@ TEST(MainTick, ConnectStep)
 {
     Fixture f;
     f.session.connectRequested = true;
-    f.session.myName = "Me";
+    f.session.signOnName = "Me";
     f.session.serverPortText = "1";
     f.session.mediaPortText = "2";
     f.run(1);

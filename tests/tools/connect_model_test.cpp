@@ -169,7 +169,7 @@ TEST(ConnectModel, FavouritesNewSaveDeleteInPlace)
     EXPECT_EQ(saved->backColorName(), "clBlack");
 
     // New describes the current connection, with the chat name of the edit.
-    f.session.myName = "Me";
+    f.session.signOnName = "Me";
     f.session.serverAddress = "new.host";
     f.session.serverPortText = "300";
     f.session.mediaPortText = "301";

@@ -112,7 +112,7 @@ TEST(ConnectForm, PortSwallowsLettersAndServerEnterConnects)
     EXPECT_TRUE(c.session.connectRequested);
     EXPECT_EQ(c.session.serverAddress, "chat.example");
     EXPECT_EQ(c.session.serverPortText, "801");
-    EXPECT_EQ(c.session.myName, "Me");
+    EXPECT_EQ(c.session.signOnName, "Me");
     EXPECT_TRUE(model.fields.trusted);
     EXPECT_FALSE(form.isVisible()); // Connect hides the window
     EXPECT_EQ(form.favouritesSave()->objectName(), "FavoritesSaveSpeedButton");

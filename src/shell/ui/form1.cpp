@@ -81,6 +81,9 @@ constexpr int kIconTop = (kControlsHeight - 2 - kIcon) / 2;
 constexpr int kMiniX = 452;
 constexpr int kMiniStep = 18;
 constexpr int kWhisperX = 634;
+constexpr int kLagGaugeX = 880;           // under StatusDisplay2
+constexpr int kLagGaugeWidth = 40;
+constexpr int kLagGaugeMaximumMs = 10000;
 
 QPixmap glyphIcon(const char *glyph, QColor back, QColor fore)
 {
@@ -225,7 +228,17 @@ void Form1::buildControls()
     for (const PanelLabel &l : kPanelLabels) {
         QLabel *w = label(m_controlsPanel, l.name, "", QRect(l.x, 0, l.width, kControlsHeight - 2));
         w->setToolTip(QString::fromLatin1(l.hint));
+        if (qstrcmp(l.name, "StatusDisplay2") == 0)
+            m_statusDisplay = w;
+        else if (qstrcmp(l.name, "TransferStatusDisplay") == 0)
+            m_transferStatusDisplay = w;
     }
+    // The lag gauge: a thin bar under the users label, empty until the first ping comes back.
+    m_lagometer = new QProgressBar(m_controlsPanel);
+    m_lagometer->setObjectName(QStringLiteral("Lagometer"));
+    m_lagometer->setRange(0, kLagGaugeMaximumMs);
+    m_lagometer->setTextVisible(false);
+    m_lagometer->setGeometry(kLagGaugeX, kControlsHeight - 6, kLagGaugeWidth, 4);
     // Shown while the whisper list holds names.
     auto *whisper = new PictureButton(m_controlsPanel);
     whisper->setObjectName(QStringLiteral("WhisperImage"));

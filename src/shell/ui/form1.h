@@ -13,8 +13,10 @@
 #include <QTimer>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
@@ -53,6 +55,12 @@ public:
     QWidget *propsPanel() const { return m_propsPanel; }
     PictureButton *propsImage() const { return m_propsImage; }
     QWidget *aboutBox() const { return m_aboutBox; }
+    // The status labels: users in room and on server ("StatusDisplay2"), the connection and
+    // whisper state ("TransferStatusDisplay").
+    QLabel *statusDisplay() const { return m_statusDisplay; }
+    QLabel *transferStatusDisplay() const { return m_transferStatusDisplay; }
+    // The lag gauge ("Lagometer"): the ping's round trip in milliseconds, 0..10000.
+    QProgressBar *lagometer() const { return m_lagometer; }
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -90,6 +98,9 @@ private:
     QWidget *m_propsPanel = nullptr;
     PictureButton *m_propsImage = nullptr;
     QWidget *m_aboutBox = nullptr;
+    QLabel *m_statusDisplay = nullptr;
+    QLabel *m_transferStatusDisplay = nullptr;
+    QProgressBar *m_lagometer = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;
