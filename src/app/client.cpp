@@ -8,7 +8,9 @@
 #include "app/link_router.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
+#include "app/room_services_control.h"
 #include "app/room_view_control.h"
+#include "app/room_windows_control.h"
 #include "connection/client_context.h"
 #include "connection/room_change.h"
 #include "app/room_web_views.h"
@@ -49,7 +51,11 @@
 namespace qo::app {
 
 ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
-    : appLog(log), options(std::move(opts)), frame(users, room, local)
+    : appLog(log),
+      options(std::move(opts)),
+      roomWindows(std::make_unique<RoomWindowsControl>(*this)),
+      roomServices(std::make_unique<RoomServicesControl>(*this)),
+      frame(users, room, local, *roomServices)
 {
     if (options.prompts) {
         m_prompts = options.prompts;
@@ -84,7 +90,7 @@ Client::Client(shell::AppStartupLog &appLog, ClientOptions options)
     installLists(p);
     installPresence(p);
     installRooms(p);
-    installDownloads(p); // its completion paints through the room loader
+    installDownloads(p); // the room load and its downloads, over the room's player and web spots
     installStaff(p);
     installChatLine(p);
 }

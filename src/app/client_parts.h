@@ -28,7 +28,6 @@
 
 #include <memory>
 
-class QAbstractButton;
 class QWidget;
 
 namespace qo {
@@ -97,8 +96,10 @@ namespace qo::app {
 class LinkRouter;
 class OwnAvatarControl;
 class RoomMediaControl;
+class RoomServicesControl;
 class RoomViewControl;
 class RoomWebViews;
+class RoomWindowsControl;
 class ScriptRoomView;
 class WindowListSink;
 
@@ -136,6 +137,9 @@ struct ClientParts {
     connection::RoomUsers users;
     connection::RoomRec room;
     connection::RoomLocalState local;
+    // The room family's windows and services; the frame's spot animation reaches the latter.
+    std::unique_ptr<RoomWindowsControl> roomWindows;
+    std::unique_ptr<RoomServicesControl> roomServices;
     room::FrameComposer frame;
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
@@ -161,9 +165,10 @@ struct ClientParts {
     std::unique_ptr<platform::SpeechQueue> speech;
     std::unique_ptr<connection::PresenceTags> presence;
 
-    // Rooms (rooms.cpp) and their downloads (downloads.cpp).
+    // Rooms (rooms.cpp), the room load and its downloads (downloads.cpp).
     connection::RoomMediaState media;
     room::RoomPictures pictures;
+    room::RoomHistory history;               // Ctrl+B / Ctrl+F, filled by the room load
     std::uint32_t roomGeneration = 0;        // +1 per room load
     room::SystemHostResolver resolver;
     room::WebAddressCheck webCheck{resolver};
@@ -178,8 +183,6 @@ struct ClientParts {
     std::unique_ptr<room::LinkDispatcher> roomLinks;
     std::unique_ptr<connection::RoomDefTags> roomDefs;
     std::unique_ptr<room::StepSequencer> steps;
-    room::RoomHistory history;               // Ctrl+B / Ctrl+F
-    std::uint32_t historyGeneration = 0;     // the connect it counts from
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
 
     // Staff (staff.cpp).
@@ -219,7 +222,6 @@ struct ClientParts {
     QPointer<QWidget> controls;      // the chat panel's labels
     QPointer<QWidget> joystickGrid;  // the key-capture button
     QPointer<QWidget> movieImage;    // MovieImage, a video widget on the room panel
-    QPointer<QAbstractButton> trustedServer; // the connect window's TrustedServer box
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

@@ -86,6 +86,7 @@ public:
     ShutdownLog &shutdownLog() { return m_shutdownLog; }
     Form1 *form1() const { return m_form1; }
     QWidget *logForm() const { return m_logForm; }
+    ConnectForm *connectForm() const { return m_connectForm; }
     ChatLog &chat() { return *m_chat; }
     SetupWindow *setupForm() const { return m_setupForm; }
     QWidget *window(const QByteArray &name) const;

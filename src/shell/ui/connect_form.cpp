@@ -37,6 +37,8 @@ ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
         auto *b = new QCheckBox(QString::fromLatin1(c.caption), this);
         b->setObjectName(QString::fromLatin1(c.name));
         form->addRow(b);
+        if (qstrcmp(c.name, "TrustedServer") == 0)
+            m_trustedServer = b;
     }
     static const struct {
         const char *name;

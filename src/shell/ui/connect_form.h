@@ -17,6 +17,11 @@ public:
 
     QLineEdit *edit(const char *name) const;
     QCheckBox *check(const char *name) const;
+    // TrustedServer: the trust flag of the favourite connected to; web spots show while it is ticked.
+    QCheckBox *trustedServer() const { return m_trustedServer; }
+
+private:
+    QCheckBox *m_trustedServer = nullptr;
 };
 
 } // namespace qo::shell::ui

@@ -53,6 +53,8 @@ public:
     QWidget *propsPanel() const { return m_propsPanel; }
     PictureButton *propsImage() const { return m_propsImage; }
     QWidget *aboutBox() const { return m_aboutBox; }
+    // ViewAVsButton on the controls panel: shown in prop rooms only.
+    QToolButton *viewAvsButton() const { return m_viewAvsButton; }
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -90,6 +92,7 @@ private:
     QWidget *m_propsPanel = nullptr;
     PictureButton *m_propsImage = nullptr;
     QWidget *m_aboutBox = nullptr;
+    QToolButton *m_viewAvsButton = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;
