@@ -67,11 +67,25 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Spot animation of the bench room: states written straight into the record.
+struct BenchSpots final : room::SpotAnimationTarget {
+    explicit BenchSpots(RoomRec &r) : room(r) {}
+    void setSpotState(int spot, int state) override
+    {
+        room.setSpotByte(spot, SpotByte::State, static_cast<std::uint8_t>(state));
+    }
+    void requestRedraw() override {}
+    void refreshWebSpot(int) override {}
+    room::DirectoryRow directoryRow(int) override { return {}; }
+    RoomRec &room;
+};
+
 struct BenchRoom {
     RoomUsers users;
     RoomRec room;
     RoomLocalState local;
-    room::FrameComposer frame{users, room, local};
+    BenchSpots spots{room};
+    room::FrameComposer frame{users, room, local, spots};
     room::FrameSettings settings;
 
     BenchRoom()

@@ -12,7 +12,9 @@
 #include "app/own_avatar_control.h"
 #include "app/sign_on_control.h"
 #include "app/room_media_control.h"
+#include "app/room_services_control.h"
 #include "app/room_view_control.h"
+#include "app/room_windows_control.h"
 #include "connection/client_context.h"
 #include "connection/room_change.h"
 #include "app/room_web_views.h"
@@ -72,7 +74,9 @@ ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
       startupLog(QString::fromLatin1(names::kStartUpLog)),
       shutdownLog(QString::fromLatin1(names::kShutDownLog)),
       hardwareId(platform::serialHex(platform::machineSerial())),
-      frame(users, room, local),
+      roomWindows(std::make_unique<RoomWindowsControl>(*this)),
+      roomServices(std::make_unique<RoomServicesControl>(*this)),
+      frame(users, room, local, *roomServices),
       output(options.mediaOutput ? *options.mediaOutput : static_cast<platform::MediaOutput &>(desktopOutput))
 {
     if (options.prompts) {
@@ -118,7 +122,7 @@ Client::Client(shell::AppStartupLog &appLog, ClientOptions options)
     installLists(p);
     installPresence(p);
     installRooms(p);
-    installDownloads(p); // its completion paints through the room loader
+    installDownloads(p); // the room load and its downloads, over the room's player and web spots
     installStaff(p);
     installChatLine(p);
 }

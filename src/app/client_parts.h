@@ -33,7 +33,6 @@
 
 #include <memory>
 
-class QAbstractButton;
 class QWidget;
 
 namespace qo {
@@ -76,6 +75,9 @@ class UserContextMenu;
 class WebSpots;
 class SpotEditor;
 } // namespace qo::room
+namespace qo::room::ui {
+class MovieWidget;
+}
 namespace qo::shell {
 class AppStartupLog;
 class ShowSequence;
@@ -107,8 +109,10 @@ class ShellHosts;
 class LogWindowControl;
 class OwnAvatarControl;
 class RoomMediaControl;
+class RoomServicesControl;
 class RoomViewControl;
 class RoomWebViews;
+class RoomWindowsControl;
 class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
@@ -159,6 +163,9 @@ struct ClientParts {
     connection::RoomUsers users;
     connection::RoomRec room;
     connection::RoomLocalState local;
+    // The room family's windows and services; the frame's spot animation reaches the latter.
+    std::unique_ptr<RoomWindowsControl> roomWindows;
+    std::unique_ptr<RoomServicesControl> roomServices;
     room::FrameComposer frame;
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
@@ -186,9 +193,10 @@ struct ClientParts {
     std::unique_ptr<platform::SpeechQueue> speech;
     std::unique_ptr<connection::PresenceTags> presence;
 
-    // Rooms (rooms.cpp) and their downloads (downloads.cpp).
+    // Rooms (rooms.cpp), the room load and its downloads (downloads.cpp).
     connection::RoomMediaState media;
     room::RoomPictures pictures;
+    room::RoomHistory history;               // Ctrl+B / Ctrl+F, filled by the room load
     std::uint32_t roomGeneration = 0;        // +1 per room load
     room::SystemHostResolver resolver;
     room::WebAddressCheck webCheck{resolver};
@@ -204,8 +212,6 @@ struct ClientParts {
     std::unique_ptr<room::LinkDispatcher> roomLinks;
     std::unique_ptr<connection::RoomDefTags> roomDefs;
     std::unique_ptr<room::StepSequencer> steps;
-    room::RoomHistory history;               // Ctrl+B / Ctrl+F
-    std::uint32_t historyGeneration = 0;     // the connect it counts from
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
 
     // Staff (staff.cpp).
@@ -253,7 +259,7 @@ struct ClientParts {
     QPointer<room::QuickBlobsPanel> blobsPanel;
     QPointer<QWidget> controls;      // the chat panel's labels
     QPointer<QWidget> joystickGrid;  // the key-capture button
-    QPointer<QWidget> movieImage;    // MovieImage, the movie on the room panel
+    QPointer<room::ui::MovieWidget> movieImage; // MovieImage, the movie on the room panel
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

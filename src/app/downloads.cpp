@@ -1,46 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Room media downloads in the running client: the HTTP downloads and what each completed one does
-// (pictures into the room, sounds and MIDI played, the movie started, the room script compiled).
+// The room load and the media downloads it starts in the running client: the HTTP downloads and
+// what each completed one does (pictures into the room, sounds and MIDI played, the movie started,
+// the room script marked for the main tick).
 #include "app/client_parts.h"
 #include "app/install.h"
-#include "app/rooms.h"
+#include "app/room_windows_control.h"
+#include "connection/client_context.h"
 #include "room/download_completion.h"
 #include "room/http_downloads.h"
 #include "room/media_player.h"
-#include "shell/client_core.h"
+#include "room/web_spots.h"
 
 namespace qo::app {
 
 void installDownloads(ClientParts &p)
 {
-    connection::SessionState &session = p.core->session();
-    room::HttpDownloads::Hooks dh;
-    dh.chat = &p.chatLog;
-    dh.serverName = [&session] { return session.serverName; };
-    dh.done = [&p](const room::HttpDownloads::Completed &c) { p.completion->done(c); };
-    p.downloads = std::make_unique<room::HttpDownloads>(std::move(dh));
-
-    room::DownloadCompletionHooks h;
-    h.chat = &p.chatLog;
-    h.room = &p.room;
-    h.users = &p.users;
-    h.media = &p.media;
-    h.loader = p.loader.get();
-    h.debugMode = [&p] { return p.settings.checked(Setting::RunInDebugMode); };
-    h.playMovies = [&p] { return p.settings.checked(Setting::PlayMovies); };
-    h.soundsPanelHeight = [&p](int height) { setSoundsPanelHeight(p, height); };
-    h.playWav = [&p](const QString &path) { p.output.playWav(path); };
-    h.playMidi = [&p](const QString &path) { p.output.playMidi(path); };
-    h.stopMidi = [&p] { p.output.stopMidi(); };
-    h.setMoviePlaying = [&p](bool on) { p.player->setMoviePlaying(on); };
-    h.videoStartCountdown = [&p](int ticks) { setVideoCountdown(p, true, ticks); };
-    h.roomImage = [&p] { return &p.pictures.roomImage; };
-    h.roomScriptArrived = [&p, &session] {
-        session.roomScriptReady = false;
-        setRoomScriptPending(p, true);
-    };
-    h.requestRedraw = [&p] { showRoomPictures(p); };
-    p.completion = std::make_unique<room::DownloadCompletion>(std::move(h));
+    connection::ClientContext &ctx = *p.context;
+    RoomWindowsControl &windows = *p.roomWindows;
+    p.completion = std::make_unique<room::DownloadCompletion>(ctx, *p.player, p.pictures, p.frame, windows);
+    p.downloads = std::make_unique<room::HttpDownloads>(ctx, *p.completion);
+    p.loader = std::make_unique<room::RoomLoader>(ctx, *p.player, *p.downloads, p.pictures, p.frame, p.history,
+                                                  *p.webSpots, p.prompts(), windows);
 }
 
 } // namespace qo::app

@@ -291,8 +291,6 @@ void shortcut(ClientParts &p, room::Shortcut s)
         break;
     case room::Shortcut::Back:
     case room::Shortcut::Forward:
-        if (p.historyGeneration != p.core->session().connectGeneration)
-            p.history.clear();
         if (s == room::Shortcut::Back)
             room::goBack(p.history, *p.roomChange);
         else
@@ -545,7 +543,6 @@ void attachRoomView(ClientParts &p)
     movie->setGeometry(-1800, 0, room::kViewWidth, room::kViewHeight);
     movie->hide();
     p.movieImage = movie;
-    p.player->hooks().movieSurface = movie->sink();
     bindMouse(p, view);
     bindKeys(p, form1, edit);
     // The quick blobs strip lies over the room panel, beside the menus' host.

@@ -3,7 +3,7 @@
 #include "app/room_media_control.h"
 
 #include "app/client_parts.h"
-#include "app/rooms.h"
+#include "room/http_downloads.h"
 #include "room/media_player.h"
 
 namespace qo::app {
@@ -15,7 +15,7 @@ void RoomMediaControl::stopRoomMedia()
 
 void RoomMediaControl::chime(const QByteArray &file)
 {
-    playChime(m_parts, file);
+    m_parts.player->playChime(file);
 }
 
 void RoomMediaControl::playWav(const QString &path)
@@ -35,7 +35,7 @@ void RoomMediaControl::stopMidi()
 
 void RoomMediaControl::requestMedia(const QByteArray &file, connection::MediaKind)
 {
-    requestRoomMedia(m_parts, file);
+    m_parts.downloads->requestMedia(file);
 }
 
 } // namespace qo::app

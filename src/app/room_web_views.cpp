@@ -30,6 +30,12 @@ std::optional<QString> RoomWebViews::loadFlash(int n, const QUrl &url)
     return v ? v->loadFlash(n, url) : std::nullopt;
 }
 
+void RoomWebViews::reload(int n)
+{
+    if (m_views)
+        m_views->reload(n);
+}
+
 void RoomWebViews::hideAll()
 {
     if (m_views)

@@ -26,8 +26,9 @@ public:
     void navigate(int n, const QUrl &url) override;
     void placeFlash(int n, const QRect &rect) override;
     std::optional<QString> loadFlash(int n, const QUrl &url) override;
-    // Nothing to hide before the first spot was shown.
-    void hideAll();
+    // Nothing to reload or hide before the first spot was shown.
+    void reload(int n) override;
+    void hideAll() override;
 
 private:
     room::ui::WebSpotViews *views();

@@ -1,48 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The script library's room view in the running client: the room wiring's spot states, link
-// dispatcher, media output and player, web spots, own AV, pointer and key state, and the chat
-// log's plain append, behind the one interface the script routines call. Main thread only: the
-// routines reach it through the script host's synchronous hand-off.
+// The script library's room view in the running client: the room's spot states, link dispatcher,
+// media output, web spots, my own AV, pointer and key state, and the chat log's plain append,
+// behind the one interface the script routines call. Main thread only: the routines reach it
+// through the script host's synchronous hand-off.
 #pragma once
 
 #include "scripting/script_room_view.h"
 
 #include <QByteArray>
 
-#include <functional>
-
+namespace qo::connection {
+class OwnAvatar;
+struct RoomLocalState;
+} // namespace qo::connection
 namespace qo::platform {
 class MediaOutput;
 }
-
 namespace qo::room {
 class FrameComposer;
 class LinkDispatcher;
-class OwnAv;
 class SpotStates;
 class WebSpots;
 struct PointerState;
 } // namespace qo::room
+namespace qo::shell {
+class ChatLogWriter;
+}
 
 namespace qo::app {
 
 class ScriptRoomView final : public scripting::ScriptRoomView {
 public:
-    // Any part may be missing; its routines then do nothing (getters answer 0 or false).
-    struct Parts {
-        room::SpotStates *spots = nullptr;
-        room::LinkDispatcher *links = nullptr;  // GotoURL, GotoRoomNumber, StopVid
-        platform::MediaOutput *output = nullptr; // StopMid, StopWAV
-        room::WebSpots *webSpots = nullptr;      // ActivateBrowser
-        room::FrameComposer *frame = nullptr;    // RedrawFlag
-        const room::PointerState *pointer = nullptr; // MouseX, MouseY
-        std::function<room::OwnAv *()> ownAv;    // made once the AV macros are attached
-        std::function<bool()> escapePressed;     // EscapePressed
-        // The log window's plain line: no colour, no link styling; scrolls unless held.
-        std::function<void(const QByteArray &)> appendPlainLogLine;
-    };
-
-    explicit ScriptRoomView(Parts parts) : m_parts(std::move(parts)) {}
+    // `links` serves GotoURL, GotoRoomNumber and StopVid; `output` StopMid and StopWAV; `webSpots`
+    // ActivateBrowser; `frame` RedrawFlag; `pointer` MouseX and MouseY; `local` EscapePressed.
+    ScriptRoomView(room::SpotStates &spots, room::LinkDispatcher &links, platform::MediaOutput &output,
+                   room::WebSpots &webSpots, room::FrameComposer &frame, const room::PointerState &pointer,
+                   connection::OwnAvatar &ownAv, const connection::RoomLocalState &local, shell::ChatLogWriter &chat);
 
     void setSpotState(int spot, int state) override;
     void requestRedraw() override;
@@ -60,9 +53,15 @@ public:
     void appendPlainLogLine(const QByteArray &text) override;
 
 private:
-    room::OwnAv *ownAv() const { return m_parts.ownAv ? m_parts.ownAv() : nullptr; }
-
-    Parts m_parts;
+    room::SpotStates &m_spots;
+    room::LinkDispatcher &m_links;
+    platform::MediaOutput &m_output;
+    room::WebSpots &m_webSpots;
+    room::FrameComposer &m_frame;
+    const room::PointerState &m_pointer;
+    connection::OwnAvatar &m_ownAv;
+    const connection::RoomLocalState &m_local;
+    shell::ChatLogWriter &m_chat;
 };
 
 } // namespace qo::app

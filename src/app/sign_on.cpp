@@ -19,6 +19,7 @@
 #include "connection/list_tags.h"
 #include "connection/transfer_tags.h"
 #include "platform/secret_store.h"
+#include "room/http_downloads.h"
 #include "room/link_dispatcher.h"
 #include "room/media_player.h"
 #include "room/ui/user_context_menu.h"
@@ -104,7 +105,7 @@ shell::TickHooks tickHooks(ClientParts &p)
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
     };
     h.loadRoomScript = [&p] { return loadRoomScript(p); };
-    h.rerequestDownload = [&p](const QByteArray &file) { requestRoomMedia(p, file); };
+    h.rerequestDownload = [&p](const QByteArray &file) { p.downloads->rerequest(file); };
     h.debugLog = [&p](const QByteArray &text) {
         if (p.windows)
             p.startupLog.debug(text);

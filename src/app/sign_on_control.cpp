@@ -105,7 +105,7 @@ void SignOnControl::showLag(int ms, std::uint32_t colourBgr)
 
 void SignOnControl::appendPlainLogLine(const QByteArray &text)
 {
-    app::appendPlainLogLine(m_parts, text);
+    m_parts.chatLog.addPlainLine(text);
 }
 
 void SignOnControl::dropPendingDownloads()

@@ -109,7 +109,7 @@ void TransferWindowControl::fetchPropPicture(const QByteArray &file)
 
 void TransferWindowControl::showRoomAvProp(int av, const avatars::PropRec &prop)
 {
-    m_parts.loader->drawStripCell(av, prop);
+    m_parts.pictures.drawStripCell(av, prop);
 }
 
 } // namespace qo::app

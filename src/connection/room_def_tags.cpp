@@ -6,11 +6,16 @@
 #include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/numbers.h"
+#include "common/prompts.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/paced_schedule.h"
+#include "connection/room_view.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +44,11 @@ QByteArray mediaFolderName(QByteArrayView serverName)
     return out;
 }
 
+QString mediaFolderPath(QByteArrayView serverName)
+{
+    return QDir::currentPath() + '/' + names::kMediaDir + '/' + text::fromWire(mediaFolderName(serverName));
+}
+
 namespace {
 
 // Record fields take the low bits of the value read, as a typed assignment would.
@@ -60,7 +70,17 @@ std::array<int, 5> commaFields(QByteArrayView entry, Reading reading)
 
 } // namespace
 
-RoomDefTags::RoomDefTags(SessionState &session, RoomDefHooks hooks) : m_session(session), m_hooks(std::move(hooks)) {}
+RoomDefTags::RoomDefTags(ClientContext &ctx, RoomMediaState &media, RoomMedia &roomMedia, RoomView &view,
+                         Prompts &prompts, TransferDisplay &transfers, RoomDefActions &actions)
+    : m_ctx(ctx),
+      m_media(media),
+      m_roomMedia(roomMedia),
+      m_view(view),
+      m_prompts(prompts),
+      m_transfers(transfers),
+      m_actions(actions)
+{
+}
 
 void RoomDefTags::install(LineDispatcher &d)
 {
@@ -99,35 +119,30 @@ void RoomDefTags::install(LineDispatcher &d)
     d.setHandler(tagRow("[PLAY MIDI ]"), [this](LineContext &c) { playSound(c, MediaKind::Midi); });
     d.setHandler(tagRow("[SPOT STATE]"), bind(&RoomDefTags::spotState));
     d.setHandler(tagRow("[SETSPTDLAS]"), [this](LineContext &c) {
-        if (m_hooks.setSpotDelaysLocally)
-            m_hooks.setSpotDelaysLocally(c.payload);
+        m_actions.setSpotDelaysLocally(c.payload);
         redraw();
     });
     d.setHandler(tagRow("[SET SPOTS ]"), [this](LineContext &c) {
-        if (m_hooks.setSpotsLocally)
-            m_hooks.setSpotsLocally(c.payload);
+        m_actions.setSpotsLocally(c.payload);
         redraw();
     });
 }
 
 void RoomDefTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 void RoomDefTags::redraw()
 {
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 bool RoomDefTags::filtered(const LineContext &ctx) const
 {
-    if (!m_hooks.users || !m_hooks.local || ctx.senderIndex < 0)
+    if (ctx.senderIndex < 0)
         return false;
-    return isIgnored(*m_hooks.users, ctx.senderIndex, *m_hooks.local)
-        || isShunned(*m_hooks.users, ctx.senderIndex, *m_hooks.local);
+    return isIgnored(m_ctx.users, ctx.senderIndex, m_ctx.local) || isShunned(m_ctx.users, ctx.senderIndex, m_ctx.local);
 }
 
 // --- definition ---
@@ -248,51 +263,43 @@ void RoomDefTags::storeSpot(RoomRec &room, int spot, QByteArrayView fields)
 
 void RoomDefTags::head(HeadTag kind, LineContext &ctx)
 {
-    if (!m_hooks.room)
-        return;
-    RoomRec &room = *m_hooks.room;
+    RoomRec &room = m_ctx.room;
     const QByteArrayView payload = ctx.payload;
     const qsizetype bar = payload.indexOf('|');
     const QByteArray uid = (bar < 0 ? payload : payload.first(bar)).toByteArray();
     if (kind == HeadTag::RoomStart)
         redraw();
-    if (kind != HeadTag::UpdateRoom && m_hooks.users)
-        m_hooks.users->resetUserSlots();
+    if (kind != HeadTag::UpdateRoom)
+        m_ctx.users.resetUserSlots();
     if (kind == HeadTag::UpdateRoom)
         chat("Room Is Updating..");
 
     QString error;
-    std::optional<RoomRec> cached = readRoomCache(uid, &error, m_hooks.cacheFolder);
+    std::optional<RoomRec> cached = readRoomCache(uid, &error);
     if (cached) {
-        if (m_hooks.debugMode && m_hooks.debugMode())
+        if (m_ctx.settings.checked(Setting::RunInDebugMode))
             chat("Room def found: " + uid + kRoomCacheExtension);
         room = std::move(*cached);
-        if (m_hooks.loadRoom)
-            m_hooks.loadRoom();
+        m_actions.loadRoom();
     } else {
         // A damaged or refused cache entry is reported and the definition requested afresh.
         if (!error.isEmpty())
             chat("Room def cache: " + text::toWire(error));
         clearRoomRecord(room);
         storeHead(room, payload, kind != HeadTag::RoomStart);
-        if (m_hooks.transferStatus)
-            m_hooks.transferStatus("Requesting Room Def");
-        if (m_hooks.sender)
-            m_hooks.sender->sendLine(kind == HeadTag::RoomStart ? "[REQUEST RD]" : "[REQUESTRMD]", uid);
+        m_transfers.setStatus("Requesting Room Def");
+        m_ctx.sender.sendLine(kind == HeadTag::RoomStart ? "[REQUEST RD]" : "[REQUESTRMD]", uid);
     }
     redraw();
 }
 
 void RoomDefTags::part(int which, LineContext &ctx)
 {
-    if (m_hooks.room)
-        storePart(*m_hooks.room, which, ctx.payload);
+    storePart(m_ctx.room, which, ctx.payload);
 }
 
 void RoomDefTags::spotPart(LineContext &ctx)
 {
-    if (!m_hooks.room)
-        return;
     // "[RMULBIT0" is nine characters; the two after it are the spot number + 10.
     const QByteArrayView tag = ctx.tag.view();
     if (tag.size() < 11)
@@ -301,26 +308,20 @@ void RoomDefTags::spotPart(LineContext &ctx)
     if (!RoomRec::validSpot(spot))
         return;
     const qsizetype bar = ctx.payload.indexOf('|');
-    m_hooks.room->setUid(bar < 0 ? ctx.payload : ctx.payload.first(bar));
-    storeSpot(*m_hooks.room, spot, bar < 0 ? QByteArrayView() : ctx.payload.sliced(bar + 1));
+    m_ctx.room.setUid(bar < 0 ? ctx.payload : ctx.payload.first(bar));
+    storeSpot(m_ctx.room, spot, bar < 0 ? QByteArrayView() : ctx.payload.sliced(bar + 1));
     redraw();
 }
 
 void RoomDefTags::end(LineContext &ctx)
 {
-    if (!m_hooks.room)
-        return;
     QString error;
-    if (!writeRoomCache(*m_hooks.room, &error, m_hooks.cacheFolder))
+    if (!writeRoomCache(m_ctx.room, &error))
         chat("Room def not cached: " + text::toWire(error));
-    if (m_hooks.loadRoom)
-        m_hooks.loadRoom();
+    m_actions.loadRoom();
     // The pause holds the next line (the token), not the window.
     auto token = ctx.handOffToken();
-    if (m_hooks.after)
-        m_hooks.after(200, [token] {});
-    else
-        QTimer::singleShot(200, [token] {});
+    m_ctx.timers.after(200, [token] {});
 }
 
 void RoomDefTags::roomEdit(LineContext &ctx)
@@ -338,8 +339,7 @@ void RoomDefTags::roomEdit(LineContext &ctx)
     f.ownerPassword = take("||");
     f.owner = take("|||");
     f.roomName = p.toByteArray();
-    if (m_hooks.roomEditFields)
-        m_hooks.roomEditFields(f);
+    m_actions.fillRoomEditor(f);
 }
 
 // --- lock ---
@@ -347,24 +347,25 @@ void RoomDefTags::roomEdit(LineContext &ctx)
 void RoomDefTags::lock(LineContext &ctx, bool locked)
 {
     chat(ctx.sender.toByteArray() + (locked ? " has locked the room." : " has unlocked the room."));
-    if (m_hooks.local)
-        m_hooks.local->roomLocked = locked;
+    m_ctx.local.roomLocked = locked;
     ctx.setPayload(locked ? "lock.wav" : "unlock.wav");
     ctx.setTag("[PLAY SOUND]");
 }
 
+// Every line places the icons; only a change of place reaches the window.
 void RoomDefTags::lockIcons(LineContext &)
 {
-    if (!m_hooks.placeLockIcons)
-        return;
     LockIconPlaces p;
-    if (m_hooks.local && m_hooks.local->roomLocked)
+    if (m_ctx.local.roomLocked)
         p = {387, -20};
-    else if (m_hooks.room && !m_hooks.room->flag(RoomFlag::Lockable))
+    else if (!m_ctx.room.flag(RoomFlag::Lockable))
         p = {-20, -20};
     else
         p = {-20, 387};
-    m_hooks.placeLockIcons(p);
+    if (m_lockIcons == p)
+        return;
+    m_lockIcons = p;
+    m_actions.placeLockIcons(p);
 }
 
 // --- spots and labels ---
@@ -375,16 +376,14 @@ void RoomDefTags::spotState(LineContext &ctx)
     const int spot = wholeNumber(comma < 0 ? ctx.payload : ctx.payload.first(comma));
     const int state = comma < 0 ? -1 : wholeNumber(ctx.payload.sliced(comma + 1));
     // A state that does not read as a number is -1; only 0..200 are states.
-    if (spot >= 1 && spot <= 52 && RoomRec::validState(state) && m_hooks.setSpotStateFromServer)
-        m_hooks.setSpotStateFromServer(spot, state);
+    if (spot >= 1 && spot <= 52 && RoomRec::validState(state))
+        m_actions.setSpotStateFromServer(spot, state);
     redraw();
 }
 
 void RoomDefTags::labelTag(LineContext &ctx, int kind)
 {
-    if (!m_hooks.room)
-        return;
-    RoomRec &room = *m_hooks.room;
+    RoomRec &room = m_ctx.room;
     const QByteArrayView p = ctx.payload;
     const char sep = kind == 1 ? ',' : '|';
     const qsizetype at = p.indexOf(sep);
@@ -432,9 +431,9 @@ void RoomDefTags::labelTag(LineContext &ctx, int kind)
 
 void RoomDefTags::userSprites(LineContext &ctx, bool single, bool withZ)
 {
-    if (filtered(ctx) || !m_hooks.users)
+    if (filtered(ctx))
         return;
-    RoomUserRec *u = m_hooks.users->at(ctx.senderIndex);
+    RoomUserRec *u = m_ctx.users.at(ctx.senderIndex);
     if (!u) {
         redraw();
         return;
@@ -465,25 +464,24 @@ void RoomDefTags::userSprites(LineContext &ctx, bool single, bool withZ)
 
 void RoomDefTags::clearBlob(LineContext &ctx)
 {
-    RoomUserRec *u = m_hooks.users ? m_hooks.users->at(ctx.senderIndex) : nullptr;
+    RoomUserRec *u = m_ctx.users.at(ctx.senderIndex);
     const int n = std::clamp(wholeNumber(ctx.payload), 1, kUserBlobs);
-    if (u && u->spriteCount >= n && m_hooks.clearUserSprite)
-        m_hooks.clearUserSprite(n, ctx.sender);
+    if (u && u->spriteCount >= n)
+        m_actions.clearUserSprite(n, ctx.sender);
     redraw();
 }
 
 void RoomDefTags::clearBlobs(LineContext &ctx)
 {
-    if (m_hooks.clearUserSprites)
-        m_hooks.clearUserSprites(ctx.sender);
+    m_actions.clearUserSprites(ctx.sender);
     redraw();
 }
 
 void RoomDefTags::roomSprites(LineContext &ctx, bool single)
 {
-    if (filtered(ctx) || !m_hooks.local)
+    if (filtered(ctx))
         return;
-    RoomSprites &t = m_hooks.local->sprites;
+    RoomSprites &t = m_ctx.local.sprites;
     auto apply = [&](QByteArrayView entry) {
         QByteArray e = entry.toByteArray();
         if (single)
@@ -510,9 +508,7 @@ void RoomDefTags::roomSprites(LineContext &ctx, bool single)
 
 void RoomDefTags::clearRoomBlob(LineContext &ctx)
 {
-    if (!m_hooks.local)
-        return;
-    RoomSprites &t = m_hooks.local->sprites;
+    RoomSprites &t = m_ctx.local.sprites;
     const int n = wholeNumber(ctx.payload);
     if (n >= 1 && n <= t.count && n <= kRoomSpriteSlots)
         t.entries[static_cast<std::size_t>(n)] = RoomSprite{0, -100, -100, 0, 0};
@@ -521,9 +517,7 @@ void RoomDefTags::clearRoomBlob(LineContext &ctx)
 
 void RoomDefTags::clearRoomBlobs(LineContext &)
 {
-    if (!m_hooks.local)
-        return;
-    RoomSprites &t = m_hooks.local->sprites;
+    RoomSprites &t = m_ctx.local.sprites;
     for (int n = 1; n <= kRoomSpriteSlots; ++n)
         t.entries[static_cast<std::size_t>(n)] = RoomSprite{0, -100, -100, 0, 0};
     t.count = 0;
@@ -532,75 +526,65 @@ void RoomDefTags::clearRoomBlobs(LineContext &)
 
 // --- sounds ---
 
-QString RoomDefTags::mediaFolder() const
+// A MIDI this client started is stopped before another one plays.
+void RoomDefTags::playFile(const QString &path, MediaKind kind)
 {
-    const QString base = m_hooks.appDir.isEmpty() ? QDir::currentPath() : m_hooks.appDir;
-    return base + '/' + names::kMediaDir + '/' + text::fromWire(mediaFolderName(m_session.serverName));
+    if (kind == MediaKind::Midi) {
+        if (!m_media.currentMidiFile.isEmpty())
+            m_roomMedia.stopMidi();
+        m_roomMedia.playMidi(path);
+        m_media.currentMidiFile = path;
+    } else {
+        m_roomMedia.playWav(path);
+        m_media.lastWavFile = path;
+    }
 }
 
 void RoomDefTags::playSound(LineContext &ctx, MediaKind kind)
 {
     if (filtered(ctx))
         return;
-    const SoundSettings s = m_hooks.soundSettings ? m_hooks.soundSettings() : SoundSettings{};
+    const SettingsStore &s = m_ctx.settings;
     const bool midi = kind == MediaKind::Midi;
-    if (!(midi ? s.playMidis : s.playWavs))
+    if (!s.checked(midi ? Setting::PlayMidis : Setting::PlayWavs))
         return;
     const QByteArray file = ctx.payload.toByteArray();
     chat("      " + ctx.sender.toByteArray() + (midi ? ": ;PLAYMIDI " : ": ;PLAYWAV ") + file);
 
-    const auto inMedia = paths::pathInFolder(mediaFolder(), QByteArrayView(file));
+    const auto inMedia = paths::pathInFolder(mediaFolderPath(m_ctx.session.serverName), QByteArrayView(file));
     if (!inMedia) {
         chat("Refused media file name: " + file);
         return;
     }
     if (QFileInfo(*inMedia).isFile()) {
-        if (midi) {
-            if (m_hooks.media && !m_hooks.media->currentMidiFile.isEmpty() && m_hooks.stopMidi)
-                m_hooks.stopMidi();
-            if (m_hooks.playMidi)
-                m_hooks.playMidi(*inMedia);
-            if (m_hooks.media)
-                m_hooks.media->currentMidiFile = *inMedia;
-        } else {
-            if (m_hooks.playWav)
-                m_hooks.playWav(*inMedia);
-            if (m_hooks.media)
-                m_hooks.media->lastWavFile = *inMedia;
-        }
+        playFile(*inMedia, kind);
         return;
     }
     if (!midi) {
-        const QString base = m_hooks.appDir.isEmpty() ? QDir::currentPath() : m_hooks.appDir;
-        const auto inSounds = paths::pathInFolder(base + '/' + names::kSoundsDir, QByteArrayView(file));
+        const auto inSounds = paths::pathInFolder(QDir::currentPath() + '/' + names::kSoundsDir, QByteArrayView(file));
         if (inSounds && QFileInfo(*inSounds).isFile()) {
-            if (m_hooks.playWav)
-                m_hooks.playWav(*inSounds);
-            if (m_hooks.media)
-                m_hooks.media->lastWavFile = *inSounds;
+            playFile(*inSounds, kind);
             return;
         }
     }
 
     // While the question is ticked its answer decides; a No is never overruled by the
     // download box.
-    const bool ask = midi ? s.askDlMidis : s.askDlWavs;
-    bool fetch = midi ? s.dlMidis : s.dlWavs;
+    const bool ask = s.checked(midi ? Setting::AskDLMidis : Setting::AskDLWavs);
+    bool fetch = s.checked(midi ? Setting::DLMidis : Setting::DLWavs);
     if (ask) {
-        const QByteArray roomUid = m_hooks.room ? m_hooks.room->uid() : QByteArray();
-        const std::uint32_t generation = m_session.connectGeneration;
-        fetch = m_hooks.askYesNo && m_hooks.askYesNo("Do you want to download " + text::fromWire(file) + "?");
+        const QByteArray roomUid = m_ctx.room.uid();
+        const std::uint32_t generation = m_ctx.session.connectGeneration;
+        fetch = m_prompts.askYesNo("Do you want to download " + text::fromWire(file) + "?");
         // The question ran an event loop: the room or the connection may have changed meanwhile.
-        if ((m_hooks.room && m_hooks.room->uid() != roomUid) || m_session.connectGeneration != generation)
+        if (m_ctx.room.uid() != roomUid || m_ctx.session.connectGeneration != generation)
             return;
     }
     if (!fetch)
         return;
     chat((midi ? "Requesting midi: " : "Requesting sound: ") + file);
-    if (m_hooks.media)
-        (midi ? m_hooks.media->pendingMidiFile : m_hooks.media->pendingWavFile) = file;
-    if (m_hooks.requestMedia)
-        m_hooks.requestMedia(file, kind);
+    (midi ? m_media.pendingMidiFile : m_media.pendingWavFile) = file;
+    m_roomMedia.requestMedia(file, kind);
 }
 
 } // namespace qo::connection

@@ -21,10 +21,17 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
+namespace qo {
+class Prompts;
+}
+
 namespace qo::connection {
+
+struct ClientContext;
+class RoomView;
+class TransferDisplay;
 
 // Reads "|"-separated fields one at a time from a payload without copying it.
 class FieldCursor {
@@ -44,6 +51,8 @@ private:
 
 // MediaFolderName: every byte that is not an ASCII letter or digit becomes "_".
 QByteArray mediaFolderName(QByteArrayView serverName);
+// AppDir/Media/<MediaFolderName(serverName)>: where a server's room media live.
+QString mediaFolderPath(QByteArrayView serverName);
 
 // What this client plays and fetches for the room; the room's media player keeps it current too.
 struct RoomMediaState {
@@ -51,12 +60,6 @@ struct RoomMediaState {
     QByteArray pendingMidiFile;
     QString lastWavFile;        // full path
     QString currentMidiFile;    // non-empty while a MIDI this client started may play
-};
-
-// The check boxes of the settings window that the sound tags read.
-struct SoundSettings {
-    bool playWavs = true, askDlWavs = true, dlWavs = true;
-    bool playMidis = true, askDlMidis = true, dlMidis = true;
 };
 
 // The room editor's four fields filled by "[ROOM EDIT ]".
@@ -71,52 +74,35 @@ struct LockIconPlaces {
     friend bool operator==(const LockIconPlaces &, const LockIconPlaces &) = default;
 };
 
-// What the handlers need of the room view, media, windows and scripting. A missing hook does
-// nothing or answers false / nothing.
-struct RoomDefHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    RoomUsers *users = nullptr;
-    RoomLocalState *local = nullptr;
-    RoomRec *room = nullptr;           // CurrentRoom
-    RoomMediaState *media = nullptr;
-
-    QString cacheFolder;               // empty: AppDir's "Cache"
-    QString appDir;                    // empty: AppDir; Media/ and Sounds/ live in it
-
-    std::function<void(int ms, std::function<void()>)> after; // ordered timers; QTimer by default
-    std::function<bool()> debugMode;                          // RunInDebugMode
-    std::function<void()> requestRedraw;                      // RedrawFlag := "True"
-    std::function<void()> loadRoom;                           // LoadRoom: never waits on the network
-    std::function<void(const QByteArray &text)> transferStatus; // TransferStatusDisplay, painted at once
-
-    // Spot states: the room view's SetSpotStateFromServer, and the scripting library's list forms.
-    std::function<void(int spot, int state)> setSpotStateFromServer;
-    std::function<void(QByteArrayView list)> setSpotsLocally;
-    std::function<void(QByteArrayView list)> setSpotDelaysLocally;
-    std::function<void(int picture, QByteArrayView user)> clearUserSprite;
-    std::function<void(QByteArrayView user)> clearUserSprites;
-
-    std::function<void(const RoomEditFields &)> roomEditFields;
-    std::function<void(LockIconPlaces)> placeLockIcons;
-
-    // Media.
-    std::function<SoundSettings()> soundSettings;
-    std::function<void(const QString &path)> playWav;
-    std::function<void(const QString &path)> playMidi; // AlternateChimes is the player's concern
-    std::function<void()> stopMidi;
-    // Starts the download of a room medium from the server's media address; its completion plays it.
-    std::function<void(const QByteArray &file, MediaKind kind)> requestMedia;
-    // A modal question; runs a nested event loop.
-    std::function<bool(const QString &question)> askYesNo;
+// What the definition and room-state tags set off beyond the context, the room view and its media:
+// the room load, the spot states and sprites the room family and the script library keep, the room
+// editor and the log window's lock icons. The composition root implements it.
+class RoomDefActions {
+public:
+    virtual ~RoomDefActions() = default;
+    // LoadRoom over the current record: pictures, media, script and web spots; never waits on the
+    // network.
+    virtual void loadRoom() = 0;
+    // SetSpotStateFromServer: spot 1..52, state 0..200.
+    virtual void setSpotStateFromServer(int spot, int state) = 0;
+    // The script library's list forms of "[SET SPOTS ]" and "[SETSPTDLAS]" ("spot,value|...").
+    virtual void setSpotsLocally(QByteArrayView list) = 0;
+    virtual void setSpotDelaysLocally(QByteArrayView list) = 0;
+    // The script library's sprites of `user`: picture 1..64, or all of them.
+    virtual void clearUserSprite(int picture, QByteArrayView user) = 0;
+    virtual void clearUserSprites(QByteArrayView user) = 0;
+    // The room editor's four fields.
+    virtual void fillRoomEditor(const RoomEditFields &fields) = 0;
+    // The log window's lock icons; called when their places change.
+    virtual void placeLockIcons(LockIconPlaces places) = 0;
 };
 
 class RoomDefTags {
 public:
-    RoomDefTags(SessionState &session, RoomDefHooks hooks);
+    RoomDefTags(ClientContext &ctx, RoomMediaState &media, RoomMedia &roomMedia, RoomView &view, Prompts &prompts,
+                TransferDisplay &transfers, RoomDefActions &actions);
 
     void install(LineDispatcher &dispatcher);
-    RoomDefHooks &hooks() { return m_hooks; }
 
     enum class HeadTag { RoomListStart, UpdateRoom, RoomStart }; // "[RMUL START]", "[UPDATEROOM]", "[ROOM-START]"
     void head(HeadTag kind, LineContext &ctx);
@@ -146,10 +132,16 @@ private:
     void chat(QByteArrayView text);
     void redraw();
     bool filtered(const LineContext &ctx) const; // ignored or shunned sender
-    QString mediaFolder() const;
+    void playFile(const QString &path, MediaKind kind);
 
-    SessionState &m_session;
-    RoomDefHooks m_hooks;
+    ClientContext &m_ctx;
+    RoomMediaState &m_media;
+    RoomMedia &m_roomMedia;
+    RoomView &m_view;
+    Prompts &m_prompts;
+    TransferDisplay &m_transfers;
+    RoomDefActions &m_actions;
+    std::optional<LockIconPlaces> m_lockIcons; // where they were placed last
 };
 
 } // namespace qo::connection

@@ -4,10 +4,20 @@
 
 #include "avatars/prop_image.h"
 #include "avatars/record_file.h"
+#include "common/chat_log.h"
 #include "common/file_names.h"
 #include "common/numbers.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_def_tags.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
+#include "connection/tick_requests.h"
+#include "room/media_player.h"
 #include "room/room_loader.h"
+#include "room/room_pictures.h"
+#include "room/room_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,23 +53,23 @@ int profileTextColor(QByteArrayView text)
     return r + g * 256 + b * 65536;
 }
 
+DownloadCompletion::DownloadCompletion(connection::ClientContext &ctx, RoomMediaPlayer &player, RoomPictures &pictures,
+                                       FrameComposer &frame, RoomWindows &windows)
+    : m_ctx(ctx), m_player(player), m_pictures(pictures), m_frame(frame), m_windows(windows)
+{
+}
+
 void DownloadCompletion::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
-void DownloadCompletion::playMidi(const QString &path)
+bool DownloadCompletion::debug() const
 {
-    if (m_hooks.media && !m_hooks.media->currentMidiFile.isEmpty() && m_hooks.stopMidi)
-        m_hooks.stopMidi();
-    if (m_hooks.playMidi)
-        m_hooks.playMidi(path);
-    if (m_hooks.media)
-        m_hooks.media->currentMidiFile = path;
+    return m_ctx.settings.checked(Setting::RunInDebugMode);
 }
 
-void DownloadCompletion::propPicture(const HttpDownloads::Completed &c)
+void DownloadCompletion::propPicture(const CompletedDownload &c)
 {
     // "[PROP]" + id + ".png"
     const QByteArray id = c.name.mid(6).chopped(std::min<qsizetype>(4, c.name.size() - 6));
@@ -75,31 +85,27 @@ void DownloadCompletion::propPicture(const HttpDownloads::Completed &c)
     if (!avatars::writeCachedProp(*prop, &error, cache))
         chat("Prop not cached: " + text::toWire(error));
     const QByteArray recordId = prop->id();
-    if (m_hooks.users) {
-        for (int s = 0; s <= m_hooks.users->lastUserIndex(); ++s) {
-            for (auto &p : (*m_hooks.users)[s].av.props) {
-                if (p.id() == recordId)
-                    p = *prop;
-            }
+    connection::RoomUsers &users = m_ctx.users;
+    for (int s = 0; s <= users.lastUserIndex(); ++s) {
+        for (auto &p : users[s].av.props) {
+            if (p.id() == recordId)
+                p = *prop;
         }
     }
-    if (m_hooks.room && m_hooks.loader) {
-        for (int i = 1; i <= m_hooks.room->avCount(); ++i) {
-            if (m_hooks.room->roomAvPropId(i, 1).toLower() == id.toLower())
-                m_hooks.loader->drawStripCell(i, *prop);
-        }
+    const connection::RoomRec &room = m_ctx.room;
+    for (int i = 1; i <= room.avCount(); ++i) {
+        if (room.roomAvPropId(i, 1).toLower() == id.toLower())
+            m_pictures.drawStripCell(i, *prop);
     }
-    if (m_hooks.profilePropId && m_hooks.showPropPreview && m_hooks.profilePropId().toLower() == id.toLower())
-        m_hooks.showPropPreview(propPreviewImage(*prop));
+    const QByteArray profileProp = m_windows.profilePropId();
+    if (!profileProp.isEmpty() && profileProp.toLower() == id.toLower())
+        m_windows.showPropPreview(propPreviewImage(*prop));
     QFile::remove(c.path);
 }
 
-void DownloadCompletion::done(const HttpDownloads::Completed &c)
+void DownloadCompletion::done(const CompletedDownload &c)
 {
     if (c.kind == DownloadKind::Installer) {
-        // Whatever became of it, the installer download is over.
-        if (m_hooks.clearUpgradeUrl)
-            m_hooks.clearUpgradeUrl();
         if (c.ok) {
             chat("Downloaded: " + c.url.toEncoded());
             chat("setupqo.exe is a Windows program and cannot run here; it was not started.");
@@ -116,67 +122,54 @@ void DownloadCompletion::done(const HttpDownloads::Completed &c)
         return;
     }
     chat("Downloaded: " + name);
-    connection::RoomMediaState *media = m_hooks.media;
-    if (media && !media->pendingWavFile.isEmpty() && name == media->pendingWavFile.toLower()) {
-        if (m_hooks.playWav)
-            m_hooks.playWav(c.path);
-        media->lastWavFile = c.path;
-    }
-    if (media && !media->pendingMidiFile.isEmpty() && name == media->pendingMidiFile.toLower())
-        playMidi(c.path);
+    connection::RoomMediaState &media = m_player.state();
+    if (!media.pendingWavFile.isEmpty() && name == media.pendingWavFile.toLower())
+        m_player.playWav(c.path);
+    if (!media.pendingMidiFile.isEmpty() && name == media.pendingMidiFile.toLower())
+        m_player.playMidi(c.path);
 
-    connection::RoomRec *room = m_hooks.room;
-    if (!room)
-        return;
-    if (name == room->image().toLower()) {
+    const connection::RoomRec &room = m_ctx.room;
+    if (name == room.image().toLower()) {
         QImage img;
-        QImage *target = m_hooks.roomImage ? m_hooks.roomImage() : nullptr;
         if (!img.load(c.path))
             chat("Room Rec - Room Image Load Error: " + c.name + " is not a picture");
-        else if (target)
-            *target = img.convertToFormat(QImage::Format_ARGB32);
+        else
+            m_pictures.roomImage = img.convertToFormat(QImage::Format_ARGB32);
         if (debug())
             chat("Room image loaded");
     }
-    if (name == room->enterSound().trimmed().toLower()) {
+    if (name == room.enterSound().trimmed().toLower()) {
         // Only ".mid" is MIDI; any other sound that is not ".wav" plays nothing.
-        if (name.endsWith(".wav")) {
-            if (m_hooks.playWav)
-                m_hooks.playWav(c.path);
-            if (media)
-                media->lastWavFile = c.path;
-        } else if (name.endsWith(".mid")) {
-            playMidi(c.path);
-        }
+        if (name.endsWith(".wav"))
+            m_player.playWav(c.path);
+        else if (name.endsWith(".mid"))
+            m_player.playMidi(c.path);
     }
-    if (name == room->movie().toLower() && m_hooks.playMovies && m_hooks.playMovies()) {
-        if (m_hooks.setMoviePlaying)
-            m_hooks.setMoviePlaying(true);
-        if (room->flag(connection::RoomFlag::Vid)) {
-            if (m_hooks.videoStartCountdown)
-                m_hooks.videoStartCountdown(10);
+    if (name == room.movie().toLower() && m_ctx.settings.checked(Setting::PlayMovies)) {
+        m_player.setMoviePlaying(true);
+        if (room.flag(connection::RoomFlag::Vid)) {
+            m_ctx.tick.videoStartCountdown = 10;
             if (debug())
                 chat("Movie loaded");
         }
-        if (m_hooks.soundsPanelHeight)
-            m_hooks.soundsPanelHeight(128);
+        m_windows.setSoundsPanelHeight(128);
     }
-    if (!room->script().isEmpty() && name == (room->script() + ".pas").toLower()) {
+    if (!room.script().isEmpty() && name == (room.script() + ".pas").toLower()) {
+        m_ctx.session.roomScriptReady = false;
         if (debug())
             chat("Delayed loading of room script");
-        if (m_hooks.roomScriptArrived)
-            m_hooks.roomScriptArrived();
+        requestRoomScriptLoad(m_ctx, true);
     }
+    const QString folder = connection::mediaFolderPath(m_ctx.session.serverName);
     for (int i = 1; i <= connection::kRoomTableSize; ++i) {
-        const QByteArray spotName = room->imageName(i);
-        if (!spotName.isEmpty() && spotName.toLower() == name && m_hooks.loader) {
-            m_hooks.loader->loadSpotImage(i, spotName);
+        const QByteArray spotName = room.imageName(i);
+        if (!spotName.isEmpty() && spotName.toLower() == name) {
+            m_pictures.loadSpotImage(i, folder, spotName, m_ctx.chat);
             if (debug())
                 chat("Room image loaded");
         }
     }
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_pictures.showIn(m_frame);
 }
 
 } // namespace qo::room

@@ -83,7 +83,7 @@ void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
 } // namespace
 
 FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connection::RoomLocalState &local,
-                             FrameHooks hooks)
+                             SpotAnimationTarget &spots, FrameHooks hooks)
     : m_users(users),
       m_room(room),
       m_local(local),
@@ -96,7 +96,7 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
                                             if (m_hooks.setChatInputPointSize)
                                                 m_hooks.setChatInputPointSize(pt);
                                         }}),
-      m_animator(SpotAnimationHooks{{}, [this] { m_redraw = true; }, {}, {}, {}, {}})
+      m_animator(spots)
 {
     m_main.fill(0xFF000000u);
     m_work.fill(0xFF000000u);

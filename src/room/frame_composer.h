@@ -53,8 +53,9 @@ struct FrameHooks {
 
 class FrameComposer {
 public:
+    // The spot animation before each composition changes spot states and web spots through `spots`.
     FrameComposer(connection::RoomUsers &users, connection::RoomRec &room, connection::RoomLocalState &local,
-                  FrameHooks hooks = {});
+                  SpotAnimationTarget &spots, FrameHooks hooks = {});
 
     // The frame, steps 1-12; true when it updated the picture (the tick's frame hook).
     bool runFrame(const FrameSettings &settings);

@@ -3,9 +3,12 @@
 #include "room/http_downloads.h"
 
 #include "common/app_dir.h"
+#include "common/chat_log.h"
 #include "common/file_names.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
 #include "connection/room_def_tags.h"
+#include "connection/session_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,8 +79,8 @@ struct HttpDownloads::Running {
     QString failure; // set when the download was cut short on our side
 };
 
-HttpDownloads::HttpDownloads(Hooks hooks, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)), m_net(new QNetworkAccessManager(this))
+HttpDownloads::HttpDownloads(connection::ClientContext &ctx, DownloadDone &done, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_done(done), m_net(new QNetworkAccessManager(this))
 {
 }
 
@@ -92,8 +95,27 @@ HttpDownloads::~HttpDownloads()
 
 void HttpDownloads::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
+}
+
+void HttpDownloads::requestMedia(const QByteArray &file)
+{
+    const connection::SessionState &s = m_ctx.session;
+    const auto url = mediaAddress(s.mediaBaseUrl, s.serverAddress, s.mediaPort, file);
+    if (!url) {
+        chat("Error getting : " + file);
+        return;
+    }
+    get(*url, kindOfName(file), file);
+}
+
+void HttpDownloads::rerequest(const QByteArray &name)
+{
+    const auto target = downloadTarget(kindOfName(name), name, QString(), m_ctx.session.serverName);
+    if (!target || QFileInfo::exists(*target))
+        return;
+    chat("Re Requesting : " + name);
+    requestMedia(name);
 }
 
 bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
@@ -104,8 +126,7 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     }
     if (name.isEmpty())
         name = QByteArray::fromPercentEncoding(urlFileName(url.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment)));
-    const QByteArray server = m_hooks.serverName ? m_hooks.serverName() : QByteArray();
-    const auto target = downloadTarget(kind, name, m_hooks.appDir, server);
+    const auto target = downloadTarget(kind, name, QString(), m_ctx.session.serverName);
     if (!target) {
         chat("Refused download file name: " + name);
         return false;
@@ -171,14 +192,21 @@ void HttpDownloads::finish(QNetworkReply *reply)
     }
 
     QString error = run->failure;
-    if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
+    // Only a failure below HTTP (no connection, a time-out, the connection lost) or a body cut off
+    // before its announced length may go better on a second try.
+    bool brokeOff = false;
+    if (error.isEmpty() && reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
+        brokeOff = reply->error() < QNetworkReply::ProxyConnectionRefusedError; // the network layer's codes
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (error.isEmpty() && (status < 200 || status > 299))
         error = QStringLiteral("HTTP status %1").arg(status);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (error.isEmpty() && length.isValid() && length.toLongLong() != run->received)
+    if (error.isEmpty() && length.isValid() && length.toLongLong() != run->received) {
         error = QStringLiteral("cut off after %1 of %2 bytes").arg(run->received).arg(length.toLongLong());
+        brokeOff = true;
+    }
     if (error.isEmpty() && run->received == 0)
         error = QStringLiteral("empty answer");
     if (error.isEmpty() && !run->file->commit())
@@ -191,12 +219,11 @@ void HttpDownloads::finish(QNetworkReply *reply)
         run->file->cancelWriting();
         const QByteArray what = done.kind == DownloadKind::Installer ? done.url.toEncoded() : done.name;
         chat("Error getting : " + what + " = [" + text::toWire(error) + "]");
-        if (done.kind != DownloadKind::Installer)
+        if (brokeOff && done.kind != DownloadKind::Installer)
             queueRerequest(done.name);
     }
     run->file.reset();
-    if (m_hooks.done)
-        m_hooks.done(done);
+    m_done.done(done);
     if (m_running.isEmpty())
         emit finishedAll();
 }

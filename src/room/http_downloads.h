@@ -4,12 +4,13 @@
 // the main thread in place of one thread per file).
 //
 // A download writes to a temporary file that is committed only for a complete 2xx answer within
-// the size cap; anything else leaves the old file untouched, logs "Error getting : " and queues
-// the name for one re-request. Each download carries its own kind and target, so an installer
-// fetch never redirects the media downloads running beside it.
+// the size cap; anything else leaves the old file untouched and logs "Error getting : ". A
+// download that broke off before the server's whole answer (no connection, a time-out, a cut-off
+// body) queues its name for one re-request by the main tick; a server that answered (a 404, any
+// status outside 2xx, an empty or oversized body) is not asked again. Each download carries its
+// own kind and target, so an installer fetch never redirects the media downloads running beside
+// it.
 #pragma once
-
-#include "common/chat_log.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,13 +21,16 @@
 #include <QUrl>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
+
+namespace qo::connection {
+struct ClientContext;
+}
 
 namespace qo::room {
 
@@ -57,30 +61,48 @@ std::optional<QUrl> mediaAddress(QByteArrayView mediaBaseUrl, QByteArrayView ser
 // True for http and https addresses with a host.
 bool isWebAddress(const QUrl &url);
 
-class HttpDownloads : public QObject {
+struct CompletedDownload {
+    QByteArray name;   // the raw file name, as the server spelt it
+    QString path;      // the target file
+    DownloadKind kind = DownloadKind::Media;
+    QUrl url;
+    bool ok = false;   // a complete 2xx answer was committed
+};
+
+// HttpGetDone: what a finished download, failed or not, is handed to on the main thread.
+class DownloadDone {
+public:
+    virtual ~DownloadDone() = default;
+    virtual void done(const CompletedDownload &download) = 0;
+};
+
+// Room media asked for by name from the server's media address; the completion puts them to use.
+class MediaRequests {
+public:
+    virtual ~MediaRequests() = default;
+    virtual void requestMedia(const QByteArray &file) = 0;
+};
+
+class HttpDownloads : public QObject, public MediaRequests {
     Q_OBJECT
 public:
-    struct Completed {
-        QByteArray name;   // the raw file name, as the server spelt it
-        QString path;      // the target file
-        DownloadKind kind = DownloadKind::Media;
-        QUrl url;
-        bool ok = false;   // a complete 2xx answer was committed
-    };
-    struct Hooks {
-        ChatLog *chat = nullptr;
-        QString appDir;                         // empty: the current directory
-        std::function<QByteArray()> serverName; // ServerName, for the media folder
-        std::function<void(const Completed &)> done; // HttpGetDone, main thread
-    };
+    using Completed = CompletedDownload;
 
-    explicit HttpDownloads(Hooks hooks, QObject *parent = nullptr);
+    // Targets lie under the current directory (AppDir); the media folder is the connected
+    // server's.
+    HttpDownloads(connection::ClientContext &ctx, DownloadDone &done, QObject *parent = nullptr);
     ~HttpDownloads() override;
 
     // Starts a download of `url` whose file is `name` (UrlFileName of the address when empty).
     // False when the address or the name is refused (a chat line says so) or when a download of
     // the same target is already in flight (that one's completion serves both).
     bool get(const QUrl &url, DownloadKind kind, QByteArray name = {});
+    // A room medium from the session's media address; a name no address can be made of gives
+    // "Error getting : " + name.
+    void requestMedia(const QByteArray &file) override;
+    // The main tick's re-request of a name taken from the queue: while its target file is still
+    // missing, "Re Requesting : " + name and the download once more.
+    void rerequest(const QByteArray &name);
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     void setSizeCap(qint64 bytes) { m_sizeCap = bytes; }
@@ -101,7 +123,8 @@ private:
     void finish(QNetworkReply *reply);
     void chat(QByteArrayView text);
 
-    Hooks m_hooks;
+    connection::ClientContext &m_ctx;
+    DownloadDone &m_done;
     QNetworkAccessManager *m_net;
     QHash<QNetworkReply *, std::shared_ptr<Running>> m_running;
     QStringList m_targets; // targets in flight

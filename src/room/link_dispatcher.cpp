@@ -3,8 +3,19 @@
 #include "room/link_dispatcher.h"
 
 #include "common/atomic_file.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
+#include "common/prompts.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_record.h"
+#include "connection/session_state.h"
+#include "connection/tick_requests.h"
+#include "room/spot_states.h"
+#include "room/web_spots.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -28,16 +39,42 @@ QByteArray linkWorkingText(QByteArrayView link)
     return w;
 }
 
+std::optional<ToolWindow> toolWindowOfLetter(char letter)
+{
+    switch (letter) {
+    case 'c': return ToolWindow::Connect;
+    case 's': return ToolWindow::ScriptEditor;
+    case 'i': return ToolWindow::AvImporter;
+    case 'a': return ToolWindow::AvEditor;
+    case 'o': return ToolWindow::Settings;
+    case 'p': return ToolWindow::Props;
+    case 'l': return ToolWindow::Log;
+    case 'u': return ToolWindow::UserList;
+    case 'r': return ToolWindow::RoomList;
+    default: return std::nullopt;
+    }
+}
+
+LinkDispatcher::LinkDispatcher(connection::RoomChange &roomChange, SpotStates &spots, WebSpots &webSpots,
+                               Prompts &prompts, LinkWindows &windows)
+    : m_ctx(roomChange.context()),
+      m_roomChange(roomChange),
+      m_spots(spots),
+      m_webSpots(webSpots),
+      m_prompts(prompts),
+      m_windows(windows)
+{
+}
+
 void LinkDispatcher::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 bool LinkDispatcher::send(QByteArrayView tag, QByteArrayView payload)
 {
     QString error;
-    if (m_hooks.sender && m_hooks.sender->sendLine(tag, payload, &error))
+    if (m_ctx.sender.sendLine(tag, payload, &error))
         return true;
     // An unsent line ends the action after the steps already done.
     chat("Not sent: " + tag.toByteArray() + " (" + text::toWire(error) + ")");
@@ -46,8 +83,7 @@ bool LinkDispatcher::send(QByteArrayView tag, QByteArrayView payload)
 
 bool LinkDispatcher::sameRoom(const QByteArray &uid, std::uint32_t generation) const
 {
-    return (!m_hooks.room || m_hooks.room->uid() == uid)
-        && (!m_hooks.session || m_hooks.session->connectGeneration == generation);
+    return m_ctx.room.uid() == uid && m_ctx.session.connectGeneration == generation;
 }
 
 std::pair<int, int> LinkDispatcher::spotPair(QByteArrayView text)
@@ -70,27 +106,24 @@ void LinkDispatcher::dispatchUrl(QByteArrayView link)
     const QByteArrayView trimmed = trimLink(link); // the link's own letter case
     auto after = [&w](qsizetype n) { return w.sliced(n); };
 
-    const bool hasMovie = m_hooks.room && !m_hooks.room->movie().isEmpty();
+    const bool hasMovie = !m_ctx.room.movie().isEmpty();
+    connection::TickRequests &tick = m_ctx.tick;
     if (w.startsWith("stopvid:")) {
-        if (hasMovie && m_hooks.videoCountdown)
-            m_hooks.videoCountdown(false, 10);
+        if (hasMovie)
+            tick.videoStopCountdown = 10;
     } else if (w.startsWith("startvid:")) {
-        if (hasMovie && m_hooks.videoCountdown)
-            m_hooks.videoCountdown(true, 10);
+        if (hasMovie)
+            tick.videoStartCountdown = 10;
     } else if (w.startsWith("web") && w.size() >= 5 && w[4] == ':' && w[3] >= '1' && w[3] <= '4') {
-        if (m_hooks.webLink)
-            m_hooks.webLink(w[3] - '0', after(5));
+        m_webSpots.link(w[3] - '0', after(5));
     } else if (w.startsWith("mailto:") || w.startsWith("http://") || w.startsWith("https://")) {
-        if (m_hooks.openExternal)
-            m_hooks.openExternal(w);
+        m_windows.openExternal(w);
     } else if (w.startsWith("wo:")) {
-        const char letter = w.size() > 3 ? w[3] : '\0';
-        if (QByteArrayView("csiaoplur").contains(letter) && letter != '\0') {
-            if (m_hooks.openToolWindow)
-                m_hooks.openToolWindow(letter);
-            if (letter == 'u')
+        if (const auto window = toolWindowOfLetter(w.size() > 3 ? w[3] : '\0')) {
+            m_windows.openToolWindow(*window);
+            if (*window == ToolWindow::UserList)
                 send("[LIST USERS]", "");
-            else if (letter == 'r')
+            else if (*window == ToolWindow::RoomList)
                 send("[LIST ROOMS]", "");
         }
     } else if (w.startsWith("rm:")) {
@@ -99,59 +132,63 @@ void LinkDispatcher::dispatchUrl(QByteArrayView link)
     } else if (w.startsWith("rm#")) {
         shortRoomChange(after(3));
     } else if (w.startsWith("qoc://")) {
-        if (m_hooks.serverChange)
-            m_hooks.serverChange(link);
+        // The working text: lower case, trimmed, a "kel" address already made "qoc://".
+        m_windows.changeServer(w);
     } else if (w.startsWith("spot:")) {
         const auto [n, s] = spotPair(after(5));
         sendSpotState(n, s);
     } else if (w.startsWith("spotl:")) {
         const auto [n, s] = spotPair(after(6));
-        if (n >= 1 && m_hooks.setSpotState)
-            m_hooks.setSpotState(n, s);
+        if (n >= 1)
+            m_spots.setSpotState(n, s);
     } else if (w.startsWith("file:")) {
         const QByteArray name = trimLink(trimmed.sliced(5)).toByteArray();
-        const QByteArray uid = m_hooks.room ? m_hooks.room->uid() : QByteArray();
-        const std::uint32_t generation = m_hooks.session ? m_hooks.session->connectGeneration : 0;
-        const bool yes = m_hooks.askYesNo && m_hooks.askYesNo("Do you want to download " + text::fromWire(name) + "?");
+        const QByteArray uid = m_ctx.room.uid();
+        const std::uint32_t generation = m_ctx.session.connectGeneration;
+        const bool yes = m_prompts.askYesNo("Do you want to download " + text::fromWire(name) + "?");
         if (!yes || !sameRoom(uid, generation))
             return;
         if (!name.isEmpty())
             send("[DL A FILE ]", name);
         chat("Requesting File[" + name + "]");
     } else if (w.startsWith("rmdef:")) {
-        if (!m_hooks.room || !m_hooks.askRoomDefPath)
-            return;
-        const QByteArray uid = m_hooks.room->uid();
-        const std::uint32_t generation = m_hooks.session ? m_hooks.session->connectGeneration : 0;
-        const auto path = m_hooks.askRoomDefPath(text::fromWire(trimLink(after(6))));
-        if (!path || !sameRoom(uid, generation))
-            return;
-        QString error;
-        // The record holds the room's passwords: the exported file is private to the user.
-        if (!files::writeAtomically(*path, m_hooks.room->bytes(), files::Access::Secret, &error))
-            chat("Room definition not saved: " + text::toWire(error));
+        saveRoomDefinition(trimLink(after(6)));
     } else if (w.startsWith("prop:")) {
         QByteArray id = after(5);
         if (id.endsWith(".prp"))
             id.chop(4);
-        if (!id.isEmpty() && m_hooks.sender)
-            m_hooks.sender->sendLine("[RMAVFRAME#]", "1," + id);
+        if (!id.isEmpty())
+            m_ctx.sender.sendLine("[RMAVFRAME#]", "1," + id);
     } else if (w.startsWith("log:")) {
         chat(after(4));
     }
 }
 
+// RoomDefSaveDialog: the record of the room in view, one record of the room-record size.
+void LinkDispatcher::saveRoomDefinition(QByteArrayView fileName)
+{
+    const QByteArray uid = m_ctx.room.uid();
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
+    const auto path = m_prompts.askSavePath(QStringLiteral("Save Room Definition"), QDir::currentPath(),
+                                            text::fromWire(fileName), QStringLiteral("Room Defintions (*.vrm)"));
+    if (!path || !sameRoom(uid, generation))
+        return;
+    QString error;
+    // The record holds the room's passwords: the exported file is private to the user.
+    if (!files::writeAtomically(*path, m_ctx.room.bytes(), files::Access::Secret, &error))
+        chat("Room definition not saved: " + text::toWire(error));
+}
+
 void LinkDispatcher::gotoUrlNumber(int n)
 {
-    if (m_hooks.room && n >= 1 && n <= connection::kRoomTableSize)
-        dispatchUrl(m_hooks.room->url(n));
+    if (n >= 1 && n <= connection::kRoomTableSize)
+        dispatchUrl(m_ctx.room.url(n));
 }
 
 void LinkDispatcher::fullRoomChange(const QByteArray &roomName)
 {
     m_roomChange.prepare(connection::RoomChange::LeaveEvent::RoomThenMe);
-    if (m_hooks.session)
-        m_hooks.session->roomScriptReady = false;
+    m_ctx.session.roomScriptReady = false;
     if (!send("[LEFT ROOM ]", ""))
         return;
     m_roomChange.finishLeave();
@@ -176,8 +213,7 @@ bool LinkDispatcher::sendSpotState(int spot, int state)
 
 void LinkDispatcher::stopVideo()
 {
-    if (m_hooks.videoCountdown)
-        m_hooks.videoCountdown(false, 0);
+    m_ctx.tick.videoStopCountdown = 0;
 }
 
 } // namespace qo::room

@@ -5,21 +5,23 @@
 // and SendSpotState. Main thread only; script calls arrive here through the main-thread call.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/room_change.h"
-#include "connection/room_record.h"
-#include "connection/room_users.h"
-#include "connection/session_state.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 
-#include <functional>
+#include <cstdint>
 #include <optional>
+#include <utility>
+
+namespace qo {
+class Prompts;
+}
 
 namespace qo::room {
+
+class SpotStates;
+class WebSpots;
 
 // The prefixes a link must begin with, in the order they are checked (the working text).
 inline constexpr const char *kLinkPrefixes[] = {
@@ -34,31 +36,31 @@ QByteArray linkWorkingText(QByteArrayView link);
 // Bytes <= blank removed at both ends.
 QByteArrayView trimLink(QByteArrayView link);
 
-struct LinkHooks {
-    ChatLog *chat = nullptr;
-    LineSender *sender = nullptr;
-    connection::SessionState *session = nullptr;
-    connection::RoomUsers *users = nullptr;
-    connection::RoomRec *room = nullptr; // CurrentRoom
+// The tool windows a "wo:" link opens, by the letter after the prefix.
+enum class ToolWindow { Connect, ScriptEditor, AvImporter, AvEditor, Settings, Props, Log, UserList, RoomList };
+// c s i a o p l u r; any other letter is no tool window.
+std::optional<ToolWindow> toolWindowOfLetter(char letter);
 
-    std::function<void(bool start, int ticks)> videoCountdown; // VideoStartCountdown / VideoStopCountdown
-    std::function<void(int webSpot, const QByteArray &address)> webLink; // "web1:".."web4:", address after the prefix
-    std::function<void(const QByteArray &url)> openExternal;   // mailto, http, https
-    std::function<void(char letter)> openToolWindow;           // "wo:" letters c s i a o p l u r
-    std::function<void(int spot, int state)> setSpotState;     // SetSpotState, local only
-    std::function<void(QByteArrayView link)> serverChange;     // the qoc:// steps
-    std::function<bool(const QString &question)> askYesNo;     // modal
-    // The room definition save dialog with the proposed name; the chosen path or nothing.
-    std::function<std::optional<QString>(const QString &proposed)> askRoomDefPath;
+// Where links that leave the room go: the desktop's handler, the tool windows, another server.
+// The composition root implements it.
+class LinkWindows {
+public:
+    virtual ~LinkWindows() = default;
+    // mailto, http and https addresses, with the desktop's default handler.
+    virtual void openExternal(const QByteArray &url) = 0;
+    // The tool window's ordinary show.
+    virtual void openToolWindow(ToolWindow window) = 0;
+    // A "qoc://" link (lower case, trimmed): the server change, signing on with the password
+    // saved for that host.
+    virtual void changeServer(QByteArrayView link) = 0;
 };
 
 class LinkDispatcher {
 public:
-    LinkDispatcher(LinkHooks hooks, connection::RoomChange &roomChange)
-        : m_hooks(std::move(hooks)), m_roomChange(roomChange)
-    {
-    }
-    LinkHooks &hooks() { return m_hooks; }
+    // "spotl:" links change spot states, "web1:".."web4:" links load web spots; "file:" asks and
+    // "rmdef:" asks for the room definition's file.
+    LinkDispatcher(connection::RoomChange &roomChange, SpotStates &spots, WebSpots &webSpots, Prompts &prompts,
+                   LinkWindows &windows);
 
     void dispatchUrl(QByteArrayView link);
 
@@ -76,9 +78,14 @@ private:
     // Both numbers of "spot:" / "spotl:" clamped: spot 0..64, state 0..200.
     static std::pair<int, int> spotPair(QByteArrayView text);
     bool sameRoom(const QByteArray &uid, std::uint32_t generation) const;
+    void saveRoomDefinition(QByteArrayView fileName);
 
-    LinkHooks m_hooks;
+    connection::ClientContext &m_ctx;
     connection::RoomChange &m_roomChange;
+    SpotStates &m_spots;
+    WebSpots &m_webSpots;
+    Prompts &m_prompts;
+    LinkWindows &m_windows;
 };
 
 } // namespace qo::room

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Room movie, random MP3 request and duration text.
+// Room sounds, movie, chimes, random MP3 request and duration text.
 #include "room/media_player.h"
 
 #include "common/app_dir.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QRandomGenerator>
 
 namespace qo::room {
 
@@ -21,63 +24,77 @@ QByteArray formatSeconds(int seconds)
     return h != 0 ? two(h) + ":" + out : out;
 }
 
-void RoomMediaPlayer::chat(QByteArrayView text)
+RoomMediaPlayer::RoomMediaPlayer(connection::ClientContext &ctx, connection::RoomMediaState &state,
+                                 platform::MediaOutput &output, MovieSurface &surface)
+    : m_ctx(ctx), m_state(state), m_output(output), m_surface(surface)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+}
+
+void RoomMediaPlayer::playWav(const QString &path)
+{
+    m_output.playWav(path);
+    m_state.lastWavFile = path;
+}
+
+void RoomMediaPlayer::playMidi(const QString &path)
+{
+    if (!m_state.currentMidiFile.isEmpty())
+        m_output.stopMidi();
+    m_output.playMidi(path);
+    m_state.currentMidiFile = path;
+}
+
+void RoomMediaPlayer::playChime(const QByteArray &file)
+{
+    if (!m_ctx.settings.checked(Setting::EnableChimesCheckBox) || m_moviePlaying)
+        return;
+    const QString path = paths::findNoCase(QDir::currentPath(), QString::fromLatin1(file));
+    if (QFileInfo(path).isFile())
+        m_output.playMidi(path);
 }
 
 void RoomMediaPlayer::playRoomVideo()
 {
-    if (!m_hooks.room || !m_hooks.output)
-        return;
-    const QByteArray movie = m_hooks.room->movie();
+    const connection::RoomRec &room = m_ctx.room;
+    const QByteArray movie = room.movie();
     if (movie.isEmpty())
         return;
-    const auto path = paths::pathInFolder(m_hooks.mediaFolder ? m_hooks.mediaFolder() : QString(), QByteArrayView(movie));
+    const auto path = paths::pathInFolder(connection::mediaFolderPath(m_ctx.session.serverName), QByteArrayView(movie));
     if (!path) {
-        chat("Refused media file name: " + movie);
+        m_ctx.chat.addChatLine("Refused media file name: " + movie);
         return;
     }
-    const QPoint at(m_hooks.room->movieX(), m_hooks.room->movieY());
-    auto place = m_hooks.placeMovie;
-    m_hooks.output->playVideo(*path, m_hooks.movieSurface, [place, at](QSize size) {
-        if (place)
-            place(QRect(at, size));
-    });
+    const QPoint at(room.movieX(), room.movieY());
+    MovieSurface &surface = m_surface;
+    m_output.playVideo(*path, surface.movieSurface(), [&surface, at](QSize size) { surface.placeMovie(QRect(at, size)); });
     m_moviePlaying = true;
 }
 
 void RoomMediaPlayer::stopRoomVideo()
 {
-    if (m_hooks.output)
-        m_hooks.output->stopVideo();
-    if (m_hooks.placeMovie)
-        m_hooks.placeMovie(QRect(-1800, 0, 1014, 694));
+    m_output.stopVideo();
+    m_surface.placeMovie(QRect(-1800, 0, 1014, 694));
     m_moviePlaying = false;
 }
 
 void RoomMediaPlayer::stopRoomMedia()
 {
     stopRoomVideo();
-    if (m_hooks.media && !m_hooks.media->currentMidiFile.isEmpty() && m_hooks.output)
-        m_hooks.output->stopMidi();
+    if (!m_state.currentMidiFile.isEmpty())
+        m_output.stopMidi();
 }
 
-void RoomMediaPlayer::sendRandomMp3(const QByteArray &text)
+std::optional<QByteArray> RoomMediaPlayer::sendRandomMp3(const QList<QByteArray> &rows, const QByteArray &text,
+                                                         QRandomGenerator &random)
 {
-    const QList<QByteArray> rows = m_hooks.mp3Rows ? m_hooks.mp3Rows(text) : QList<QByteArray>{};
     if (rows.isEmpty()) {
-        chat(text.isEmpty() ? QByteArray("No MP3 files to play.") : "No MP3 found for: " + text);
-        return;
+        m_ctx.chat.addChatLine(text.isEmpty() ? QByteArray("No MP3 files to play.") : "No MP3 found for: " + text);
+        return std::nullopt;
     }
-    const int bound = static_cast<int>(rows.size());
-    const int pick = m_hooks.randomBelow ? m_hooks.randomBelow(bound) : QRandomGenerator::global()->bounded(bound);
-    const QByteArray file = rows.value(std::clamp(pick, 0, bound - 1));
-    if (m_hooks.sender)
-        m_hooks.sender->sendLine("[ROOMSPEACH]", ";PLAYMP3 " + file);
-    if (m_hooks.setLastMp3Request)
-        m_hooks.setLastMp3Request(";PLAYMP3 " + file);
+    const QByteArray file = rows.value(static_cast<qsizetype>(random.bounded(static_cast<quint32>(rows.size()))));
+    const QByteArray request = ";PLAYMP3 " + file;
+    m_ctx.sender.sendLine("[ROOMSPEACH]", request);
+    return request;
 }
 
 } // namespace qo::room

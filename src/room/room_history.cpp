@@ -11,8 +11,17 @@
 
 namespace qo::room {
 
-void RoomHistory::arrived(const QByteArray &roomName)
+void RoomHistory::forConnect(std::uint32_t connectGeneration)
 {
+    if (m_connect != connectGeneration) {
+        clear();
+        m_connect = connectGeneration;
+    }
+}
+
+void RoomHistory::arrived(const QByteArray &roomName, std::uint32_t connectGeneration)
+{
+    forConnect(connectGeneration);
     if (m_count >= kRoomHistoryEntries) {
         std::rotate(m_entries.begin(), m_entries.begin() + 1, m_entries.end());
         m_count = kRoomHistoryEntries - 1;
@@ -69,12 +78,14 @@ bool change(connection::RoomChange &roomChange, const QByteArray &room, const ch
 
 bool goBack(RoomHistory &history, connection::RoomChange &roomChange)
 {
+    history.forConnect(roomChange.context().session.connectGeneration);
     const auto room = history.back();
     return room && change(roomChange, *room, "Error going back.");
 }
 
 bool goForward(RoomHistory &history, connection::RoomChange &roomChange)
 {
+    history.forConnect(roomChange.context().session.connectGeneration);
     const auto room = history.forward();
     return room && change(roomChange, *room, "Error going forward.");
 }

@@ -21,27 +21,20 @@ bool hasPicture(const RoomRec &room, int spot, int state)
 
 } // namespace
 
-SpotAnimator::SpotAnimator(SpotAnimationHooks hooks) : m_hooks(std::move(hooks))
+SpotAnimator::SpotAnimator(SpotAnimationTarget &target) : m_target(target)
 {
     reset();
 }
 
 void SpotAnimator::reset()
 {
-    m_timers.fill(-1);
+    m_timers.fill(0);
     m_directions.fill(1);
 }
 
-void SpotAnimator::setState(RoomRec &room, int spot, int state)
+void SpotAnimator::setState(int spot, int state)
 {
-    state = std::clamp(state, 0, connection::kMaxState);
-    if (m_hooks.setSpotState) {
-        m_hooks.setSpotState(spot, state);
-        return;
-    }
-    room.setSpotByte(spot, SpotByte::State, static_cast<std::uint8_t>(state));
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_target.setSpotState(spot, std::clamp(state, 0, connection::kMaxState));
 }
 
 void SpotAnimator::timed(RoomRec &room, int spot, int state, int d)
@@ -54,7 +47,7 @@ void SpotAnimator::timed(RoomRec &room, int spot, int state, int d)
         t = -1;
         const int target = room.stateWord(spot, state, StateWord::Target) & 0xFF;
         if (RoomRec::validSpot(target))
-            setState(room, target, room.stateByte(spot, state, StateByte::Value));
+            setState(target, room.stateByte(spot, state, StateByte::Value));
     }
 }
 
@@ -67,7 +60,7 @@ void SpotAnimator::loop(RoomRec &room, int spot, int state, int d)
         int next = state + 1;
         if (!hasPicture(room, spot, next))
             next = 1;
-        setState(room, spot, next);
+        setState(spot, next);
     }
 }
 
@@ -93,7 +86,7 @@ void SpotAnimator::slide(RoomRec &room, int spot, int state, int d)
             dir = 1;
         }
     }
-    setState(room, spot, std::max(next, 0));
+    setState(spot, std::max(next, 0));
 }
 
 void SpotAnimator::webRefresh(RoomRec &room, int spot, int d)
@@ -101,16 +94,11 @@ void SpotAnimator::webRefresh(RoomRec &room, int spot, int d)
     int &t = m_timers[static_cast<std::size_t>(spot)];
     ++t;
     if (d > 0 && t >= 9 * d) {
-        if (m_hooks.requestRedraw)
-            m_hooks.requestRedraw();
+        m_target.requestRedraw();
         t = -1;
         const int web = room.spotByte(spot, SpotByte::Target);
-        if (web >= 1 && web <= connection::kWebSpotCount && m_hooks.webSpotsAllowed && m_hooks.webSpotsAllowed()) {
-            const bool flash = m_hooks.webSpotShowsFlash ? m_hooks.webSpotShowsFlash(web)
-                                                         : room.webUrl(web).toLower().endsWith(".swf");
-            if (!flash && m_hooks.refreshWebSpot)
-                m_hooks.refreshWebSpot(web);
-        }
+        if (web >= 1 && web <= connection::kWebSpotCount)
+            m_target.refreshWebSpot(web);
     }
 }
 
@@ -122,7 +110,7 @@ void SpotAnimator::directory(RoomRec &room, int spot)
         h = 20;
     const connection::SpotRect r = room.spotRect(spot);
     for (int row = 0; row < 10; ++row) {
-        const DirectoryRow d = m_hooks.directoryRow ? m_hooks.directoryRow(row) : DirectoryRow{};
+        const DirectoryRow d = m_target.directoryRow(row);
         room.setUrl(row + 1, d.address);
         const bool flagged = d.col6 == "Yes";
         const QByteArray texts[3] = {d.name, d.col2, d.col1};

@@ -3,16 +3,15 @@
 // animated spots step through their states, web spots refresh, and counter, name and directory
 // spots write live texts into the room's labels.
 //
-// Timers count frames (-1 stopped); a spot's delay is that of its current state. Every state
-// change goes through `setSpotState` once per frame with the final state, so the states a
-// ping-pong turns on never show. States stay within 0..200.
+// Timers count frames (-1 stopped, 0 after a room load or a state change); a spot's delay is that
+// of its current state. Every state change goes through SetSpotState once per frame with the
+// final state, so the states a ping-pong turns on never show. States stay within 0..200.
 #pragma once
 
 #include "connection/room_record.h"
 
 #include <QByteArray>
 #include <array>
-#include <functional>
 
 namespace qo::room {
 
@@ -23,14 +22,19 @@ struct DirectoryRow {
     QByteArray col6;
 };
 
-struct SpotAnimationHooks {
-    // SetSpotState; without it the state is written into the record and a redraw requested.
-    std::function<void(int spot, int state)> setSpotState;
-    std::function<void()> requestRedraw;
-    std::function<bool()> webSpotsAllowed;
-    std::function<bool(int webSpot)> webSpotShowsFlash; // a ".swf" spot is not refreshed
-    std::function<void(int webSpot)> refreshWebSpot;
-    std::function<DirectoryRow(int row)> directoryRow; // row 0..9
+// What spot animation changes beyond the room record. The composition root implements it over
+// the room's spot states, web spots and the connect window's server directory.
+class SpotAnimationTarget {
+public:
+    virtual ~SpotAnimationTarget() = default;
+    // SetSpotState: spot 1..64, state 0..200; it requests the redraw itself.
+    virtual void setSpotState(int spot, int state) = 0;
+    // RedrawFlag := "True".
+    virtual void requestRedraw() = 0;
+    // Web spot 1..4 shows its page again, unless web spots are not allowed or it shows Flash.
+    virtual void refreshWebSpot(int webSpot) = 0;
+    // Row 0..9 of the server directory; missing rows are empty.
+    virtual DirectoryRow directoryRow(int row) = 0;
 };
 
 struct SpotAnimationInputs {
@@ -40,11 +44,13 @@ struct SpotAnimationInputs {
     bool roomEditorShowing = false;
 };
 
+// SpotTimers and SpotDirections live here, the one table that state changes, room loading, the
+// editor's test button and the frame's step all use.
 class SpotAnimator {
 public:
-    explicit SpotAnimator(SpotAnimationHooks hooks = {});
+    explicit SpotAnimator(SpotAnimationTarget &target);
 
-    // Room loading and the editor's test button: timers -1, directions forward.
+    // Room loading and the editor's test button: timers 0, directions forward.
     void reset();
     void step(connection::RoomRec &room, const SpotAnimationInputs &in);
 
@@ -53,17 +59,15 @@ public:
     int direction(int spot) const { return m_directions[static_cast<std::size_t>(spot)]; }
     void setDirection(int spot, int d) { m_directions[static_cast<std::size_t>(spot)] = d; }
 
-    SpotAnimationHooks &hooks() { return m_hooks; }
-
 private:
-    void setState(connection::RoomRec &room, int spot, int state);
+    void setState(int spot, int state);
     void timed(connection::RoomRec &room, int spot, int state, int d);
     void loop(connection::RoomRec &room, int spot, int state, int d);
     void slide(connection::RoomRec &room, int spot, int state, int d);
     void webRefresh(connection::RoomRec &room, int spot, int d);
     void directory(connection::RoomRec &room, int spot);
 
-    SpotAnimationHooks m_hooks;
+    SpotAnimationTarget &m_target;
     std::array<int, connection::kSpotCount + 1> m_timers{};     // [1..64]
     std::array<int, connection::kSpotCount + 1> m_directions{}; // 1 forward, 0 backward
 };

@@ -3,7 +3,16 @@
 #include "room/spot_states.h"
 
 #include "common/app_dir.h"
+#include "common/chat_log.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_def_tags.h"
+#include "connection/room_view.h"
+#include "connection/session_state.h"
+#include "room/media_player.h"
+#include "room/room_windows.h"
+#include "room/spot_animation.h"
 
 #include <QFileInfo>
 
@@ -14,31 +23,29 @@ using connection::SpotByte;
 using connection::StateByte;
 using connection::StateWord;
 
-void SpotStates::chat(QByteArrayView text)
+SpotStates::SpotStates(connection::ClientContext &ctx, connection::RoomView &view, RoomMediaPlayer &player,
+                       SpotAnimator &animator, LinkTarget &links, const RoomWindows &windows)
+    : m_ctx(ctx), m_view(view), m_player(player), m_animator(animator), m_links(links), m_windows(windows)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
 }
 
 void SpotStates::change(SpotChange kind, int spot, int state)
 {
-    RoomRec *room = m_hooks.room;
-    if (!room || !RoomRec::validSpot(spot) || !RoomRec::validState(state))
+    if (!RoomRec::validSpot(spot) || !RoomRec::validState(state))
         return;
+    RoomRec *room = &m_ctx.room;
     const SpotStateRule &rule = kSpotStateRules[static_cast<std::size_t>(kind)];
     m_linkDepth = rule.increaseDepth ? m_linkDepth + 1 : 1;
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 
     const int spotKind = room->spotByte(spot, SpotByte::Kind);
-    const bool editor = m_hooks.roomEditorShowing && m_hooks.roomEditorShowing();
-    if (!editor && (!rule.urlOnlyForKind124 || spotKind == kKindUrlOnServer)) {
-        if (const auto u = room->stateUrlIndex(spot, state); u && m_hooks.dispatchUrl)
-            m_hooks.dispatchUrl(room->url(*u));
+    if (!m_windows.roomEditorShowing() && (!rule.urlOnlyForKind124 || spotKind == kKindUrlOnServer)) {
+        if (const auto u = room->stateUrlIndex(spot, state))
+            m_links.dispatchUrl(room->url(*u));
     }
     room->setSpotByte(spot, SpotByte::State, static_cast<std::uint8_t>(state));
     playMedium(spot, state, rule.extensionAnyCase);
-    spotTimer(spot) = 0;
+    m_animator.setTimer(spot, 0);
 
     // A link from a state to itself stops at the depth limit.
     if (spotKind != kKindNoChain && room->stateWord(spot, state, StateWord::Delay) == 0 && state != 0
@@ -52,36 +59,30 @@ void SpotStates::change(SpotChange kind, int spot, int state)
 
 void SpotStates::playMedium(int spot, int state, bool anyCase)
 {
-    const auto m = m_hooks.room->stateMediaIndex(spot, state);
+    const auto m = m_ctx.room.stateMediaIndex(spot, state);
     if (!m)
         return;
-    const QByteArray name = m_hooks.room->mediaName(*m);
+    const QByteArray name = m_ctx.room.mediaName(*m);
     const QByteArray ext = name.size() >= 4 ? name.last(4) : QByteArray();
     const QByteArray cmp = anyCase ? ext.toLower() : ext;
     const bool wav = cmp == ".wav", mid = cmp == ".mid";
     if (!wav && !mid)
         return;
-    const QString folder = m_hooks.mediaFolder ? m_hooks.mediaFolder() : QString();
-    const auto path = paths::pathInFolder(folder, QByteArrayView(name));
+    const auto path = paths::pathInFolder(connection::mediaFolderPath(m_ctx.session.serverName), QByteArrayView(name));
     if (!path) {
-        chat("Refused media file name: " + name);
+        m_ctx.chat.addChatLine("Refused media file name: " + name);
         return;
     }
     if (!QFileInfo(*path).isFile()) {
-        chat("Spot Media " + text::toWire(*path) + " not found");
+        m_ctx.chat.addChatLine("Spot Media " + text::toWire(*path) + " not found");
         return;
     }
-    if (wav) {
-        if (m_hooks.playWav)
-            m_hooks.playWav(*path);
-        if (m_hooks.media)
-            m_hooks.media->lastWavFile = *path;
-    } else {
-        if (m_hooks.playMidi)
-            m_hooks.playMidi(*path);
-        if (m_hooks.media)
-            m_hooks.media->currentMidiFile = *path;
-    }
+    if (!m_ctx.settings.checked(wav ? Setting::PlayWavs : Setting::PlayMidis))
+        return;
+    if (wav)
+        m_player.playWav(*path);
+    else
+        m_player.playMidi(*path);
 }
 
 } // namespace qo::room

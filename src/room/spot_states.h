@@ -4,17 +4,23 @@
 // one sequence and differ only in the rows of kSpotStateRules.
 #pragma once
 
-#include "common/chat_log.h"
-#include "connection/room_def_tags.h"
 #include "connection/room_record.h"
 
 #include <QByteArray>
-#include <QString>
+#include <QByteArrayView>
 
 #include <array>
-#include <functional>
+
+namespace qo::connection {
+struct ClientContext;
+class RoomView;
+} // namespace qo::connection
 
 namespace qo::room {
+
+class RoomMediaPlayer;
+class RoomWindows;
+class SpotAnimator;
 
 inline constexpr int kMaxSpotLinkDepth = 64;
 inline constexpr int kKindUrlOnServer = 124; // its URL is followed on server and linked changes
@@ -34,22 +40,18 @@ inline constexpr std::array<SpotStateRule, 3> kSpotStateRules{{
     {true, true, true},    // SetLinkedSpotState
 }};
 
-struct SpotStateHooks {
-    ChatLog *chat = nullptr;
-    connection::RoomRec *room = nullptr;
-    connection::RoomMediaState *media = nullptr;
-    std::function<QString()> mediaFolder;              // AppDir/Media/<MediaFolderName(ServerName)>
-    std::function<bool()> roomEditorShowing;
-    std::function<void(const QByteArray &link)> dispatchUrl;
-    std::function<void(const QString &path)> playWav;
-    std::function<void(const QString &path)> playMidi;
-    std::function<void()> requestRedraw;
+// Every link's first stop: server links change server, the rest go to the link dispatcher.
+class LinkTarget {
+public:
+    virtual ~LinkTarget() = default;
+    virtual void dispatchUrl(QByteArrayView link) = 0;
 };
 
 class SpotStates {
 public:
-    explicit SpotStates(SpotStateHooks hooks) : m_hooks(std::move(hooks)) {}
-    SpotStateHooks &hooks() { return m_hooks; }
+    // A state's medium plays while the settings' PlayWavs / PlayMidis box is ticked.
+    SpotStates(connection::ClientContext &ctx, connection::RoomView &view, RoomMediaPlayer &player,
+               SpotAnimator &animator, LinkTarget &links, const RoomWindows &windows);
 
     // Spot 1..64 and state 0..200; anything else is ignored.
     void setSpotState(int spot, int state) { change(SpotChange::Local, spot, state); }
@@ -57,17 +59,18 @@ public:
     void setLinkedSpotState(int spot, int state) { change(SpotChange::Linked, spot, state); }
 
     int linkDepth() const { return m_linkDepth; }
-    // SpotTimers 1..64: ticks since the spot's state began (the tick advances them).
-    int &spotTimer(int spot) { return m_spotTimers[static_cast<std::size_t>(std::clamp(spot, 0, 64))]; }
 
 private:
     void change(SpotChange kind, int spot, int state);
     void playMedium(int spot, int state, bool anyCase);
-    void chat(QByteArrayView text);
 
-    SpotStateHooks m_hooks;
+    connection::ClientContext &m_ctx;
+    connection::RoomView &m_view;
+    RoomMediaPlayer &m_player;
+    SpotAnimator &m_animator; // SpotTimers
+    LinkTarget &m_links;
+    const RoomWindows &m_windows;
     int m_linkDepth = 0;
-    std::array<int, 65> m_spotTimers{};
 };
 
 } // namespace qo::room

@@ -2,7 +2,13 @@
 // Web spot rules: permission, address completion, refusal and loading.
 #include "room/web_spots.h"
 
+#include "common/chat_log.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_record.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
 
 #include <algorithm>
 
@@ -43,30 +49,44 @@ bool isFlashAddress(QByteArrayView address)
     return address.size() >= 4 && address.last(4).toByteArray().toLower() == ".swf";
 }
 
-void WebSpots::chat(QByteArrayView text)
+WebSpots::WebSpots(connection::ClientContext &ctx, WebSpotView &view, WebAddressCheck &check,
+                   const ServerTrust &trust)
+    : m_ctx(ctx), m_view(view), m_check(check), m_trust(trust)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
 }
 
 WebSpotUser WebSpots::user() const
 {
-    return m_hooks.user ? m_hooks.user() : WebSpotUser{};
+    WebSpotUser u;
+    u.myName = m_ctx.session.myName;
+    u.serverName = m_ctx.session.serverName;
+    u.roomName = m_ctx.room.name();
+    // Before my arrival my name has no slot: I= stays empty.
+    connection::RoomUsers &users = m_ctx.users;
+    const int me = users.myUserIndex();
+    if (const connection::RoomUserRec *rec = me <= users.lastUserIndex() ? users.at(me) : nullptr)
+        u.ident3 = rec->ident3;
+    return u;
 }
 
 bool WebSpots::webSpotsAllowed() const
 {
-    return (m_hooks.enableWebSpots && m_hooks.enableWebSpots()) || (m_hooks.trustedServer && m_hooks.trustedServer());
+    return m_ctx.settings.checked(Setting::EnableWebSpots) || m_trust.trustedServer();
+}
+
+void WebSpots::setServerHost(QByteArrayView host)
+{
+    m_check.setServerHost(text::fromWire(host));
 }
 
 void WebSpots::load(int n, QByteArrayView address, bool flash)
 {
-    if (n < 1 || n > kWebSpots || !webSpotsAllowed() || !m_hooks.view || !m_hooks.check)
+    if (n < 1 || n > kWebSpots || !webSpotsAllowed())
         return;
     // A later load of the same spot wins over one still waiting for its host's look-up.
     const std::uint64_t ticket = ++m_tickets[static_cast<std::size_t>(n - 1)];
     const std::weak_ptr<int> alive = m_alive;
-    m_hooks.check->check(address, [this, alive, n, ticket, a = address.toByteArray(), flash](bool allowed) {
+    m_check.check(address, [this, alive, n, ticket, a = address.toByteArray(), flash](bool allowed) {
         // A refused address is dropped silently; the control keeps what it shows.
         if (!allowed || alive.expired() || m_tickets[static_cast<std::size_t>(n - 1)] != ticket || !webSpotsAllowed())
             return;
@@ -77,11 +97,12 @@ void WebSpots::load(int n, QByteArrayView address, bool flash)
 void WebSpots::show(int n, const QByteArray &address, bool flash)
 {
     const QUrl url(text::fromWire(address));
+    m_showsFlash[static_cast<std::size_t>(n - 1)] = flash;
     if (flash) {
-        if (auto error = m_hooks.view->loadFlash(n, url))
-            chat("Shockwave Error: " + text::toWire(*error));
+        if (auto error = m_view.loadFlash(n, url))
+            m_ctx.chat.addChatLine("Shockwave Error: " + text::toWire(*error));
     } else {
-        m_hooks.view->navigate(n, url);
+        m_view.navigate(n, url);
     }
 }
 
@@ -89,6 +110,19 @@ void WebSpots::forgetPending()
 {
     for (std::uint64_t &t : m_tickets)
         ++t;
+}
+
+void WebSpots::hideAll()
+{
+    forgetPending();
+    m_view.hideAll();
+}
+
+void WebSpots::refresh(int n)
+{
+    if (n < 1 || n > kWebSpots || !webSpotsAllowed() || m_showsFlash[static_cast<std::size_t>(n - 1)])
+        return;
+    m_view.reload(n);
 }
 
 void WebSpots::link(int n, QByteArrayView address)
@@ -99,22 +133,22 @@ void WebSpots::link(int n, QByteArrayView address)
 
 void WebSpots::activateBrowser(int n, int x, int y, int w, int h, QByteArrayView address)
 {
-    if (n < 1 || n > kWebSpots || !m_hooks.view || !webSpotsAllowed())
+    if (n < 1 || n > kWebSpots || !webSpotsAllowed())
         return;
     const QByteArray u = expandWebSpotUrl(address, user());
     const QRect rect(x, y, std::max(w, 1), std::max(h, 1));
     // The Flash test is made on the address as given, before the expansion.
     const bool flash = isFlashAddress(address);
     if (flash)
-        m_hooks.view->placeFlash(n, rect);
+        m_view.placeFlash(n, rect);
     else
-        m_hooks.view->placeBrowser(n, rect);
+        m_view.placeBrowser(n, rect);
     load(n, u, flash);
 }
 
 void WebSpots::roomWebSpot(int n, const QRect &rect, QByteArrayView address)
 {
-    if (n < 1 || n > kWebSpots || !m_hooks.view || !webSpotsAllowed())
+    if (n < 1 || n > kWebSpots || !webSpotsAllowed())
         return;
     ++m_tickets[static_cast<std::size_t>(n - 1)]; // the last room's page no longer arrives here
     const QByteArray u = expandWebSpotUrl(address, user());
@@ -122,9 +156,9 @@ void WebSpots::roomWebSpot(int n, const QRect &rect, QByteArrayView address)
     if (flash && isLocalAddressText(u))
         return;
     if (flash)
-        m_hooks.view->placeFlash(n, rect);
+        m_view.placeFlash(n, rect);
     else
-        m_hooks.view->placeBrowser(n, rect);
+        m_view.placeBrowser(n, rect);
     if (!u.isEmpty())
         load(n, u, flash);
 }

@@ -4,7 +4,6 @@
 // stand-ins are placed and loaded. The views sit behind WebSpotView; this file holds the rules.
 #pragma once
 
-#include "common/chat_log.h"
 #include "room/web_address_check.h"
 
 #include <QByteArray>
@@ -15,9 +14,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
+
+namespace qo::connection {
+struct ClientContext;
+}
 
 namespace qo::room {
 
@@ -34,6 +36,17 @@ public:
     virtual void placeFlash(int n, const QRect &rect) = 0;
     // Loads and plays a movie; the error text when it cannot.
     virtual std::optional<QString> loadFlash(int n, const QUrl &url) = 0;
+    // The page browser n shows, loaded again; nothing before it showed one.
+    virtual void reload(int n) = 0;
+    // All eight controls out of view (-1900, -1900, 1 x 1).
+    virtual void hideAll() = 0;
+};
+
+// The connect window's TrustedServer box: the trust flag of the favourite connected to.
+class ServerTrust {
+public:
+    virtual ~ServerTrust() = default;
+    virtual bool trustedServer() const = 0;
 };
 
 // EncodeWebParam: a blank becomes "%20"; "[", "\", "]", "|" and bytes outside blank..'~' become
@@ -54,17 +67,15 @@ bool isFlashAddress(QByteArrayView address); // ends in ".swf", any case
 
 class WebSpots {
 public:
-    struct Hooks {
-        ChatLog *chat = nullptr;
-        WebSpotView *view = nullptr;
-        WebAddressCheck *check = nullptr; // refuses local and private addresses; none refuses all
-        std::function<bool()> enableWebSpots; // EnableWebSpots
-        std::function<bool()> trustedServer;  // TrustedServer
-        std::function<WebSpotUser()> user;
-    };
-    explicit WebSpots(Hooks hooks) : m_hooks(std::move(hooks)) {}
+    // Every address passes `check`, which refuses local and private addresses.
+    WebSpots(connection::ClientContext &ctx, WebSpotView &view, WebAddressCheck &check, const ServerTrust &trust);
 
+    // WebSpotsAllowed: the EnableWebSpots setting or the TrustedServer box.
     bool webSpotsAllowed() const;
+    // The connected server's own host: its private addresses pass the check. Set per room load.
+    void setServerHost(QByteArrayView host);
+    // What ExpandWebSpotURL fills in: my name, the server's, the room's, my slot's Ident3.
+    WebSpotUser user() const;
 
     // Loading web spot n with an address already expanded; `flash` decides the control. A host
     // name that is not known yet is looked up first; the window goes on meanwhile.
@@ -79,14 +90,21 @@ public:
     void roomWebSpot(int n, const QRect &rect, QByteArrayView address);
     // A room without web spots: loads still waiting for a host name's look-up are dropped.
     void forgetPending();
+    // forgetPending, and every control out of view.
+    void hideAll();
+    // The spot animation's refresh of web spot n: its page loaded again while web spots are
+    // allowed; a spot that shows Flash is left alone.
+    void refresh(int n);
 
 private:
-    void chat(QByteArrayView text);
-    WebSpotUser user() const;
     void show(int n, const QByteArray &address, bool flash);
 
-    Hooks m_hooks;
+    connection::ClientContext &m_ctx;
+    WebSpotView &m_view;
+    WebAddressCheck &m_check;
+    const ServerTrust &m_trust;
     std::array<std::uint64_t, kWebSpots> m_tickets{}; // +1 per load of the spot
+    std::array<bool, kWebSpots> m_showsFlash{};       // what the spot showed last
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // look-ups outliving the spots do nothing
 };
 

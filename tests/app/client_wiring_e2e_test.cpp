@@ -8,6 +8,8 @@
 #include "http_media_server.h"
 #include "running_client.h"
 
+#include "app/link_router.h"
+#include "room/http_downloads.h"
 #include "room/media_player.h"
 
 #include "connection/room_record.h"
@@ -29,10 +31,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -117,6 +119,10 @@ TEST(ClientWiring, LoadsARoomShowsItsBackgroundAndSendsASpotClick)
     auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(200, 30, 40); }));
+    // The caption names the server and the room behind the main window's own prefix.
+    EXPECT_EQ(c.windows->form1()->windowTitle(),
+              QString::fromLatin1(c.client->parts().shell.captionPrefix + "Loopback Test Server - The Hall"));
+    EXPECT_FALSE(c.windows->form1()->viewAvsButton()->isVisible()); // no prop room
     // A room without a movie: the log window's sounds panel is 92 pixels high.
     auto *logForm = qobject_cast<tools::ui::LogForm *>(c.windows->logForm());
     ASSERT_NE(logForm, nullptr);
@@ -175,7 +181,7 @@ QLabel *flashSpot(shell::ui::ClientWindows &windows)
 } // namespace
 
 // Enters a room that is not cached and then the same room from the cache; the arrival sound the
-// media server does not have leaves no file and is asked for once more; a label link and a room
+// media server does not have leaves no file and is asked for once only; a label link and a room
 // link in the chat log are followed; the web spot shows only once the server is trusted.
 TEST(ClientWiring, EntersUncachedAndCachedRoomsAndFollowsLabelAndLogLinks)
 {
@@ -201,13 +207,18 @@ TEST(ClientWiring, EntersUncachedAndCachedRoomsAndFollowsLabelAndLogLinks)
     sendRoom8(server);
     ASSERT_TRUE(sent(server, "[REQUESTRMD]room8"));
     EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(20, 120, 40); }));
-    // The missing sound: one failed fetch, one re-request by the main tick, no file either time.
-    EXPECT_TRUE(waitUntil([&] { return requestsOf(media, "/gone.wav") == 2; }));
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(requestsOf(media, "/gone.wav"), 2);
+    // The missing sound: the media server answers 404, which leaves no file and is not asked again
+    // by the main tick's re-request, however many ticks run.
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("Error getting : gone.wav = [")); }));
+    EXPECT_EQ(requestsOf(media, "/gone.wav"), 1);
+    int ticks = 0;
+    QObject::connect(windows.form1(), &shell::ui::Form1::tick, windows.form1(), [&ticks] { ++ticks; });
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    c.roundTrip();
+    EXPECT_EQ(c.client->parts().downloads->inFlight(), 0);
+    EXPECT_EQ(requestsOf(media, "/gone.wav"), 1);
+    EXPECT_FALSE(c.logged(QStringLiteral("Re Requesting : gone.wav")));
     EXPECT_FALSE(QFileInfo::exists(c.dir.file("Media/Loopback_Test_Server/gone.wav")));
-    EXPECT_TRUE(c.log->toPlainText().contains(QStringLiteral("Error getting : gone.wav = [")));
     EXPECT_EQ(flashSpot(windows), nullptr); // not allowed: nothing shown
 
     // The label's box holds its text; a click inside follows its link.
@@ -274,4 +285,84 @@ TEST(ClientWiring, RoomMoviePlaysInMovieImage)
     c.client->parts().player->stopRoomVideo();
     EXPECT_EQ(image->x(), -1800);
     EXPECT_FALSE(image->isVisible());
+}
+
+namespace {
+
+// A spot line: spot n's fields after the UID, then state `state` with its fields, every other
+// state zero. Fields per state: target, URL, value, delay, medium, picture, AV, X, Y, Z.
+QByteArray spotLine(const QByteArray &uid, int defaultState, int state, const QByteArray &stateFields)
+{
+    QByteArray line = uid + "|N|0|0|10|10|" + QByteArray::number(defaultState) + "|0|0|0|0|0|0|0|0|0|";
+    for (int s = 0; s <= 200; ++s)
+        line += s == state ? stateFields : "0|0|0|0|0|0|0|0|0|0|";
+    return line;
+}
+
+} // namespace
+
+// A timed spot of the room: spot 1 starts in state 1, whose delay of 5 frames then sets spot 2 to
+// state 3, whose link writes to the chat log. The frame's animation counts from the room load
+// and changes the state through the room's spot states, which follow the link.
+TEST(ClientWiring, TimedSpotOfALoadedRoomFollowsItsLink)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QByteArray head = "room5||5||0|0|300|300|0|0|24|";
+    for (int w = 1; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNN|Owner|opw|upw||Clock Tower";
+    c.server.inject(" ", "[RMUL START]", head);
+    c.server.inject(" ", "[RMULBIT003]", "room5|log:the clock struck|");
+    c.server.inject(" ", "[RMULBIT011]", spotLine("room5", 1, 1, "2|0|3|5|0|0|0|0|0|0|"));
+    c.server.inject(" ", "[RMULBIT012]", spotLine("room5", 0, 3, "0|1|0|0|0|0|0|0|0|0|"));
+    c.server.inject(" ", "[RMULBITEND]", "room5");
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("the clock struck")); }));
+    EXPECT_EQ(c.client->room().spotByte(2, connection::SpotByte::State), 3);
+}
+
+// "wo:" links open their tool windows, from every link's first stop and from a room label; the
+// user and room lists are asked for as well.
+TEST(ClientWiring, ToolWindowLinksOpenTheirWindows)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    shell::ui::ClientWindows &windows = *c.windows;
+    const std::pair<char, const char *> letters[] = {
+        {'c', "ConnectForm"}, {'s', "vseditor"}, {'i', "AVImporterForm"}, {'a', "AVEditorForm"}, {'o', "SetupForm"},
+        {'p', "PropsForm"},  {'l', "LogForm"},  {'u', "UserListForm"},   {'r', "RoomListForm"}};
+    for (const auto &[letter, name] : letters) {
+        SCOPED_TRACE(name);
+        QWidget *w = windows.window(name);
+        ASSERT_NE(w, nullptr);
+        if (w->isWindow())
+            w->hide();
+        c.client->parts().links->dispatchUrl(QByteArray("wo:") + letter);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_TRUE(sent(c.server, "[LIST USERS]"));
+    EXPECT_TRUE(sent(c.server, "[LIST ROOMS]"));
+
+    // A label of the room whose link opens the user list.
+    windows.window("UserListForm")->hide();
+    QByteArray head = "room6||6||0|0|300|300|0|0|24|";
+    for (int w = 1; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNN|Owner|opw|upw||Lists";
+    c.server.inject(" ", "[RMUL START]", head);
+    c.server.inject(" ", "[RMULBIT003]", "room6|WO:U|");
+    c.server.inject(" ", "[RMULBIT004]", "room6|Who is here|Y|1|400|400|0|8|255|255|255|255|");
+    c.server.inject(" ", "[RMULBITEND]", "room6");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(c.dir.file("Cache/room6.qor")); }));
+    c.roundTrip();
+    auto *view = windows.form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    ASSERT_NE(view, nullptr);
+    const auto before = c.server.received().size();
+    click(view, QPoint(403, 404));
+    EXPECT_TRUE(waitUntil([&] { return windows.window("UserListForm")->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto all = c.server.received();
+        return std::any_of(all.begin() + before, all.end(),
+                           [](const test::TestServer::Received &r) { return r.line.contains("[LIST USERS]"); });
+    }));
 }

@@ -7,7 +7,9 @@
 #include "running_client.h"
 
 #include "connection/room_change.h"
-#include "support/fakes/context_fixture.h"
+#include "room/room_family.h"
+#include "shell/chat_log_writer.h"
+#include "support/fakes/recording_own_avatar.h"
 
 #include "room/link_dispatcher.h"
 #include "room/mouse_input.h"
@@ -195,53 +197,55 @@ TEST(RoomScriptE2e, EachEntryFetchesTheScriptAfreshAndARoomWithoutOneRunsArriveR
     EXPECT_EQ(media.requests.count("/Tower.pas"), 2);
 }
 
-// The script room view on its own: GotoRoomNumber is the short room change (my AV kept, media
-// off, out and into the room by number), the pointer is read where the view keeps it, and a
-// view without its parts does nothing.
-TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndMissingPartsDoNothing)
+// The script room view on its own, over the room family: GotoRoomNumber is the short room change
+// (my AV kept, media off, out and into the room by number), the pointer and the escape key are
+// read where the view keeps them, AV macros stay in 1..10, and the plain log line reaches the log.
+TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndReadsWhereTheStateIs)
 {
-    test::ContextFixture f;
-    connection::RoomChange change(f.ctx, f.media, f.view);
-    room::LinkHooks kh;
-    kh.sender = &f.sender;
-    kh.session = &f.session;
-    kh.users = &f.users;
-    kh.room = &f.room;
-    room::LinkDispatcher links(std::move(kh), change);
-    test::RecordingSender &sender = f.sender;
+    room::test::RoomFamily f;
+    test::RecordingOwnAvatar own;
+    struct Sink : shell::ChatLogSink, shell::ChatLogHost {
+        void appendLogLine(const shell::LogLine &line) override { lines.append(line.spans.value(0).text); }
+        void scrollLogToEnd() override { ++scrolls; }
+        shell::ChatLogSink *logWindow() override { return this; }
+        bool closing() const override { return false; }
+        void debugCopy(const QByteArray &) override {}
+        QList<shell::FriendColour> friendColours() override { return {}; }
+        QStringList mp3Folders() override { return {}; }
+        void playSong(const QString &) override {}
+        bool sendRoomSpeech(const QByteArray &) override { return false; }
+        QByteArrayList lines;
+        int scrolls = 0;
+    } sink;
+    SettingsStore settings;
+    shell::ChatLogWriter chat(settings, sink);
     room::PointerState pointer;
     pointer.mouseX = 12;
     pointer.mouseY = 34;
-    QByteArrayList plain;
 
-    app::ScriptRoomView::Parts parts;
-    parts.links = &links;
-    parts.pointer = &pointer;
-    parts.appendPlainLogLine = [&](const QByteArray &text) { plain.append(text); };
-    app::ScriptRoomView view(std::move(parts));
+    app::ScriptRoomView view(f.spots, f.links, f.output, f.webSpots, f.frame, pointer, own, f.local, chat);
     view.gotoRoomNumber(9);
-    EXPECT_EQ(sender.taken(), (QByteArrayList{"[LEFT ROOM ]", "[ENTER ROOM]9"}));
+    EXPECT_EQ(f.sender.taken(), (QByteArrayList{"[LEFT ROOM ]", "[ENTER ROOM]9"}));
     // Media stopped before the leave and again by the view's reset.
     EXPECT_EQ(f.media.calls, (QStringList{"stop room media", "stop room media"}));
     EXPECT_EQ(f.view.calls.count("clear view"), 1);
     EXPECT_EQ(view.mouseX(), 12);
     EXPECT_EQ(view.mouseY(), 34);
+    EXPECT_FALSE(view.escapePressed());
+    f.local.escapePressed = true;
+    EXPECT_TRUE(view.escapePressed());
+    view.wearAvMacroSlot(11);
+    view.wearAvMacroSlot(3);
+    view.sendAvChange();
+    EXPECT_EQ(own.calls, (QByteArrayList{"wear 3", "announce"}));
+    view.stopMidi();
+    view.stopWav();
+    EXPECT_EQ(f.output.played, (QStringList{"stop mid", "stop wav"}));
+    view.setSpotState(2, 5);
+    EXPECT_EQ(f.room.spotByte(2, connection::SpotByte::State), 5);
+    view.stopVideo();
+    EXPECT_EQ(f.tick.videoStopCountdown, 0);
     view.appendPlainLogLine("line");
-    EXPECT_EQ(plain, QByteArrayList{"line"});
-
-    app::ScriptRoomView empty({});
-    empty.setSpotState(1, 2);
-    empty.dispatchUrl("rm:Lobby");
-    empty.gotoRoomNumber(3);
-    empty.activateBrowser(1, 0, 0, 1, 1, "http://example.org/");
-    empty.stopVideo();
-    empty.stopMidi();
-    empty.stopWav();
-    empty.wearAvMacroSlot(1);
-    empty.sendAvChange();
-    empty.requestRedraw();
-    empty.appendPlainLogLine("nowhere");
-    EXPECT_EQ(empty.mouseX(), 0);
-    EXPECT_FALSE(empty.escapePressed());
-    EXPECT_TRUE(sender.taken().isEmpty());
+    EXPECT_EQ(sink.lines, QByteArrayList{"line"});
+    EXPECT_EQ(sink.scrolls, 1);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/room_def_tags.h"
 
-#include "support/fakes/recording_sender.h"
+#include "connection/paced_schedule.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
@@ -17,53 +19,79 @@ using qo::test::TestServer;
 
 namespace {
 
+// What the tags set off, noted.
+struct Actions : RoomDefActions {
+    void loadRoom() override { ++loads; }
+    void setSpotStateFromServer(int s, int v) override { serverStates.append({s, v}); }
+    void setSpotsLocally(QByteArrayView list) override { lists.append("spots " + list.toByteArray()); }
+    void setSpotDelaysLocally(QByteArrayView list) override { lists.append("delays " + list.toByteArray()); }
+    void clearUserSprite(int n, QByteArrayView user) override
+    {
+        lists.append("clear " + QByteArray::number(n) + " " + user.toByteArray());
+    }
+    void clearUserSprites(QByteArrayView user) override { lists.append("clear all " + user.toByteArray()); }
+    void fillRoomEditor(const RoomEditFields &f) override { edit = f; }
+    void placeLockIcons(LockIconPlaces p) override { icons.push_back(p); }
+
+    int loads = 0;
+    QList<std::pair<int, int>> serverStates;
+    QByteArrayList lists;
+    RoomEditFields edit;
+    std::vector<LockIconPlaces> icons;
+};
+
+struct Transfers : TransferDisplay {
+    void setGauge(int, bool) override {}
+    void setGaugeMaximum(int) override {}
+    void setStatus(const QByteArray &text) override { status.append(text); }
+    QList<QByteArray> status;
+};
+
+// The room media's calls as the tests read them: "wav <file>", "mid <file>", "wav|mid <requested>".
 struct Fixture {
     qo::test::TempAppDir dir;
-    SessionState session;
-    RecordingChatLog chat;
-    RecordingSender sender;
-    RoomUsers users;
-    RoomLocalState local;
-    RoomRec room;
+    qo::test::ContextFixture c;
+    qo::test::ScriptedPrompts prompts;
+    Actions actions;
+    Transfers transfers;
     RoomMediaState media;
-    SoundSettings sounds;
-    int loads = 0, redraws = 0;
-    QList<QByteArray> status, requested, played, asked;
-    QList<std::pair<int, int>> serverStates;
-    std::vector<LockIconPlaces> icons;
-    std::vector<std::pair<int, std::function<void()>>> timers;
-    bool answer = false;
-    qo::SettingsStore store;
-    LineDispatcher dispatcher{session, users, chat, store};
-    std::unique_ptr<RoomDefTags> tags;
+    SessionState &session = c.session;
+    RoomUsers &users = c.users;
+    RoomLocalState &local = c.local;
+    RoomRec &room = c.room;
+    qo::test::RecordingSender &sender = c.sender;
+    qo::test::RecordingChatLog &chat = c.chat;
+    qo::SettingsStore &settings = c.settings;
+    qo::test::ManualTimers &timers = c.timers;
+    int &loads = actions.loads;
+    QList<std::pair<int, int>> &serverStates = actions.serverStates;
+    std::vector<LockIconPlaces> &icons = actions.icons;
+    QList<QByteArray> &status = transfers.status;
+    LineDispatcher dispatcher{c.ctx};
+    RoomDefTags tags{c.ctx, media, c.media, c.view, prompts, transfers, actions};
 
     Fixture()
     {
         session.serverName = "My Server #1";
-        RoomDefHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.users = &users;
-        h.local = &local;
-        h.room = &room;
-        h.media = &media;
-        h.cacheFolder = dir.file("Cache");
-        h.appDir = dir.path();
-        h.after = [this](int ms, std::function<void()> fn) { timers.emplace_back(ms, std::move(fn)); };
-        h.loadRoom = [this] { ++loads; };
-        h.requestRedraw = [this] { ++redraws; };
-        h.transferStatus = [this](const QByteArray &t) { status.append(t); };
-        h.setSpotStateFromServer = [this](int s, int v) { serverStates.append({s, v}); };
-        h.placeLockIcons = [this](LockIconPlaces p) { icons.push_back(p); };
-        h.soundSettings = [this] { return sounds; };
-        h.playWav = [this](const QString &p) { played.append("wav " + QFileInfo(p).fileName().toLatin1()); };
-        h.playMidi = [this](const QString &p) { played.append("mid " + QFileInfo(p).fileName().toLatin1()); };
-        h.requestMedia = [this](const QByteArray &f, MediaKind k) {
-            requested.append((k == MediaKind::Midi ? "mid " : "wav ") + f);
-        };
-        h.askYesNo = [this](const QString &q) { asked.append(q.toLatin1()); return answer; };
-        tags = std::make_unique<RoomDefTags>(session, h);
-        tags->install(dispatcher);
+        tags.install(dispatcher);
+    }
+    int redraws() const { return c.view.redraws; }
+    // What was played: "wav <file>" and "mid <file>".
+    QStringList played() const
+    {
+        QStringList out;
+        for (const QString &call : c.media.calls)
+            if (call.startsWith("wav ") || call.startsWith("mid "))
+                out.append(call);
+        return out;
+    }
+    QStringList requested() const
+    {
+        QStringList out;
+        for (const QString &call : c.media.calls)
+            if (call.startsWith("request "))
+                out.append(call.mid(8));
+        return out;
     }
     void line(const QByteArray &from, const QByteArray &tag, const QByteArray &payload = {})
     {
@@ -241,7 +269,7 @@ TEST(RoomDefParts, SpotTagDigitsAreSpotPlusTen)
             EXPECT_EQ(r.stateWord(c.spot, 0, StateWord::Target), 11);
             EXPECT_EQ(r.stateCoord(c.spot, 5, StateCoord::ImageX), -6);
             EXPECT_EQ(r.stateCoord(c.spot, 200, StateCoord::ImageZ), 99);
-            EXPECT_GE(f.redraws, 1);
+            EXPECT_GE(f.redraws(), 1);
         }
     }
 }
@@ -271,10 +299,10 @@ TEST(RoomDefEnd, WritesWholeRecordLoadsAndHoldsTheNextLine)
     EXPECT_EQ(info.size(), RoomRec::kSize);
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_EQ(f.loads, 1);
-    ASSERT_EQ(f.timers.size(), 1u);
-    EXPECT_EQ(f.timers[0].first, 200);
+    ASSERT_EQ(f.timers.pending(), 1u);
+    f.timers.advance(199);
     EXPECT_FALSE(held.expired());
-    f.timers.clear();
+    f.timers.advance(1);
     EXPECT_TRUE(held.expired());
     auto back = readRoomCache("room7", nullptr, f.dir.file("Cache"));
     ASSERT_TRUE(back);
@@ -330,7 +358,7 @@ TEST(RoomDefState, SpotStateRange)
         Fixture f;
         f.line(" ", "[SPOT STATE]", c.payload);
         EXPECT_EQ(f.serverStates.size(), c.applied ? 1 : 0);
-        EXPECT_EQ(f.redraws, 1);
+        EXPECT_EQ(f.redraws(), 1);
     }
 }
 
@@ -408,27 +436,29 @@ TEST(RoomDefState, RoomSprites)
     EXPECT_EQ(f.local.sprites.entries[256].inUse, 0);
 }
 
+// Every line places the icons; the window hears of a change of place only.
 TEST(RoomDefLock, IconsOnEveryLineAndTheLockSound)
 {
     Fixture f;
-    f.sounds.playWavs = false;
+    f.settings.setChecked(qo::Setting::PlayWavs, false);
     f.line("Bob", "[RMISLOCKED]");
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"Bob has locked the room."});
-    ASSERT_FALSE(f.icons.empty());
+    ASSERT_EQ(f.icons.size(), 1u);
     EXPECT_EQ(f.icons.back(), (LockIconPlaces{387, -20}));
     f.line(" ", "[PING      ]");
-    EXPECT_EQ(f.icons.size(), 2u);
+    EXPECT_EQ(f.icons.size(), 1u);
     f.line("Bob", "[RMUNLOCKED]");
     EXPECT_EQ(f.icons.back(), (LockIconPlaces{-20, -20})); // not lockable
     f.room.setFlag(RoomFlag::Lockable, true);
     f.line(" ", "[PING      ]");
     EXPECT_EQ(f.icons.back(), (LockIconPlaces{-20, 387}));
+    EXPECT_EQ(f.icons.size(), 3u);
 
-    f.sounds.playWavs = true;
+    f.settings.setChecked(qo::Setting::PlayWavs, true);
     f.dir.write("Sounds/lock.wav", "RIFF");
     f.line("Bob", "[RMISLOCKED]");
     EXPECT_TRUE(f.chat.lines.contains("      Bob: ;PLAYWAV lock.wav"));
-    EXPECT_EQ(f.played, QList<QByteArray>{"wav lock.wav"});
+    EXPECT_EQ(f.played(), QStringList{"wav lock.wav"});
 }
 
 TEST(RoomDefSound, LookupAskAndDownload)
@@ -436,68 +466,87 @@ TEST(RoomDefSound, LookupAskAndDownload)
     Fixture f;
     f.dir.write("Media/My_Server__1/Ding.WAV", "RIFF");
     f.line(" ", "[PLAY SOUND]", "ding.wav"); // found without regard to case
-    EXPECT_EQ(f.played, QList<QByteArray>{"wav Ding.WAV"});
+    EXPECT_EQ(f.played(), QStringList{"wav Ding.WAV"});
     EXPECT_TRUE(f.media.lastWavFile.endsWith("Ding.WAV"));
 
     f.line(" ", "[PLAY SOUND]", "../Qo.ini");
-    EXPECT_EQ(f.played.size(), 1);
-    EXPECT_TRUE(f.requested.isEmpty());
+    EXPECT_EQ(f.played().size(), 1);
+    EXPECT_TRUE(f.requested().isEmpty());
     EXPECT_TRUE(f.chat.lines.back().startsWith("Refused"));
 
     // Ask and download both ticked: the answer decides.
-    f.answer = false;
+    f.settings.setChecked(qo::Setting::DLWavs, true);
+    f.prompts.yesNo = {false, true};
     f.line(" ", "[PLAY SOUND]", "new.wav");
-    EXPECT_EQ(f.asked, QList<QByteArray>{"Do you want to download new.wav?"});
-    EXPECT_TRUE(f.requested.isEmpty());
-    f.answer = true;
+    EXPECT_EQ(f.prompts.asked, QStringList{"Do you want to download new.wav?"});
+    EXPECT_TRUE(f.requested().isEmpty());
     f.line(" ", "[PLAY SOUND]", "new.wav");
-    EXPECT_EQ(f.requested, QList<QByteArray>{"wav new.wav"});
+    EXPECT_EQ(f.requested(), QStringList{"new.wav"});
     EXPECT_EQ(f.media.pendingWavFile, "new.wav");
     EXPECT_TRUE(f.chat.lines.contains("Requesting sound: new.wav"));
 
     // Without the question, the download box alone decides.
-    f.sounds.askDlMidis = false;
+    f.settings.setChecked(qo::Setting::AskDLMidis, false);
+    f.settings.setChecked(qo::Setting::DLMidis, true);
     f.line(" ", "[PLAY MIDI ]", "tune.mid");
-    EXPECT_EQ(f.requested.back(), "mid tune.mid");
+    EXPECT_EQ(f.requested().back(), "tune.mid");
     EXPECT_EQ(f.media.pendingMidiFile, "tune.mid");
-    f.sounds.dlMidis = false;
-    f.requested.clear();
+    f.settings.setChecked(qo::Setting::DLMidis, false);
+    f.c.media.calls.clear();
     f.line(" ", "[PLAY MIDI ]", "tune2.mid");
-    EXPECT_TRUE(f.requested.isEmpty());
+    EXPECT_TRUE(f.requested().isEmpty());
 }
+
+// The user changed rooms while the question was open: the answer is dropped.
+struct MovingPrompts : qo::test::ScriptedPrompts {
+    explicit MovingPrompts(RoomRec &r) : room(r) {}
+    bool askYesNo(const QString &) override
+    {
+        room.setUid("b");
+        return true;
+    }
+    RoomRec &room;
+};
 
 TEST(RoomDefSound, QuestionAcrossARoomChangeIsDropped)
 {
     Fixture f;
+    MovingPrompts prompts(f.room);
+    RoomDefTags tags(f.c.ctx, f.media, f.c.media, f.c.view, prompts, f.transfers, f.actions);
+    LineDispatcher dispatcher{f.c.ctx};
+    tags.install(dispatcher);
     f.room.setUid("a");
-    f.tags->hooks().askYesNo = [&f](const QString &) {
-        f.room.setUid("b"); // the user changed rooms while the question was open
-        return true;
-    };
-    f.line(" ", "[PLAY SOUND]", "x.wav");
-    EXPECT_TRUE(f.requested.isEmpty());
+    dispatcher.processServerLine(TestServer::frame(" ", "[PLAY SOUND]", "x.wav"));
+    EXPECT_TRUE(f.requested().isEmpty());
 }
 
 TEST(RoomDefSound, MidiStopsTheOneBefore)
 {
     Fixture f;
-    int stops = 0;
-    f.tags->hooks().stopMidi = [&stops] { ++stops; };
     f.dir.write("Media/My_Server__1/a.mid", "MThd");
     f.line(" ", "[PLAY MIDI ]", "a.mid");
-    EXPECT_EQ(stops, 0);
+    EXPECT_FALSE(f.c.media.calls.contains("stop mid"));
     f.line(" ", "[PLAY MIDI ]", "a.mid");
-    EXPECT_EQ(stops, 1);
-    EXPECT_EQ(f.played.size(), 2);
+    EXPECT_EQ(f.c.media.calls, (QStringList{"mid a.mid", "stop mid", "mid a.mid"}));
     EXPECT_TRUE(f.media.currentMidiFile.endsWith("a.mid"));
+}
+
+TEST(RoomDefMisc, ListsSpritesAndTheRoomEditor)
+{
+    Fixture f;
+    f.enter("Ann");
+    f.line(" ", "[SET SPOTS ]", "1,2|3,4|");
+    f.line(" ", "[SETSPTDLAS]", "1,50|");
+    f.line("Ann", "[CLEARBLOBS]");
+    EXPECT_EQ(f.actions.lists, (QByteArrayList{"spots 1,2|3,4|", "delays 1,50|", "clear all Ann"}));
+    EXPECT_EQ(f.redraws(), 3);
 }
 
 TEST(RoomDefMisc, RoomEditFieldsAndMediaFolderName)
 {
     Fixture f;
-    RoomEditFields got;
-    f.tags->hooks().roomEditFields = [&got](const RoomEditFields &e) { got = e; };
     f.line(" ", "[ROOM EDIT ]", "up|op||own|||Big Hall");
+    const RoomEditFields &got = f.actions.edit;
     EXPECT_EQ(got.userPassword, "up");
     EXPECT_EQ(got.ownerPassword, "op");
     EXPECT_EQ(got.owner, "own");

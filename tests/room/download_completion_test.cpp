@@ -2,9 +2,7 @@
 #include "room/download_completion.h"
 
 #include "avatars/record_file.h"
-#include "room/room_loader.h"
-#include "support/fakes/recording_sender.h"
-#include "support/temp_app_dir.h"
+#include "room_family.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -26,44 +24,11 @@ QByteArray png(QSize size, QRgb colour)
     return out;
 }
 
-struct Fixture {
-    qo::test::TempAppDir dir;
-    qo::test::RecordingChatLog chat;
-    RoomRec room;
-    RoomUsers users;
-    RoomMediaState media;
-    RoomPictures pictures;
-    QStringList played;
-    QImage preview;
-    bool upgradeCleared = false;
-    std::unique_ptr<RoomLoader> loader;
-    std::unique_ptr<DownloadCompletion> completion;
+struct Fixture : test::RoomFamily {
+    QStringList &played = output.played;
 
-    Fixture()
-    {
-        RoomLoaderHooks lh;
-        lh.chat = &chat;
-        lh.room = &room;
-        lh.pictures = &pictures;
-        lh.appDir = dir.path();
-        lh.serverName = [] { return QByteArray("Srv"); };
-        loader = std::make_unique<RoomLoader>(lh);
-        DownloadCompletionHooks h;
-        h.chat = &chat;
-        h.room = &room;
-        h.users = &users;
-        h.media = &media;
-        h.loader = loader.get();
-        h.appDir = dir.path();
-        h.playWav = [this](const QString &p) { played.append("wav " + QFileInfo(p).fileName()); };
-        h.playMidi = [this](const QString &p) { played.append("mid " + QFileInfo(p).fileName()); };
-        h.roomImage = [this] { return &pictures.roomImage; };
-        h.profilePropId = [] { return QByteArray("prop1"); };
-        h.showPropPreview = [this](const QImage &i) { preview = i; };
-        h.clearUpgradeUrl = [this] { upgradeCleared = true; };
-        completion = std::make_unique<DownloadCompletion>(h);
-    }
-    HttpDownloads::Completed file(const QByteArray &name, const QByteArray &bytes, DownloadKind kind = DownloadKind::Media)
+    Fixture() { windows.profileProp = "prop1"; }
+    CompletedDownload file(const QByteArray &name, const QByteArray &bytes, DownloadKind kind = DownloadKind::Media)
     {
         const QString rel = kind == DownloadKind::PropPicture ? "Cache/" + QString(name) : "Media/Srv/" + QString(name);
         dir.write(rel, bytes);
@@ -77,7 +42,7 @@ TEST(DownloadCompletion, OneFileMatchesSeveralSteps)
     f.room.setImage("room1.jpg");
     f.room.setImageName(3, "ROOM1.JPG");
     f.room.setImageName(9, "room1.jpg");
-    f.completion->done(f.file("Room1.JPG", png({30, 20}, 0xFF112233)));
+    f.completion.done(f.file("Room1.JPG", png({30, 20}, 0xFF112233)));
     EXPECT_EQ(f.pictures.roomImage.size(), QSize(30, 20));
     EXPECT_EQ(f.pictures.spotImages[3].size(), QSize(30, 20));
     EXPECT_EQ(f.pictures.spotImages[9].size(), QSize(30, 20));
@@ -87,16 +52,16 @@ TEST(DownloadCompletion, OneFileMatchesSeveralSteps)
 TEST(DownloadCompletion, SoundsPendingAndArrival)
 {
     Fixture f;
-    f.media.pendingWavFile = "Ding.wav";
+    f.mediaState.pendingWavFile = "Ding.wav";
     f.room.setEnterSound(" ding.WAV ");
-    f.completion->done(f.file("ding.wav", "RIFF"));
+    f.completion.done(f.file("ding.wav", "RIFF"));
     EXPECT_EQ(f.played, (QStringList{"wav ding.wav", "wav ding.wav"})); // waiting sound, then arrival
     f.played.clear();
     f.room.setEnterSound("song.mp3");
-    f.completion->done(f.file("song.mp3", "ID3"));
+    f.completion.done(f.file("song.mp3", "ID3"));
     EXPECT_TRUE(f.played.isEmpty()); // only ".mid" is MIDI
     f.room.setEnterSound("t.mid");
-    f.completion->done(f.file("t.mid", "MThd"));
+    f.completion.done(f.file("t.mid", "MThd"));
     EXPECT_EQ(f.played, QStringList{"mid t.mid"});
 }
 
@@ -106,7 +71,7 @@ TEST(DownloadCompletion, FailedDownloadRunsNoStep)
     f.room.setImage("a.png");
     auto c = f.file("a.png", png({4, 4}, 0xFFFFFFFF));
     c.ok = false;
-    f.completion->done(c);
+    f.completion.done(c);
     EXPECT_TRUE(f.pictures.roomImage.isNull());
     EXPECT_TRUE(f.chat.lines.isEmpty());
 }
@@ -125,7 +90,7 @@ TEST(DownloadCompletion, PropPictureUpdatesWearersCacheAndPreview)
     f.room.setAvCount(1);
     f.room.setRoomAvPropId(1, 1, "PROP1");
     auto c = f.file("[PROP]Prop1.png", png({300, 300}, 0xFF0000FF), DownloadKind::PropPicture); // clipped
-    f.completion->done(c);
+    f.completion.done(c);
     EXPECT_EQ(f.users[0].av.props[0].pixel(10, 10).b, 255);
     EXPECT_EQ(f.users[1].av.props[4].pixel(223, 223).b, 255);
     EXPECT_EQ(f.users[1].av.props[5].pixel(10, 10).b, 0);
@@ -133,20 +98,47 @@ TEST(DownloadCompletion, PropPictureUpdatesWearersCacheAndPreview)
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->pixel(5, 5).a, 255);
     EXPECT_FALSE(QFileInfo::exists(c.path));
-    EXPECT_EQ(f.preview.pixel(0, 0), 0xFF0000FFu);
+    ASSERT_EQ(f.windows.previews.size(), 1);
+    EXPECT_EQ(f.windows.previews[0].pixel(0, 0), 0xFF0000FFu);
     EXPECT_EQ(f.pictures.propsStrip.pixel(28, 28), 0xFF0000FFu);
 }
 
-TEST(DownloadCompletion, InstallerIsNeverStartedAndClearsTheUpgrade)
+TEST(DownloadCompletion, InstallerIsNeverStarted)
 {
     for (bool ok : {true, false}) {
         Fixture f;
-        HttpDownloads::Completed c{"whatever.zip", f.dir.file("setupqo.exe"), DownloadKind::Installer,
-                                   QUrl("http://h/whatever.zip"), ok};
-        f.completion->done(c);
-        EXPECT_TRUE(f.upgradeCleared);
+        CompletedDownload c{"whatever.zip", f.dir.file("setupqo.exe"), DownloadKind::Installer,
+                            QUrl("http://h/whatever.zip"), ok};
+        f.completion.done(c);
         EXPECT_EQ(f.chat.lines.size(), ok ? 2 : 0);
     }
+}
+
+// The movie plays when the settings allow it, the room script is marked for the main tick.
+TEST(DownloadCompletion, MovieAndRoomScript)
+{
+    Fixture f;
+    f.room.setMovie("intro.avi");
+    f.room.setFlag(RoomFlag::Vid, true);
+    f.room.setScript("Game");
+    f.room.setName("Hall");
+    f.session.roomScriptReady = true;
+    f.completion.done(f.file("intro.avi", "RIFF"));
+    EXPECT_TRUE(f.player.moviePlaying());
+    EXPECT_EQ(f.tick.videoStartCountdown, 10);
+    EXPECT_EQ(f.windows.soundsPanelHeight, 128);
+    f.completion.done(f.file("game.pas", "begin end."));
+    EXPECT_FALSE(f.session.roomScriptReady);
+    EXPECT_TRUE(f.tick.roomScriptLoadPending);
+    EXPECT_EQ(f.tick.roomScriptName, "Game");
+    EXPECT_EQ(f.tick.roomName, "Hall");
+
+    Fixture off;
+    off.settings.setChecked(qo::Setting::PlayMovies, false);
+    off.room.setMovie("intro.avi");
+    off.completion.done(off.file("intro.avi", "RIFF"));
+    EXPECT_FALSE(off.player.moviePlaying());
+    EXPECT_EQ(off.tick.videoStartCountdown, -1);
 }
 
 TEST(DownloadCompletion, PreviewAndProfileColour)

@@ -2,7 +2,7 @@
 #include "room/http_downloads.h"
 
 #include "http_media_server.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
 #include "support/temp_app_dir.h"
 
 #include <QDir>
@@ -73,23 +73,21 @@ TEST(MediaAddress, BaseServerPortAndEncoding)
     }
 }
 
-struct Fixture {
+struct Fixture : qo::test::ContextFixture, DownloadDone {
     qo::test::TempAppDir dir;
-    qo::test::RecordingChatLog chat;
     HttpMediaServer server;
-    QList<HttpDownloads::Completed> done;
+    QList<CompletedDownload> finished;
     std::unique_ptr<HttpDownloads> downloads;
 
     Fixture()
     {
         EXPECT_TRUE(server.start());
-        HttpDownloads::Hooks h;
-        h.chat = &chat;
-        h.appDir = dir.path();
-        h.serverName = [] { return QByteArray("Srv"); };
-        h.done = [this](const HttpDownloads::Completed &c) { done.append(c); };
-        downloads = std::make_unique<HttpDownloads>(h);
+        session.serverName = "Srv";
+        session.serverAddress = "127.0.0.1";
+        session.mediaPort = server.port();
+        downloads = std::make_unique<HttpDownloads>(ctx, *this);
     }
+    void done(const CompletedDownload &c) override { finished.append(c); }
     QUrl url(const QByteArray &path) const
     {
         return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(server.port()) + path);
@@ -99,11 +97,11 @@ struct Fixture {
         if (downloads->inFlight() == 0)
             return true;
         QEventLoop loop;
-        bool finished = false;
-        QObject::connect(downloads.get(), &HttpDownloads::finishedAll, &loop, [&] { finished = true; loop.quit(); });
+        bool over = false;
+        QObject::connect(downloads.get(), &HttpDownloads::finishedAll, &loop, [&] { over = true; loop.quit(); });
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
-        return finished;
+        return over;
     }
     QString media(const QString &name) const { return dir.file("Media/Srv/" + name); }
 };
@@ -114,29 +112,32 @@ TEST(HttpDownloads, CompleteAnswerIsCommittedUnderTheServersName)
     f.server.serve("/Room1.JPG", "picture-bytes");
     ASSERT_TRUE(f.downloads->get(f.url("/Room1.JPG"), DownloadKind::Media));
     ASSERT_TRUE(f.runAll());
-    ASSERT_EQ(f.done.size(), 1);
-    EXPECT_TRUE(f.done[0].ok);
-    EXPECT_EQ(f.done[0].name, "Room1.JPG");
+    ASSERT_EQ(f.finished.size(), 1);
+    EXPECT_TRUE(f.finished[0].ok);
+    EXPECT_EQ(f.finished[0].name, "Room1.JPG");
     QFile file(f.media("Room1.JPG"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "picture-bytes");
     EXPECT_TRUE(f.downloads->rerequests().empty());
 }
 
-TEST(HttpDownloads, FailuresLeaveNoFileAndQueueOneRerequest)
+// Failures leave no file; only one that broke off before the server's whole answer is asked for
+// once more, since an answer the server gave (a 404, an empty or oversized body) would come again.
+TEST(HttpDownloads, FailuresLeaveNoFileAndOnlyBrokenOffOnesQueueARerequest)
 {
     struct Case {
         const char *what;
         HttpMediaServer::Answer answer;
+        bool rerequested;
     };
     for (const Case &c : {
-             Case{"404", {404, "error page", {}, false, -1}},
-             Case{"500", {500, "oops", {}, false, -1}},
-             Case{"cut off", {200, "half", {}, false, 100}},
-             Case{"empty", {200, "", {}, false, -1}},
-             Case{"too large", {200, QByteArray(2000, 'x'), {}, false, -1}},
-             Case{"stalled", {200, "", {}, true, -1}},
-             Case{"redirect to file:", {302, "", "file:///etc/passwd", false, -1}},
+             Case{"404", {404, "error page", {}, false, -1}, false},
+             Case{"500", {500, "oops", {}, false, -1}, false},
+             Case{"cut off", {200, "half", {}, false, 100}, true},
+             Case{"empty", {200, "", {}, false, -1}, false},
+             Case{"too large", {200, QByteArray(2000, 'x'), {}, false, -1}, false},
+             Case{"stalled", {200, "", {}, true, -1}, true},
+             Case{"redirect to file:", {302, "", "file:///etc/passwd", false, -1}, false},
          }) {
         SCOPED_TRACE(c.what);
         Fixture f;
@@ -145,14 +146,37 @@ TEST(HttpDownloads, FailuresLeaveNoFileAndQueueOneRerequest)
         f.server.serve("/s.wav", c.answer);
         ASSERT_TRUE(f.downloads->get(f.url("/s.wav"), DownloadKind::Media));
         ASSERT_TRUE(f.runAll());
-        ASSERT_EQ(f.done.size(), 1);
-        EXPECT_FALSE(f.done[0].ok);
+        ASSERT_EQ(f.finished.size(), 1);
+        EXPECT_FALSE(f.finished[0].ok);
         EXPECT_FALSE(QFileInfo::exists(f.media("s.wav")));
         EXPECT_TRUE(QDir(f.dir.file("Media/Srv")).entryList(QDir::Files | QDir::Hidden).isEmpty());
         ASSERT_FALSE(f.chat.lines.isEmpty());
         EXPECT_TRUE(f.chat.lines.back().startsWith("Error getting : s.wav = ["));
-        EXPECT_EQ(f.downloads->rerequests().size(), 1u);
+        EXPECT_EQ(f.downloads->rerequests().size(), c.rerequested ? 1u : 0u);
     }
+}
+
+// Room media by name from the session's media address; the main tick's re-request only while the
+// file is still missing.
+TEST(HttpDownloads, RequestsByNameAndRerequestsMissingFilesOnly)
+{
+    Fixture f;
+    f.server.serve("/a%20b.wav", "RIFF");
+    f.downloads->requestMedia("a b.wav");
+    ASSERT_TRUE(f.runAll());
+    EXPECT_EQ(f.dir.read("Media/Srv/a b.wav"), "RIFF");
+    f.downloads->rerequest("a b.wav"); // there now: nothing
+    EXPECT_EQ(f.downloads->inFlight(), 0);
+    f.server.serve("/c.wav", "RIFF");
+    f.downloads->rerequest("c.wav");
+    ASSERT_TRUE(f.runAll());
+    EXPECT_TRUE(f.chat.lines.contains("Re Requesting : c.wav"));
+    EXPECT_EQ(f.dir.read("Media/Srv/c.wav"), "RIFF");
+
+    f.session.mediaBaseUrl = "ftp://nowhere";
+    f.downloads->requestMedia("d.wav");
+    EXPECT_EQ(f.chat.lines.back(), "Error getting : d.wav");
+    EXPECT_EQ(f.downloads->inFlight(), 0);
 }
 
 TEST(HttpDownloads, FailedDownloadKeepsTheOldFile)
@@ -172,8 +196,8 @@ TEST(HttpDownloads, RedirectWithinHttpIsFollowed)
     f.server.serve("/b.wav", "RIFF");
     ASSERT_TRUE(f.downloads->get(f.url("/a.wav"), DownloadKind::Media));
     ASSERT_TRUE(f.runAll());
-    ASSERT_EQ(f.done.size(), 1);
-    EXPECT_TRUE(f.done[0].ok);
+    ASSERT_EQ(f.finished.size(), 1);
+    EXPECT_TRUE(f.finished[0].ok);
     EXPECT_EQ(f.dir.read("Media/Srv/a.wav"), "RIFF"); // the target is the name asked for
 }
 
@@ -186,7 +210,7 @@ TEST(HttpDownloads, OneInFlightPerTargetAndKindsKeepTheirTargets)
     EXPECT_FALSE(f.downloads->get(f.url("/x.png"), DownloadKind::Media));
     ASSERT_TRUE(f.downloads->get(f.url("/setup.bin"), DownloadKind::Installer));
     ASSERT_TRUE(f.runAll());
-    EXPECT_EQ(f.done.size(), 2);
+    EXPECT_EQ(f.finished.size(), 2);
     EXPECT_EQ(f.server.requests.count("/x.png"), 1);
     EXPECT_EQ(f.dir.read("Media/Srv/x.png"), "png");
     EXPECT_EQ(f.dir.read("setupqo.exe"), "MZ");

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/link_dispatcher.h"
 
-#include "common/settings_store.h"
-#include "connection/client_context.h"
-#include "connection/tick_requests.h"
-#include "connection/room_change.h"
-#include "connection/room_reset.h"
-#include "support/fakes/manual_timers.h"
-#include "support/fakes/recording_scripts.h"
-#include "support/fakes/recording_sender.h"
-#include "support/temp_app_dir.h"
+#include "room_family.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -19,7 +12,7 @@ using namespace qo::connection;
 
 namespace {
 
-// Room media, view and scripts that note what they are asked into one ordered list.
+// Room media, view, scripts and windows that note what they are asked into one ordered list.
 struct Noting {
     explicit Noting(QList<QByteArray> *e) : events(e) {}
     QList<QByteArray> *events;
@@ -51,52 +44,80 @@ struct NotingScripts : qo::test::RecordingScripts {
         events->append("event " + QByteArray::number(e) + " " + a + " " + b);
     }
 };
+struct NotingWindows : Noting, qo::test::RecordingRoomWindows {
+    using Noting::Noting;
+    void openExternal(const QByteArray &url) override { note("open " + url); }
+    void openToolWindow(ToolWindow w) override { note("window " + QByteArray::number(static_cast<int>(w))); }
+    void changeServer(QByteArrayView link) override { note("server " + link.toByteArray()); }
+};
+// The question is asked and noted; `during` runs while it is open (a nested event loop).
+struct NotingPrompts : Noting, qo::test::ScriptedPrompts {
+    using Noting::Noting;
+    bool askYesNo(const QString &q) override
+    {
+        note("ask " + q.toLatin1());
+        if (during)
+            during();
+        return answer;
+    }
+    std::optional<QString> askSavePath(const QString &caption, const QString &folder, const QString &file,
+                                       const QString &filter) override
+    {
+        note("save " + caption.toLatin1() + " " + file.toLatin1() + " " + filter.toLatin1()
+             + (folder == QDir::currentPath() ? " in AppDir" : ""));
+        return path;
+    }
+    bool answer = true;
+    std::optional<QString> path;
+    std::function<void()> during;
+};
 
 struct Fixture {
+    qo::test::TempAppDir dir;
     qo::test::RecordingChatLog chat;
     qo::test::RecordingSender sender;
     SessionState session;
     RoomUsers users;
     RoomRec room;
     RoomLocalState local;
-    QList<QByteArray> events; // what the hooks saw, in order
+    QList<QByteArray> events; // what the fakes saw, in order
     qo::SettingsStore settings;
     qo::test::ManualTimers timers;
     NotingMedia media{&events};
     NotingView view{&events};
     NotingScripts scripts{&events};
-    TickRequests tickRequests;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tickRequests};
+    NotingWindows windows{&events};
+    NotingPrompts prompts{&events};
+    TickRequests tick;
+    ClientContext ctx{session, users, local, room, sender, chat, scripts, settings, timers, tick};
     RoomChange change{ctx, media, view};
-    bool answer = true;
-    std::optional<QString> defPath;
-    std::unique_ptr<LinkDispatcher> links;
+    qo::test::RecordingMedia output;
+    qo::test::RecordingWebView webView;
+    qo::test::FakeResolver resolver;
+    WebAddressCheck check{resolver};
+    struct NoLinks : LinkTarget {
+        void dispatchUrl(QByteArrayView) override {}
+    } noLinks;
+    qo::test::RecordingSpotTarget animation{room};
+    FrameComposer frame{users, room, local, animation};
+    RoomMediaState mediaState;
+    RoomMediaPlayer player{ctx, mediaState, output, windows};
+    WebSpots webSpots{ctx, webView, check, windows};
+    SpotStates spots{ctx, view, player, frame.animator(), noLinks, windows};
+    LinkDispatcher links{change, spots, webSpots, prompts, windows};
 
     Fixture()
     {
         session.myName = "Me";
         room.setName("Old Hall");
-        LinkHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.session = &session;
-        h.users = &users;
-        h.room = &room;
-        auto note = [this](QByteArray e) { events.append(e); };
-        h.videoCountdown = [note](bool start, int t) { note((start ? "start " : "stop ") + QByteArray::number(t)); };
-        h.webLink = [note](int n, const QByteArray &a) { note("web" + QByteArray::number(n) + " " + a); };
-        h.openExternal = [note](const QByteArray &u) { note("open " + u); };
-        h.openToolWindow = [note](char c) { note(QByteArray("window ") + c); };
-        h.setSpotState = [note](int n, int s) { note("spotl " + QByteArray::number(n) + "," + QByteArray::number(s)); };
-        h.serverChange = [note](QByteArrayView l) { note("server " + l.toByteArray()); };
-        h.askYesNo = [this](const QString &q) { events.append("ask " + q.toLatin1()); return answer; };
-        h.askRoomDefPath = [this](const QString &p) { events.append("save " + p.toLatin1()); return defPath; };
-        links = std::make_unique<LinkDispatcher>(h, change);
+        settings.setChecked(qo::Setting::EnableWebSpots, true);
+        resolver.table = {{"x.org", {QHostAddress("93.184.216.34")}}};
     }
 };
 
 TEST(LinkDispatcher, TableOfLinks)
 {
+    const QByteArray window = "window ";
     struct Case {
         const char *link;
         QList<QByteArray> events;
@@ -106,21 +127,21 @@ TEST(LinkDispatcher, TableOfLinks)
     const QList<Case> cases = {
         {"  HTTP://Example.COM/Page  ", {"open http://example.com/page"}, {}, {}},
         {"mailto:a@b.c", {"open mailto:a@b.c"}, {}, {}},
-        {"web2:HTTP://x.org/<NSRI>", {"web2 http://x.org/<nsri>"}, {}, {}},
-        {"wo:u", {"window u"}, {"[LIST USERS]"}, {}},
-        {"wo:r", {"window r"}, {"[LIST ROOMS]"}, {}},
+        {"wo:u", {window + QByteArray::number(int(ToolWindow::UserList))}, {"[LIST USERS]"}, {}},
+        {"wo:r", {window + QByteArray::number(int(ToolWindow::RoomList))}, {"[LIST ROOMS]"}, {}},
+        {"WO:C", {window + QByteArray::number(int(ToolWindow::Connect))}, {}, {}},
         {"wo:z", {}, {}, {}},
         {"wo:", {}, {}, {}},
         {"spot:99,300", {}, {"[SPOT STATE]64,200"}, {}},
         {"spot:x,y", {}, {"[SPOT STATE]0,0"}, {}},
-        {"spotl:3,4", {"spotl 3,4"}, {}, {}},
         {"spotl:0,4", {}, {}, {}},
         {"prop:ABC123.prp", {}, {"[RMAVFRAME#]1,abc123"}, {}},
         {"prop:.prp", {}, {}, {}},
         {"log:Hello There", {}, {}, {"hello there"}},
         {"stopvid:", {}, {}, {}}, // no movie in the room
-        {"qoc://Host:1:2", {"server qoc://Host:1:2"}, {}, {}},
-        {"KEL://host", {"server KEL://host"}, {}, {}},
+        // The server change gets the working text: lower case, trimmed, "kel" made "qoc".
+        {" qoc://Host:1:2", {"server qoc://host:1:2"}, {}, {}},
+        {"KEL://host", {"server qoc://host"}, {}, {}},
         {"ftp://x", {}, {}, {"URL format error[ftp://x]"}},
         {"   ", {}, {}, {"URL format error - Empty URL"}},
         {"rm#12", {"media off", "reset", "media off"}, {"[LEFT ROOM ]", "[ENTER ROOM]12"}, {}},
@@ -128,11 +149,34 @@ TEST(LinkDispatcher, TableOfLinks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link);
         Fixture f;
-        f.links->dispatchUrl(c.link);
+        f.links.dispatchUrl(c.link);
         EXPECT_EQ(f.events, c.events);
         EXPECT_EQ(f.sender.lines, c.sent);
         EXPECT_EQ(f.chat.lines, c.chat);
+        EXPECT_TRUE(f.webView.log.isEmpty());
     }
+}
+
+TEST(LinkDispatcher, EveryToolWindowLetter)
+{
+    const char *letters = "csiaoplur";
+    const ToolWindow windows[] = {ToolWindow::Connect, ToolWindow::ScriptEditor, ToolWindow::AvImporter,
+                                  ToolWindow::AvEditor, ToolWindow::Settings,    ToolWindow::Props,
+                                  ToolWindow::Log,     ToolWindow::UserList,     ToolWindow::RoomList};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(toolWindowOfLetter(letters[i]), windows[i]) << letters[i];
+    EXPECT_FALSE(toolWindowOfLetter('x'));
+    EXPECT_FALSE(toolWindowOfLetter('\0'));
+}
+
+TEST(LinkDispatcher, SpotAndWebLinksReachTheirSpots)
+{
+    Fixture f;
+    f.links.dispatchUrl("spotl:3,4");
+    EXPECT_EQ(f.room.spotByte(3, SpotByte::State), 4);
+    EXPECT_TRUE(f.sender.lines.isEmpty()); // local only
+    f.links.dispatchUrl("web2:HTTP://x.org/<NSRI>");
+    EXPECT_EQ(f.webView.log, QByteArrayList{"go 2 http://x.org/?N=Me&S=&R=Old%20Hall&I="});
 }
 
 TEST(LinkDispatcher, FullRoomChangeKeepsTheLinksCaseAndOrder)
@@ -141,7 +185,7 @@ TEST(LinkDispatcher, FullRoomChangeKeepsTheLinksCaseAndOrder)
     f.session.roomScriptReady = true;
     f.session.signOnPending = true;
     f.users.setLastUserIndex(3);
-    f.links->dispatchUrl(" RM:Blue Room ");
+    f.links.dispatchUrl(" RM:Blue Room ");
     // The reset stops the media once more after it cleared the view.
     EXPECT_EQ(f.events, (QList<QByteArray>{"media off", "event 6 Old Hall Me", "reset", "media off"}));
     EXPECT_EQ(f.session.lastRoomName, "Old Hall");
@@ -156,7 +200,7 @@ TEST(LinkDispatcher, ShortRoomChangeLeavesSessionFlags)
     Fixture f;
     f.session.roomScriptReady = true;
     f.session.signOnPending = true;
-    f.links->shortRoomChange("7");
+    f.links.shortRoomChange("7");
     EXPECT_TRUE(f.session.roomScriptReady);
     EXPECT_TRUE(f.session.signOnPending);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[ENTER ROOM]7"}));
@@ -166,7 +210,7 @@ TEST(LinkDispatcher, UnsentLeaveStopsTheChange)
 {
     Fixture f;
     f.sender.connected = false;
-    f.links->dispatchUrl("rm:Hall");
+    f.links.dispatchUrl("rm:Hall");
     EXPECT_FALSE(f.events.contains("reset"));
     EXPECT_TRUE(f.sender.lines.isEmpty());
 }
@@ -174,53 +218,62 @@ TEST(LinkDispatcher, UnsentLeaveStopsTheChange)
 TEST(LinkDispatcher, VideoOnlyWithAMovie)
 {
     Fixture f;
+    f.links.dispatchUrl("startvid:");
+    EXPECT_EQ(f.tick.videoStartCountdown, -1);
     f.room.setMovie("intro.avi");
-    f.links->dispatchUrl("stopvid:");
-    f.links->dispatchUrl("STARTVID:");
-    f.links->stopVideo();
-    EXPECT_EQ(f.events, (QList<QByteArray>{"stop 10", "start 10", "stop 0"}));
+    f.links.dispatchUrl("stopvid:");
+    EXPECT_EQ(f.tick.videoStopCountdown, 10);
+    EXPECT_EQ(f.tick.videoStartCountdown, -1);
+    f.links.dispatchUrl("STARTVID:");
+    EXPECT_EQ(f.tick.videoStartCountdown, 10);
+    f.links.stopVideo();
+    EXPECT_EQ(f.tick.videoStopCountdown, 0);
 }
 
 TEST(LinkDispatcher, FileRequestAsksAndKeepsCase)
 {
     Fixture f;
-    f.links->dispatchUrl("file:  My Song.MP3 ");
+    f.links.dispatchUrl("file:  My Song.MP3 ");
     EXPECT_EQ(f.events, QList<QByteArray>{"ask Do you want to download My Song.MP3?"});
     EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[DL A FILE ]My Song.MP3"});
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"Requesting File[My Song.MP3]"});
 
     Fixture no;
-    no.answer = false;
-    no.links->dispatchUrl("file:x");
+    no.prompts.answer = false;
+    no.links.dispatchUrl("file:x");
     EXPECT_TRUE(no.sender.lines.isEmpty());
 
     Fixture moved; // the room changed while the question was open
-    moved.links->hooks().askYesNo = [&moved](const QString &) { moved.room.setUid("other"); return true; };
-    moved.links->dispatchUrl("file:x");
+    moved.prompts.during = [&moved] { moved.room.setUid("other"); };
+    moved.links.dispatchUrl("file:x");
     EXPECT_TRUE(moved.sender.lines.isEmpty());
 }
 
 TEST(LinkDispatcher, RoomDefinitionSave)
 {
-    qo::test::TempAppDir dir;
     Fixture f;
     f.room.setUserPassword("pw");
-    f.defPath = dir.file("out.vrm");
-    f.links->dispatchUrl("rmdef: Hall.vrm");
-    EXPECT_EQ(f.events, QList<QByteArray>{"save hall.vrm"});
-    QFileInfo info(*f.defPath);
+    f.prompts.path = f.dir.file("out.vrm");
+    f.links.dispatchUrl("rmdef: Hall.vrm");
+    EXPECT_EQ(f.events,
+              QList<QByteArray>{"save Save Room Definition hall.vrm Room Defintions (*.vrm) in AppDir"});
+    QFileInfo info(*f.prompts.path);
     ASSERT_TRUE(info.exists());
     EXPECT_EQ(info.size(), RoomRec::kSize);
     EXPECT_EQ(info.permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    Fixture cancelled;
+    cancelled.links.dispatchUrl("rmdef:x.vrm");
+    EXPECT_TRUE(QDir(cancelled.dir.path()).entryList({"*.vrm"}).isEmpty());
 }
 
 TEST(LinkDispatcher, GotoUrlNumber)
 {
     Fixture f;
     f.room.setUrl(5, "log:five");
-    f.links->gotoUrlNumber(5);
-    f.links->gotoUrlNumber(0);
-    f.links->gotoUrlNumber(65);
+    f.links.gotoUrlNumber(5);
+    f.links.gotoUrlNumber(0);
+    f.links.gotoUrlNumber(65);
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"five"});
 }
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/media_player.h"
 
-#include "support/fakes/recording_media.h"
-#include "support/fakes/recording_sender.h"
-#include "support/temp_app_dir.h"
+#include "room_family.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +15,7 @@ TEST(MediaPlayer, FormatSeconds)
         EXPECT_EQ(formatSeconds(s), QByteArray(text)) << s;
 }
 
-struct Fixture {
-    qo::test::TempAppDir dir;
-    qo::test::RecordingChatLog chat;
-    qo::test::RecordingSender sender;
-    qo::test::RecordingMedia output;
-    qo::connection::RoomRec room;
-    qo::connection::RoomMediaState media;
-    QList<QRect> placed;
-    QList<QByteArray> rows;
-    RoomMediaPlayer player{RoomMediaHooks{&chat, &sender, &room, &media, &output, nullptr,
-                                          [this](const QRect &r) { placed.append(r); },
-                                          [this] { return dir.file("Media/S"); },
-                                          [this](const QByteArray &) { return rows; }, [](int b) { return b - 1; }, {}}};
-};
+using Fixture = test::RoomFamily;
 
 TEST(MediaPlayer, RoomVideoTakesItsOwnSize)
 {
@@ -43,23 +28,52 @@ TEST(MediaPlayer, RoomVideoTakesItsOwnSize)
     f.output.videoSize = {160, 120};
     f.player.playRoomVideo();
     EXPECT_EQ(f.output.played, QStringList{"video Intro.avi"});
-    EXPECT_EQ(f.placed, QList<QRect>{QRect(30, 40, 160, 120)});
+    EXPECT_EQ(f.windows.moviePlaces, QList<QRect>{QRect(30, 40, 160, 120)});
     EXPECT_TRUE(f.player.moviePlaying());
-    f.media.currentMidiFile = "x.mid";
+    f.mediaState.currentMidiFile = "x.mid";
     f.player.stopRoomMedia();
     EXPECT_FALSE(f.player.moviePlaying());
     EXPECT_EQ(f.output.played.mid(1), (QStringList{"stop video", "stop mid"}));
+    EXPECT_EQ(f.windows.moviePlaces.last().x(), -1800); // out of view
 }
 
-TEST(MediaPlayer, RandomMp3OnlyFromTheGrid)
+TEST(MediaPlayer, MidiStopsTheOneThisClientStartedAndChimesWaitForTheMovie)
 {
     Fixture f;
-    f.player.sendRandomMp3("x");
+    f.player.playMidi("/m/a.mid");
+    f.player.playMidi("/m/b.mid");
+    f.player.playWav("/m/c.wav");
+    EXPECT_EQ(f.output.played, (QStringList{"mid a.mid", "stop mid", "mid b.mid", "wav c.wav"}));
+    EXPECT_EQ(f.mediaState.currentMidiFile, "/m/b.mid");
+    EXPECT_EQ(f.mediaState.lastWavFile, "/m/c.wav");
+
+    f.output.played.clear();
+    f.dir.write("Enter.MID", "MThd");
+    f.player.playChime("enter.mid"); // found without regard to case
+    f.player.playChime("gone.mid");
+    f.player.setMoviePlaying(true);
+    f.player.playChime("enter.mid");
+    f.player.setMoviePlaying(false);
+    f.settings.setChecked(qo::Setting::EnableChimesCheckBox, false);
+    f.player.playChime("enter.mid");
+    EXPECT_EQ(f.output.played, QStringList{"mid Enter.MID"});
+}
+
+TEST(MediaPlayer, RandomMp3OnlyFromTheRows)
+{
+    Fixture f;
+    EXPECT_FALSE(f.player.sendRandomMp3({}, "x"));
     EXPECT_TRUE(f.sender.lines.isEmpty());
-    EXPECT_EQ(f.chat.lines.size(), 1);
-    f.rows = {"a.mp3", "b.mp3"};
-    f.player.sendRandomMp3({});
-    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH];PLAYMP3 b.mp3"});
+    EXPECT_EQ(f.chat.lines, QList<QByteArray>{"No MP3 found for: x"});
+    QRandomGenerator random(7);
+    QSet<QByteArray> sent;
+    for (int i = 0; i < 40; ++i) {
+        const auto request = f.player.sendRandomMp3({"a.mp3", "b.mp3"}, {}, random);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[ROOMSPEACH]" + *request});
+        sent.insert(*request);
+    }
+    EXPECT_EQ(sent, (QSet<QByteArray>{";PLAYMP3 a.mp3", ";PLAYMP3 b.mp3"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "connection/room_reset.h"
 #include "room/frame_composer.h"
+#include "support/fakes/recording_spot_target.h"
 
 namespace qo::room::test {
 
@@ -26,7 +27,8 @@ struct RoomFixture {
     connection::RoomLocalState local;
     std::uint32_t clock = 100000;
     QList<QByteArray> logged;
-    FrameComposer frame{users, room, local,
+    qo::test::RecordingSpotTarget spots{room};
+    FrameComposer frame{users, room, local, spots,
                         FrameHooks{{}, {}, {}, {}, {}, {}, {}, {},
                                    [this](QByteArrayView l) { logged << l.toByteArray(); }, {},
                                    [this] { return clock; }, {}, {}}};
@@ -34,6 +36,7 @@ struct RoomFixture {
 
     RoomFixture()
     {
+        spots.frame = &frame;
         connection::prepareBlankAv(users.blankAv);
         settings.showNames = false;
         frame.setRoomBackColor(qRgb(0, 0, 0));

@@ -3,8 +3,7 @@
 
 #include "avatars/prop_record.h"
 #include "avatars/record_file.h"
-#include "support/fakes/recording_sender.h"
-#include "support/temp_app_dir.h"
+#include "room_family.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,41 +31,28 @@ QImage solid(QImage::Format f, QRgb c, int w = 8, int h = 6)
     return img;
 }
 
-struct Fixture {
-    qo::test::TempAppDir dir;
-    qo::test::RecordingChatLog chat;
-    qo::test::RecordingSender sender;
-    RoomRec room;
-    RoomMediaState media;
-    RoomPictures pictures;
-    RoomLoadSettings settings;
-    bool answer = false;
-    QList<QByteArray> requested, asked, played;
-    QString caption;
-    std::unique_ptr<RoomLoader> loader;
+// Asking and downloading ticked for every kind of medium.
+struct Fixture : test::RoomFamily {
+    const QByteArrayList &requested = requests.requested;
+    const QStringList &asked = prompts.asked;
+    const QString &caption = windows.caption;
 
     Fixture()
     {
-        RoomLoaderHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.room = &room;
-        h.media = &media;
-        h.pictures = &pictures;
-        h.appDir = dir.path();
-        h.serverName = [] { return QByteArray("Srv"); };
-        h.myName = [] { return QByteArray("Me"); };
-        h.settings = [this] { return settings; };
-        h.askYesNo = [this](const QString &q) { asked.append(q.toLatin1()); return answer; };
-        h.requestMedia = [this](const QByteArray &f) { requested.append(f); };
-        h.playWav = [this](const QString &p) { played.append(QFileInfo(p).fileName().toLatin1()); };
-        h.setCaption = [this](const QString &c) { caption = c; };
-        h.captionPrefix = [] { return QByteArray("Qo - "); };
-        loader = std::make_unique<RoomLoader>(h);
+        for (qo::Setting s : {qo::Setting::DLWavs, qo::Setting::DLMidis, qo::Setting::DLMovies})
+            settings.setChecked(s, true);
         room.setUid("r1");
         room.setName("Hall");
     }
-    void media_(const QString &name, const QByteArray &bytes) { dir.write("Media/Srv/" + name, bytes); }
+    void answer(bool yes) { prompts.defaultYes = yes; }
+    void media_(const QString &name, const QByteArray &bytes) { writeMedia(name, bytes); }
+    QStringList played() const
+    {
+        QStringList names;
+        for (const QString &p : output.played)
+            names.append(p.section(' ', 1));
+        return names;
+    }
 };
 
 TEST(RoomLoader, EverythingLocalStartsNoDownload)
@@ -83,7 +69,7 @@ TEST(RoomLoader, EverythingLocalStartsNoDownload)
     f.room.setMediaName(1, "ding.wav");
     f.room.setEnterSound("hi.wav");
     f.room.setSpotByte(4, SpotByte::DefaultState, 3);
-    f.loader->loadRoom();
+    f.loader.loadRoom();
     EXPECT_TRUE(f.requested.isEmpty());
     EXPECT_TRUE(f.asked.isEmpty());
     EXPECT_EQ(f.room.image(), "back.jpg");
@@ -92,16 +78,24 @@ TEST(RoomLoader, EverythingLocalStartsNoDownload)
     EXPECT_NEAR(bg.blue(), 0x99, 8);
     EXPECT_EQ(qAlpha(f.pictures.spotImages[1].pixel(1, 1)), 0x80); // the alpha channel kept
     EXPECT_EQ(qAlpha(f.pictures.spotImages[2].pixel(1, 1)), 0xFF);
-    EXPECT_EQ(f.played, QList<QByteArray>{"hi.wav"});
+    EXPECT_EQ(f.played(), QStringList{"hi.wav"});
     EXPECT_EQ(f.room.spotByte(4, SpotByte::State), 3);
     EXPECT_EQ(f.caption, "Qo - Srv - Hall");
-    EXPECT_EQ(f.loader->roomHistory().back(), "Hall");
+    EXPECT_EQ(f.history.entry(f.history.count()), "Hall");
+    EXPECT_EQ(f.windows.builds, 1);
+    EXPECT_EQ(f.windows.roomAvResets, 1);
+    EXPECT_EQ(f.windows.soundsPanelHeight, 92);
+    EXPECT_FALSE(f.windows.viewAvsButton);
+    EXPECT_EQ(f.webView.log, QByteArrayList{"hide all"}); // web spots not allowed
+    // The frame shows the loaded background, centred.
+    f.frame.compose(qo::room::FrameSettings{});
+    EXPECT_NEAR(qBlue(f.frame.workImage().pixel(507, 347)), 0x99, 8);
 }
 
 TEST(RoomLoader, MissingFilesAreRequestedOnceAndZeroMeansNone)
 {
     Fixture f;
-    f.settings.askDlWavs = false;
+    f.settings.setChecked(qo::Setting::AskDLWavs, false);
     f.media_("empty.png", "");
     f.room.setImage("bg.jpg");
     f.room.setImageName(1, "0");
@@ -112,7 +106,7 @@ TEST(RoomLoader, MissingFilesAreRequestedOnceAndZeroMeansNone)
     f.room.setMediaName(1, "0");
     f.room.setMediaName(2, "m.wav");
     f.room.setEnterSound("0");
-    f.loader->loadRoom();
+    f.loader.loadRoom();
     EXPECT_EQ(f.requested, (QList<QByteArray>{"bg.jpg", "spot.png", "m.wav"}));
     EXPECT_TRUE(f.chat.lines.contains("Requesting image: bg.jpg"));
     EXPECT_TRUE(f.chat.lines.contains("Requesting spot image: spot.png"));
@@ -127,35 +121,46 @@ TEST(RoomLoader, WhileAskIsTickedTheAnswerDecides)
 {
     for (bool answer : {false, true}) {
         Fixture f; // ask and download both ticked, the defaults
-        f.answer = answer;
+        f.answer(answer);
         f.room.setMediaName(1, "a.wav");
         f.room.setMediaName(2, "A.WAV");
         f.room.setEnterSound("a.wav");
-        f.loader->loadRoom();
+        f.loader.loadRoom();
         EXPECT_EQ(f.asked.size(), 1) << answer; // once per name and load
         EXPECT_EQ(f.requested.size(), answer ? 1 : 0);
     }
     Fixture off;
-    off.settings.askDlWavs = off.settings.dlWavs = false;
+    off.settings.setChecked(qo::Setting::AskDLWavs, false);
+    off.settings.setChecked(qo::Setting::DLWavs, false);
     off.room.setMediaName(1, "a.wav");
     off.room.setEnterSound("b.wav");
-    off.loader->loadRoom();
+    off.loader.loadRoom();
     EXPECT_TRUE(off.asked.isEmpty());
     EXPECT_TRUE(off.requested.isEmpty());
 }
 
+// The room changes while its question is open: the answer is dropped and the load stops.
+struct MovingPrompts : qo::test::ScriptedPrompts {
+    explicit MovingPrompts(RoomRec &r) : room(r) {}
+    bool askYesNo(const QString &) override
+    {
+        room.setUid("other");
+        return true;
+    }
+    RoomRec &room;
+};
+
 TEST(RoomLoader, RoomChangedDuringAQuestionEndsTheLoad)
 {
     Fixture f;
+    MovingPrompts prompts(f.room);
+    RoomLoader loader(f.ctx, f.player, f.requests, f.pictures, f.frame, f.history, f.webSpots, prompts, f.windows);
     f.room.setMediaName(1, "a.wav");
     f.room.setMovie("m.avi");
-    f.loader->hooks().askYesNo = [&f](const QString &) {
-        f.room.setUid("other");
-        return true;
-    };
-    f.loader->loadRoom();
+    loader.loadRoom();
     EXPECT_TRUE(f.requested.isEmpty());
     EXPECT_TRUE(f.caption.isEmpty());
+    EXPECT_EQ(f.history.count(), 0);
 }
 
 TEST(RoomLoader, RoomAvStripAndPropRequests)
@@ -169,43 +174,83 @@ TEST(RoomLoader, RoomAvStripAndPropRequests)
     f.room.setRoomAvPropId(1, 1, "MISSING");
     f.room.setRoomAvPropId(17, 1, "CACHED1");
     f.room.setRoomAvPropId(18, 1, "../x");
-    f.loader->loadRoom();
+    f.room.setFlag(RoomFlag::PropRoom, true);
+    f.loader.loadRoom();
+    EXPECT_TRUE(f.windows.viewAvsButton);
     EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[SNDPRPTOME]Prop Room Prop|||-1,MISSING"});
     ASSERT_EQ(f.pictures.propsStrip.size(), QSize(896, 112));
     EXPECT_EQ(f.pictures.propsStrip.pixel(20, 80), 0xFFFF0000u); // cell 17: second row, first column
     EXPECT_EQ(f.pictures.propsStrip.pixel(20, 20), 0xFF000000u);
 }
 
-TEST(RoomLoader, ScriptIsFetchedAfreshAndHistoryKeeps32)
+TEST(RoomLoader, ScriptIsFetchedAfreshAndHistoryKeeps32SinceTheConnect)
 {
     Fixture f;
     f.room.setScript("game");
+    f.session.roomScriptReady = true;
+    f.tick.roomScriptLoadPending = true;
     f.media_("game.pas", "old");
-    f.loader->loadRoom();
+    f.loader.loadRoom();
     EXPECT_FALSE(QFileInfo::exists(f.dir.file("Media/Srv/game.pas")));
     EXPECT_EQ(f.requested, QList<QByteArray>{"game.pas"});
+    EXPECT_FALSE(f.session.roomScriptReady);
+    EXPECT_FALSE(f.tick.roomScriptLoadPending);
     for (int i = 0; i < 40; ++i) {
         f.room.setName("R" + QByteArray::number(i));
-        f.loader->loadRoom();
+        f.loader.loadRoom();
     }
-    EXPECT_EQ(f.loader->roomHistory().size(), 32u);
-    EXPECT_EQ(f.loader->roomHistory().front(), "R8");
-    EXPECT_EQ(f.loader->roomHistory().back(), "R39");
+    EXPECT_EQ(f.history.count(), 32);
+    EXPECT_EQ(f.history.entry(1), "R8");
+    EXPECT_EQ(f.history.entry(32), "R39");
+    // A new connect starts the history afresh.
+    ++f.session.connectGeneration;
+    f.room.setName("After");
+    f.loader.loadRoom();
+    EXPECT_EQ(f.history.count(), 1);
+    EXPECT_EQ(f.history.entry(1), "After");
 }
 
 TEST(RoomLoader, EachBuildTellsTheScriptHostAndARefusedScriptNameIsNotFetched)
 {
     Fixture f;
-    int built = 0;
-    f.loader->hooks().roomBuilt = [&built] { ++built; };
     f.room.setScript("../x");
-    f.loader->loadRoom();
-    EXPECT_EQ(built, 1);
+    f.loader.loadRoom();
+    EXPECT_EQ(f.windows.builds, 1);
     EXPECT_TRUE(f.requested.isEmpty());
     EXPECT_TRUE(f.chat.lines.contains("Room script name refused: ../x"));
     f.room.setScript("");
-    f.loader->loadRoom();
-    EXPECT_EQ(built, 2);
+    f.loader.loadRoom();
+    EXPECT_EQ(f.windows.builds, 2);
+}
+
+// A room without a script runs the local arrival script with the room's name and mine.
+TEST(RoomLoader, ArrivalScriptAndMovie)
+{
+    Fixture f;
+    f.dir.write("Scripts/ArriveRoom.pas", "begin end.");
+    f.room.setMovie("m.avi");
+    f.room.setFlag(RoomFlag::Vid, true);
+    f.media_("m.avi", "RIFF");
+    f.loader.loadRoom();
+    EXPECT_EQ(f.scripts.calls, QByteArrayList{"client begin end. Hall Me"});
+    EXPECT_TRUE(f.player.moviePlaying());
+    EXPECT_EQ(f.tick.videoStartCountdown, 10);
+    EXPECT_EQ(f.windows.soundsPanelHeight, 128);
+}
+
+// With web spots allowed the room's four are placed and loaded; the check follows the server.
+TEST(RoomLoader, WebSpotsOfATrustedServer)
+{
+    Fixture f;
+    f.windows.trusted = true;
+    f.session.serverAddress = "chat.example";
+    f.resolver.table = {{"chat.example", {QHostAddress("10.0.0.5")}}};
+    f.room.setWebUrl(1, "http://chat.example/page");
+    for (WebCoord c : {WebCoord::X, WebCoord::Y, WebCoord::W, WebCoord::H})
+        f.room.setWebCoord(1, c, 10);
+    f.loader.loadRoom();
+    EXPECT_TRUE(f.webView.log.contains("browser 1 10,10 10x10"));
+    EXPECT_TRUE(f.webView.log.contains("go 1 http://chat.example/page")); // the server's own network
 }
 
 TEST(RoomLoader, PngTransparencyFromTheChunks)

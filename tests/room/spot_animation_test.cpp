@@ -2,6 +2,8 @@
 // Spot animation: the kind table, frame by frame.
 #include "room/spot_animation.h"
 
+#include "support/fakes/recording_spot_target.h"
+
 #include <gtest/gtest.h>
 
 namespace qo::room {
@@ -45,7 +47,7 @@ TEST(SpotAnimation, LoopAndSlideSequences)
     const Case cases[] = {
         {10, 0, 1, {2, 3, 1, 2, 3, 1}},
         {11, 0, 1, {2, 3, 2, 1, 2, 3, 2, 1}}, // the turning states 4 and 0 never show
-        {10, 2, 1, {1, 1, 2, 2, 3, 3}},       // timer from -1, then every d frames
+        {10, 2, 1, {1, 2, 2, 3, 3, 1}},       // the timer from 0 (a load), then every d frames
         {12, 0, 0, {0, 0, 0}},                // delayed loop at state 0 stands
         {12, 0, 1, {2, 3, 1}},
         {13, 0, 0, {0, 0}},
@@ -54,11 +56,13 @@ TEST(SpotAnimation, LoopAndSlideSequences)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind * 100 + c.delay);
         RoomRec room = animatedRoom(c.kind, c.delay, c.state);
-        SpotAnimator a;
+        test::RecordingSpotTarget target(room);
+        SpotAnimator a(target);
         EXPECT_EQ(run(room, a, static_cast<int>(c.want.size())), c.want);
     }
     RoomRec room = animatedRoom(10, 0);
-    SpotAnimator a;
+    test::RecordingSpotTarget target(room);
+    SpotAnimator a(target);
     SpotAnimationInputs off;
     off.suppressAnimation = true;
     EXPECT_EQ(run(room, a, 3, off), (std::vector<int>{1, 1, 1}));
@@ -72,8 +76,9 @@ TEST(SpotAnimation, TimedSpotFiresOnceAndStaysStopped)
     room.setStateWord(1, 0, StateWord::Delay, 3);
     room.setStateWord(1, 0, StateWord::Target, 0x0105); // low byte: spot 5
     room.setStateByte(1, 0, StateByte::Value, 7);
-    std::vector<std::pair<int, int>> sets;
-    SpotAnimator a({[&](int spot, int state) { sets.emplace_back(spot, state); }, {}, {}, {}, {}, {}});
+    test::RecordingSpotTarget target(room);
+    const std::vector<std::pair<int, int>> &sets = target.sets;
+    SpotAnimator a(target);
     a.setTimer(1, 0);
     for (int f = 0; f < 10; ++f)
         a.step(room, {});
@@ -111,22 +116,21 @@ TEST(SpotAnimation, WebRefreshEveryNineDelays)
     room.setSpotByte(2, SpotByte::State, 1);
     room.setSpotByte(2, SpotByte::Target, 9); // no such web spot
     room.setStateWord(2, 1, StateWord::Delay, 2);
-    room.setWebUrl(3, "http://h/movie.SWF");
-    std::vector<int> refreshed;
-    SpotAnimator a({{}, {}, [] { return true; }, {}, [&](int w) { refreshed.push_back(w); }, {}});
-    for (int f = 0; f < 18; ++f)
+    test::RecordingSpotTarget target(room);
+    const std::vector<int> &refreshed = target.refreshed;
+    SpotAnimator a(target);
+    for (int f = 0; f < 17; ++f)
         a.step(room, {});
-    EXPECT_TRUE(refreshed.empty()); // t runs from -1: it reaches 9 * d = 18 on the 19th frame
+    EXPECT_TRUE(refreshed.empty()); // t runs from 0: it reaches 9 * d = 18 on the 18th frame
+    const int redraws = target.redraws;
     a.step(room, {});
     EXPECT_EQ(refreshed, std::vector<int>{2});
+    EXPECT_EQ(target.redraws, redraws + 2); // each spot that comes round redraws, spot 2 too
     EXPECT_EQ(a.timer(1), -1);
+    // From -1 the next refresh is 19 frames away; web spots past 4 are never asked for.
     for (int f = 0; f < 19; ++f)
         a.step(room, {});
-    EXPECT_EQ(refreshed.size(), 2u);
-    room.setSpotByte(1, SpotByte::Target, 3); // Flash: skipped
-    for (int f = 0; f < 19; ++f)
-        a.step(room, {});
-    EXPECT_EQ(refreshed.size(), 2u);
+    EXPECT_EQ(refreshed, (std::vector<int>{2, 2}));
 }
 
 TEST(SpotAnimation, LabelsFromCountNameAndDirectory)
@@ -139,12 +143,11 @@ TEST(SpotAnimation, LabelsFromCountNameAndDirectory)
     room.setSpotByte(3, SpotByte::Kind, 204);
     room.setSpotByte(3, SpotByte::Target, 50);
     room.setSpotRect(3, {100, 200, 10, 10});
-    SpotAnimator a({{}, {}, {}, {}, {}, [](int r) {
-                        if (r > 1)
-                            return DirectoryRow{}; // missing rows read empty
-                        return DirectoryRow{"S" + QByteArray::number(r), "users", "desc", "host:" + QByteArray::number(r),
-                                            r == 1 ? "Yes" : "No"};
-                    }});
+    test::RecordingSpotTarget target(room);
+    for (int r = 0; r <= 1; ++r) // rows past these read empty
+        target.rows.push_back(DirectoryRow{"S" + QByteArray::number(r), "users", "desc", "host:" + QByteArray::number(r),
+                                           r == 1 ? "Yes" : "No"});
+    SpotAnimator a(target);
     SpotAnimationInputs in;
     in.roomCount = 17;
     in.myName = "Me";

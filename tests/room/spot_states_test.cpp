@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/spot_states.h"
 
-#include "support/fakes/recording_sender.h"
-#include "support/temp_app_dir.h"
+#include "room_family.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -12,18 +11,11 @@ using namespace qo::connection;
 
 namespace {
 
-struct Fixture {
-    qo::test::TempAppDir dir;
-    qo::test::RecordingChatLog chat;
-    RoomRec room;
-    RoomMediaState media;
-    int redraws = 0;
-    QList<QByteArray> links, played;
-    SpotStates spots{SpotStateHooks{&chat, &room, &media, [this] { return dir.file("Media/S"); }, {},
-                                    [this](const QByteArray &l) { links.append(l); },
-                                    [this](const QString &p) { played.append("wav " + QFileInfo(p).fileName().toLatin1()); },
-                                    [this](const QString &p) { played.append("mid " + QFileInfo(p).fileName().toLatin1()); },
-                                    [this] { ++redraws; }}};
+struct Fixture : test::RoomFamily {
+    Fixture() : RoomFamily("S") {}
+    const QStringList &played = output.played;
+    const QByteArrayList &links = routing.followed;
+    int redraws() const { return view.redraws; }
 
     // State `s` of `spot` links to (target, value) with `delay`.
     void link(int spot, int s, int target, int value, int delay = 0)
@@ -39,7 +31,7 @@ TEST(SpotStates, SelfLinkStopsAtTheDepthLimit)
     Fixture f;
     f.link(1, 1, 1, 1); // state 1 of spot 1 sets spot 1 to state 1 again, at once
     f.spots.setSpotState(1, 1);
-    EXPECT_EQ(f.redraws, 64); // the change and 63 linked ones
+    EXPECT_EQ(f.redraws(), 64); // the change and 63 linked ones
     EXPECT_EQ(f.spots.linkDepth(), 64);
 }
 
@@ -61,10 +53,10 @@ TEST(SpotStates, ChainsKindsDelaysAndRanges)
     {
         Fixture f; // a delay waits for the tick, and the timer restarts
         f.link(1, 2, 3, 7, 5);
-        f.spots.spotTimer(1) = 9;
+        f.frame.animator().setTimer(1, 9);
         f.spots.setSpotState(1, 2);
         EXPECT_EQ(f.room.spotByte(3, SpotByte::State), 0);
-        EXPECT_EQ(f.spots.spotTimer(1), 0);
+        EXPECT_EQ(f.frame.animator().timer(1), 0);
     }
     {
         Fixture f; // state 0 follows nothing; out-of-range targets and values are ignored
@@ -105,7 +97,7 @@ TEST(SpotStates, UrlRuleByOperation)
         EXPECT_EQ(f.links.size(), c.follows ? 1 : 0) << int(c.how) << " kind " << c.kind;
     }
     Fixture f;
-    f.spots.hooks().roomEditorShowing = [] { return true; };
+    f.windows.editorShowing = true;
     f.room.setStateByte(1, 3, StateByte::Url, 2);
     f.spots.setSpotState(1, 3);
     EXPECT_TRUE(f.links.isEmpty());
@@ -129,14 +121,48 @@ TEST(SpotStates, MediaExtensionCaseAndMissingFiles)
     EXPECT_TRUE(f.played.isEmpty()); // ".WAV" is no ".wav" as written
     f.spots.setLinkedSpotState(1, 1);
     f.spots.setSpotState(2, 1);
-    EXPECT_EQ(f.played, (QList<QByteArray>{"wav Bell.WAV", "mid tune.mid"}));
-    EXPECT_TRUE(f.media.currentMidiFile.endsWith("tune.mid"));
+    EXPECT_EQ(f.played, (QStringList{"wav Bell.WAV", "mid tune.mid"}));
+    EXPECT_TRUE(f.mediaState.currentMidiFile.endsWith("tune.mid"));
     f.spots.setSpotState(3, 1);
     ASSERT_FALSE(f.chat.lines.isEmpty());
     EXPECT_TRUE(f.chat.lines.back().startsWith("Spot Media "));
     EXPECT_TRUE(f.chat.lines.back().endsWith("gone.wav not found"));
     f.spots.setSpotState(4, 1);
     EXPECT_TRUE(f.chat.lines.back().startsWith("Refused"));
+
+    // The settings' Play boxes keep a state's medium quiet.
+    f.settings.setChecked(qo::Setting::PlayWavs, false);
+    f.output.played.clear();
+    f.spots.setSpotState(2, 1);
+    f.spots.setLinkedSpotState(1, 1);
+    EXPECT_EQ(f.output.played, (QStringList{"stop mid", "mid tune.mid"}));
+}
+
+// A state with a delay links once the frames have counted it: the frame's animation and the state
+// change share one timer table, which a room load restarts.
+TEST(SpotStates, DelayedLinkFiresAfterItsFramesAndAfterALoad)
+{
+    Fixture f;
+    f.link(1, 2, 3, 7, 3); // spot 1 kind 0: state 2 sets spot 3 to 7 three frames later
+    f.spots.setSpotState(1, 2);
+    const qo::room::FrameSettings settings;
+    for (int frame = 1; frame <= 3; ++frame) {
+        EXPECT_EQ(f.room.spotByte(3, SpotByte::State), 0) << frame;
+        f.frame.setFrameReady(true);
+        f.frame.runFrame(settings);
+    }
+    EXPECT_EQ(f.room.spotByte(3, SpotByte::State), 7);
+
+    // A room whose spot 1 starts in that state: the load's timer restart sets it going.
+    f.room.setSpotByte(3, SpotByte::State, 0);
+    f.room.setSpotByte(1, SpotByte::DefaultState, 2);
+    f.frame.animator().setTimer(1, -1);
+    f.loader.loadRoom();
+    for (int frame = 1; frame <= 3; ++frame) {
+        f.frame.setFrameReady(true);
+        f.frame.runFrame(settings);
+    }
+    EXPECT_EQ(f.room.spotByte(3, SpotByte::State), 7);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "test_server.h"
 
 #include <QDir>
+#include "support/fakes/recording_spot_target.h"
+
 #include <gtest/gtest.h>
 
 namespace qo::room {
@@ -48,7 +50,8 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     users.myName = "Me";
     RoomLocalState local;
     RoomRec room;
-    FrameComposer frame(users, room, local);
+    qo::test::RecordingSpotTarget spots(room);
+    FrameComposer frame(users, room, local, spots);
     FrameSettings settings;
     settings.showNames = false;
 

@@ -8,7 +8,8 @@
 
 #include "fake_resolver.h"
 #include "http_media_server.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_room_windows.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -65,8 +66,11 @@ TEST(WebSpotViewsInChild, DISABLED_PagesAndSubRequestsPassTheAddressCheck)
     area.resize(400, 300);
     area.show();
     WebSpotViews views(&area, check);
-    qo::test::RecordingChatLog chat;
-    WebSpots spots(WebSpots::Hooks{&chat, &views, &check, [] { return true; }, [] { return false; }, {}});
+    qo::test::ContextFixture c;
+    c.settings.setChecked(qo::Setting::EnableWebSpots, true);
+    qo::test::RecordingRoomWindows untrusted;
+    WebSpots spots(c.ctx, views, check, untrusted);
+    const qo::test::RecordingChatLog &chat = c.chat;
 
     spots.activateBrowser(1, 10, 10, 300, 200, "http://chat.test/page.html");
     auto *browser = area.findChild<QWebEngineView *>();

@@ -2,7 +2,9 @@
 #include "room/web_spots.h"
 
 #include "fake_resolver.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_room_windows.h"
+#include "support/fakes/recording_web_view.h"
 
 #include <gtest/gtest.h>
 
@@ -105,32 +107,22 @@ TEST(WebAddressCheck, Ipv4Spellings)
     EXPECT_FALSE(parseIpv4Host("08.1.1.1")); // 8 is no octal digit
 }
 
-struct FakeView : WebSpotView {
-    void placeBrowser(int n, const QRect &r) override { log.append("browser " + QByteArray::number(n) + at(r)); }
-    void navigate(int n, const QUrl &u) override { log.append("go " + QByteArray::number(n) + " " + u.toEncoded()); }
-    void placeFlash(int n, const QRect &r) override { log.append("flash " + QByteArray::number(n) + at(r)); }
-    std::optional<QString> loadFlash(int n, const QUrl &) override
-    {
-        log.append("load flash " + QByteArray::number(n));
-        return QString(kFlashUnavailable);
-    }
-    static QByteArray at(const QRect &r)
-    {
-        return " " + QByteArray::number(r.x()) + "," + QByteArray::number(r.y()) + " " + QByteArray::number(r.width())
-            + "x" + QByteArray::number(r.height());
-    }
-    QList<QByteArray> log;
-};
-
-struct Fixture {
-    qo::test::RecordingChatLog chat;
-    FakeView view;
+struct Fixture : qo::test::ContextFixture {
+    qo::test::RecordingWebView view;
     FakeResolver resolver;
     WebAddressCheck check{resolver};
-    bool enabled = true, trusted = false;
-    WebSpotUser me{"Joe Q|x", "Srv", "Hall", std::nullopt};
-    WebSpots spots{WebSpots::Hooks{&chat, &view, &check, [this] { return enabled; }, [this] { return trusted; },
-                                   [this] { return me; }}};
+    qo::test::RecordingRoomWindows windows; // the trust box
+    WebSpots spots{ctx, view, check, windows};
+    bool &trusted = windows.trusted;
+
+    Fixture()
+    {
+        session.myName = "Joe Q|x";
+        session.serverName = "Srv";
+        room.setName("Hall");
+        setEnabled(true);
+    }
+    void setEnabled(bool on) { settings.setChecked(qo::Setting::EnableWebSpots, on); }
 };
 
 TEST(WebSpots, ExpandAndEncode)
@@ -161,7 +153,7 @@ TEST(WebSpots, PermissionRefusalAndControls)
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{QByteArray("Shockwave Error: ") + kFlashUnavailable});
 
     f.view.log.clear();
-    f.enabled = false;
+    f.setEnabled(false);
     f.spots.link(1, "http://example.org/a");
     f.spots.activateBrowser(1, 0, 0, 5, 5, "http://example.org/a");
     EXPECT_TRUE(f.view.log.isEmpty());
@@ -210,6 +202,41 @@ TEST(WebSpots, RoomWebSpotsPlaceLocalPagesButNotLocalFlash)
     f.spots.roomWebSpot(2, QRect(1, 2, 30, 40), "http://localhost/m.swf");
     f.spots.roomWebSpot(3, QRect(1, 2, 30, 40), "http://example.org/p");
     EXPECT_EQ(f.view.log, (QList<QByteArray>{"browser 1 1,2 30x40", "browser 3 1,2 30x40", "go 3 http://example.org/p"}));
+}
+
+// The user's data come from the session, the room and my own slot once I have one.
+TEST(WebSpots, UserFromTheSessionAndMySlot)
+{
+    Fixture f;
+    EXPECT_EQ(expandWebSpotUrl("<nsri>", f.spots.user()), "?N=Joe%20Q_x&S=Srv&R=Hall&I=");
+    f.users.setLastUserIndex(0);
+    f.users.setMyUserIndex(0);
+    f.users[0].ident3 = "three";
+    EXPECT_EQ(f.spots.user().ident3, QByteArray("three"));
+}
+
+// Refresh reloads a browser page only while web spots are allowed, never a Flash spot; hiding
+// drops the loads waiting for a look-up.
+TEST(WebSpots, RefreshAndHide)
+{
+    Fixture f;
+    f.spots.link(1, "http://example.org/a");
+    f.spots.activateBrowser(2, 0, 0, 5, 5, "http://example.org/m.swf");
+    f.view.log.clear();
+    f.spots.refresh(1);
+    f.spots.refresh(2);
+    f.spots.refresh(5);
+    EXPECT_EQ(f.view.log, QByteArrayList{"reload 1"});
+    f.setEnabled(false);
+    f.spots.refresh(1);
+    EXPECT_EQ(f.view.log, QByteArrayList{"reload 1"});
+
+    f.setEnabled(true);
+    f.resolver.deferAll = true;
+    f.spots.link(3, "http://v6.example/later"); // a name not looked up yet
+    f.spots.hideAll();
+    f.resolver.answer();
+    EXPECT_EQ(f.view.log, (QByteArrayList{"reload 1", "hide all"}));
 }
 
 } // namespace

@@ -126,6 +126,15 @@ std::optional<QString> WebSpotViews::loadFlash(int, const QUrl &)
 
 void WebSpotViews::stopFlash(int) {}
 
+void WebSpotViews::reload(int n)
+{
+    if (n < 1 || n > kWebSpots)
+        return;
+    QWebEngineView *v = m_browsers[static_cast<std::size_t>(n - 1)].data();
+    if (v && !v->url().isEmpty())
+        v->reload();
+}
+
 void WebSpotViews::hideAll()
 {
     m_browserRects.fill(QRect(-1900, -1900, 1, 1));

@@ -44,8 +44,9 @@ public:
     void navigate(int n, const QUrl &url) override;
     void placeFlash(int n, const QRect &rect) override;
     std::optional<QString> loadFlash(int n, const QUrl &url) override;
+    void reload(int n) override;
     // Room loading without web spots: all eight controls at -1900, -1900, 1 x 1.
-    void hideAll();
+    void hideAll() override;
     void stopFlash(int n);
 
 private:

@@ -258,6 +258,7 @@ void Form1::buildControls()
     view->setFont(small);
     view->setGeometry(672, 2, 104, kControlsHeight - 6);
     view->hide(); // prop rooms only
+    m_viewAvsButton = view;
 }
 
 void Form1::buildAboutBox()

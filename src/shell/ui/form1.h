@@ -61,6 +61,8 @@ public:
     QLabel *transferStatusDisplay() const { return m_transferStatusDisplay; }
     // The lag gauge ("Lagometer"): the ping's round trip in milliseconds, 0..10000.
     QProgressBar *lagometer() const { return m_lagometer; }
+    // ViewAVsButton on the controls panel: shown in prop rooms only.
+    QToolButton *viewAvsButton() const { return m_viewAvsButton; }
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -101,6 +103,7 @@ private:
     QLabel *m_statusDisplay = nullptr;
     QLabel *m_transferStatusDisplay = nullptr;
     QProgressBar *m_lagometer = nullptr;
+    QToolButton *m_viewAvsButton = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room family's services over its parts.
+#include "app/room_services_control.h"
+
+#include "app/client_parts.h"
+#include "app/link_router.h"
+#include "app/not_available.h"
+#include "room/spot_states.h"
+#include "room/web_spots.h"
+#include "scripting/host_services.h"
+#include "scripting/spot_routines.h"
+#include "scripting/sprite_routines.h"
+
+namespace qo::app {
+
+void RoomServicesControl::loadRoom()
+{
+    ++m_parts.roomGeneration;
+    m_parts.loader->loadRoom();
+}
+
+void RoomServicesControl::setSpotStateFromServer(int spot, int state)
+{
+    m_parts.spots->setSpotStateFromServer(spot, state);
+}
+
+void RoomServicesControl::setSpotsLocally(QByteArrayView list)
+{
+    scripting::setSpotsLocally(*m_parts.scriptServices, list);
+}
+
+void RoomServicesControl::setSpotDelaysLocally(QByteArrayView list)
+{
+    scripting::setSpotDelaysLocally(*m_parts.scriptServices, list);
+}
+
+void RoomServicesControl::clearUserSprite(int picture, QByteArrayView user)
+{
+    scripting::clearUserSprite(*m_parts.scriptServices, picture, user);
+}
+
+void RoomServicesControl::clearUserSprites(QByteArrayView user)
+{
+    scripting::clearUserSprites(*m_parts.scriptServices, user);
+}
+
+void RoomServicesControl::fillRoomEditor(const connection::RoomEditFields &)
+{
+    notAvailable(m_parts, "the room editor's fields");
+}
+
+void RoomServicesControl::placeLockIcons(connection::LockIconPlaces)
+{
+    notAvailable(m_parts, "the log window's room lock icons");
+}
+
+void RoomServicesControl::setSpotState(int spot, int state)
+{
+    m_parts.spots->setSpotState(spot, state);
+}
+
+void RoomServicesControl::requestRedraw()
+{
+    m_parts.frame.requestRedraw();
+}
+
+void RoomServicesControl::refreshWebSpot(int webSpot)
+{
+    m_parts.webSpots->refresh(webSpot);
+}
+
+room::DirectoryRow RoomServicesControl::directoryRow(int)
+{
+    if (!m_directoryReported) {
+        m_directoryReported = true;
+        notAvailable(m_parts, "the connect window's server directory");
+    }
+    return {};
+}
+
+void RoomServicesControl::dispatchUrl(QByteArrayView link)
+{
+    m_parts.links->dispatchUrl(link);
+}
+
+} // namespace qo::app

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room family's windows over the client's windows.
+#include "app/room_windows_control.h"
+
+#include "app/client_parts.h"
+#include "app/link_router.h"
+#include "app/not_available.h"
+#include "connection/transfer_tags.h"
+#include "room/own_av.h"
+#include "room/ui/movie_widget.h"
+#include "scripting/script_host.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
+#include "shell/ui/form1.h"
+#include "tools/ui/log_form.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QToolButton>
+#include <QUrl>
+
+namespace qo::app {
+
+QByteArray RoomWindowsControl::captionPrefix() const
+{
+    return m_parts.shell.captionPrefix;
+}
+
+void RoomWindowsControl::setCaption(const QString &caption)
+{
+    if (shell::ui::Form1 *main = m_parts.windows ? m_parts.windows->form1() : nullptr)
+        main->setWindowTitle(caption);
+}
+
+void RoomWindowsControl::showViewAvsButton(bool shown)
+{
+    shell::ui::Form1 *main = m_parts.windows ? m_parts.windows->form1() : nullptr;
+    if (QToolButton *button = main ? main->viewAvsButton() : nullptr) {
+        button->setVisible(shown);
+        button->setEnabled(shown);
+    }
+}
+
+void RoomWindowsControl::setSoundsPanelHeight(int pixels)
+{
+    if (m_parts.logForm)
+        m_parts.logForm->setSoundsPanelHeight(pixels);
+}
+
+void RoomWindowsControl::resetSelectedRoomAv()
+{
+    if (m_parts.ownAv)
+        m_parts.ownAv->roomAvIndex = 0;
+}
+
+void RoomWindowsControl::roomBuilt()
+{
+    m_parts.scripts->roomBuilt();
+}
+
+QByteArray RoomWindowsControl::profilePropId() const
+{
+    return m_parts.transfers ? m_parts.transfers->profilePropId() : QByteArray();
+}
+
+void RoomWindowsControl::showPropPreview(const QImage &)
+{
+    notAvailable(m_parts, "the profile window's prop picture");
+}
+
+bool RoomWindowsControl::roomEditorShowing() const
+{
+    const QWidget *editor = m_parts.windows ? m_parts.windows->window("RoomEditorForm") : nullptr;
+    return editor && editor->isVisible();
+}
+
+QObject *RoomWindowsControl::movieSurface()
+{
+    return m_parts.movieImage ? m_parts.movieImage->sink() : nullptr;
+}
+
+// Out of view (left -1800) is hidden as well; in view, the movie sits over the room picture.
+void RoomWindowsControl::placeMovie(const QRect &rect)
+{
+    QWidget *movie = m_parts.movieImage.data();
+    if (!movie)
+        return;
+    movie->setGeometry(rect);
+    const bool shown = rect.left() > -1800;
+    movie->setVisible(shown);
+    if (shown)
+        movie->raise();
+}
+
+bool RoomWindowsControl::trustedServer() const
+{
+    shell::ui::ConnectForm *connect = m_parts.windows ? m_parts.windows->connectForm() : nullptr;
+    const QCheckBox *box = connect ? connect->trustedServer() : nullptr;
+    return box && box->isChecked();
+}
+
+void RoomWindowsControl::openExternal(const QByteArray &url)
+{
+    QDesktopServices::openUrl(QUrl::fromEncoded(url));
+}
+
+void RoomWindowsControl::openToolWindow(room::ToolWindow window)
+{
+    const char *name = nullptr;
+    switch (window) {
+    case room::ToolWindow::Connect: name = "ConnectForm"; break;
+    case room::ToolWindow::ScriptEditor: name = "vseditor"; break;
+    case room::ToolWindow::AvImporter: name = "AVImporterForm"; break;
+    case room::ToolWindow::AvEditor: name = "AVEditorForm"; break;
+    case room::ToolWindow::Settings: name = "SetupForm"; break;
+    case room::ToolWindow::Props: name = "PropsForm"; break;
+    case room::ToolWindow::Log: name = "LogForm"; break;
+    case room::ToolWindow::UserList: name = "UserListForm"; break;
+    case room::ToolWindow::RoomList: name = "RoomListForm"; break;
+    }
+    if (QWidget *w = m_parts.windows ? m_parts.windows->window(name) : nullptr)
+        w->show();
+}
+
+void RoomWindowsControl::changeServer(QByteArrayView link)
+{
+    m_parts.links->dispatchUrl(link);
+}
+
+} // namespace qo::app
