@@ -7,6 +7,7 @@
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/own_avatar_control.h"
+#include "app/presence_control.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
 #include "connection/client_context.h"

@@ -96,6 +96,7 @@ namespace qo::app {
 
 class LinkRouter;
 class OwnAvatarControl;
+class PresenceControl;
 class RoomMediaControl;
 class RoomViewControl;
 class RoomWebViews;
@@ -159,6 +160,7 @@ struct ClientParts {
     // Presence, talk and speech (presence.cpp).
     std::unique_ptr<platform::SpeechEngine> voice;
     std::unique_ptr<platform::SpeechQueue> speech;
+    std::unique_ptr<PresenceControl> presenceControl; // the voice, capture, links, prop IDs, staff powers
     std::unique_ptr<connection::PresenceTags> presence;
 
     // Rooms (rooms.cpp) and their downloads (downloads.cpp).

@@ -132,9 +132,6 @@ connection::SignOnHooks signOnHooks(ClientParts &p)
 
 void installConnection(ClientParts &p)
 {
-    p.users.hooks().requestRedraw = [&p] { p.frame.requestRedraw(); };
-    p.users.hooks().frameReady = [&p] { p.frame.setFrameReady(true); };
-
     shell::ClientCore::Parts parts;
     parts.chat = &p.chatLog;
     parts.users = &p.users;

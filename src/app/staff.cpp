@@ -89,10 +89,9 @@ void installStaff(ClientParts &p)
     p.staffTags = std::make_unique<connection::StaffTags>(p.core->session(), p.staff, p.serverSettings, std::move(h));
     p.staffTags->install(p.core->dispatcher());
 
-    // While empowered, every arrival re-sends the staff text; the user table sends the line.
+    // While empowered, every arrival re-sends the staff text through this sender (the presence
+    // control's staff powers).
     p.repowerSender = std::make_unique<tools::RepowerSender>(p.core->connection(), [&p] { return staffText(p); });
-    p.users.hooks().sender = p.repowerSender.get();
-    p.users.hooks().empowered = [&p] { return p.staff.empowered; };
 }
 
 void attachStaffWindows(ClientParts &p)

@@ -85,6 +85,9 @@ struct RoomLocalState {
     RoomSprites sprites;
     bool roomLocked = false;
     bool escapePressed = false;
+    // Presence lines echoed to the chat log as "*** Debug: " + the line; the text commands
+    // DEBUG1 and DEBUG0 set and clear it.
+    bool presenceDebug = false;
 };
 
 

@@ -48,26 +48,7 @@ void SignOnTags::install(LineDispatcher &d)
         m_session.authChallenge = ctx.payload.toByteArray();
     });
 
-    // Arrivals enter the user table; a duplicate "[LOGGED IN ]" or a full table empties the tag,
-    // so that no later row acts on the line.
-    if (m_hooks.users) {
-        RoomUsers *users = m_hooks.users;
-        auto arrival = [users](EntryTag kind) {
-            return [users, kind](LineContext &ctx) {
-                if (users->addRoomUser(kind, ctx.sender, ctx.payload) == AddResult::Dropped)
-                    ctx.tag.clear();
-            };
-        };
-        d.setHandler(tagRow("[LOGGED IN ]"), arrival(EntryTag::LoggedIn));
-        d.setHandler(tagRow("[USERINROOM]"), arrival(EntryTag::UserInRoom));
-        d.setHandler(tagRow("[ENTERED RM]"), arrival(EntryTag::EnteredRoom));
-        auto nameless = [users](LineContext &ctx) {
-            if (ctx.senderIndex == -1)
-                users->claimNamelessSlot(ctx.sender);
-        };
-        d.setHandler(kNamelessTalkRow, nameless);
-        d.setHandler(kNamelessFramesRow, nameless);
-    }
+    // The user table's rows (arrivals, the nameless-sender step) are the presence tags'.
 }
 
 void SignOnTags::welcome(LineContext &ctx)

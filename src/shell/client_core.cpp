@@ -63,8 +63,6 @@ ClientCore::ClientCore(Parts parts, const SettingsStore &settings, ClientIdentit
     signOnHooks.scripts = parts.scripts;
     m_signOnTags = std::make_unique<SignOnTags>(m_session, std::move(signOnHooks));
     m_signOnTags->install(*m_dispatcher);
-    if (users)
-        users->hooks().sender = m_connection.get();
 
     tickHooks.chat = parts.chat;
     tickHooks.sender = m_connection.get();

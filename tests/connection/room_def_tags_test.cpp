@@ -2,6 +2,7 @@
 #include "connection/room_def_tags.h"
 
 #include "support/fakes/recording_sender.h"
+#include "support/fakes/table_arrivals.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
@@ -36,6 +37,7 @@ struct Fixture {
     LineDispatcher dispatcher{LineDispatcher::Hooks{
         &chat, {}, [this](QByteArrayView n) { return findUserByName(users, n); }, {}}};
     std::unique_ptr<RoomDefTags> tags;
+    qo::test::TableArrivals arrivals{users};
 
     Fixture()
     {
@@ -69,7 +71,7 @@ struct Fixture {
     {
         dispatcher.processServerLine(TestServer::frame(from, tag, payload));
     }
-    void enter(const QByteArray &name) { users.addRoomUser(EntryTag::UserInRoom, name, "1,id-" + name); }
+    void enter(const QByteArray &name) { arrivals.add(EntryTag::UserInRoom, name, "1,id-" + name); }
 };
 
 // UID|Image|Number|Movie|MovieX|MovieY|LandingX|LandingY|LandingZ|Access|Max| then the web groups.

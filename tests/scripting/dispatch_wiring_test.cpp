@@ -6,12 +6,14 @@
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
+#include "connection/room_reset.h"
 #include "connection/client_context.h"
 #include "connection/tick_requests.h"
 #include "connection/room_change.h"
 #include "common/settings_store.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
+#include "support/fakes/recording_presence.h"
 #include "support/fakes/recording_room_view.h"
 
 using namespace qo;
@@ -31,12 +33,6 @@ using DispatchWiring = HostFixture;
 TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
 {
     connection::LineDispatcher dispatcher(connection::LineDispatcher::Hooks{&chat, {}, {}, {}});
-    connection::PresenceHooks hooks;
-    hooks.chat = &chat;
-    hooks.sender = &sender;
-    hooks.users = &users;
-    hooks.room = &currentRoom;
-    hooks.scripts = host.get();
     connection::RoomLocalState local;
     SettingsStore settings;
     test::ManualTimers timers;
@@ -45,7 +41,9 @@ TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
     connection::TickRequests tickRequests;
     connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers, tickRequests};
     connection::RoomChange change(ctx, media, view);
-    connection::PresenceTags tags(session, hooks, change);
+    test::PresenceFakes fakes(sender);
+    connection::PresenceTags tags(ctx, view, media, change, fakes.own, fakes.staff, fakes.speech, fakes.capture,
+                                  fakes.services, fakes.prompts);
     tags.install(dispatcher);
 
     ASSERT_TRUE(loadRoomScript("begin if GetRoomEvent = REScriptData then SendData('got ' + WhatTheySaid + ' from ' + WhoSpoke); end."));

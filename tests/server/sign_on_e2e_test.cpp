@@ -6,6 +6,7 @@
 #include "connection/cipher_defaults.h"
 #include "connection/sign_on_ident.h"
 #include "shell/client_core.h"
+#include "support/fakes/headless_presence.h"
 #include "support/fakes/recording_sender.h"
 #include "support/tick_settings.h"
 #include "tools/connect_model.h"
@@ -44,10 +45,14 @@ const ClientIdentity kIdentity{"1A2B3C4D", "DEADBEEF", ""};
 
 // A client whose tick runs every 10 ms instead of 100, so the countdowns pass quickly.
 struct Client {
+    QTemporaryDir cache;
     RecordingChatLog chat;
     RoomUsers users;
+    RoomLocalState local;
+    RoomRec room;
     test::QuietTickSettings settings;
     std::unique_ptr<ClientCore> core;
+    std::unique_ptr<test::HeadlessPresence> presence; // the arrivals into the user table
     QTimer timer;
     int ticks = 0;
 
@@ -60,6 +65,8 @@ struct Client {
                                             kIdentity, shell::TickHooks{}, std::move(signOnHooks), cs);
         core->tick().state().mainWindowUnlocked = true;
         core->session().myName = "Tester";
+        presence = std::make_unique<test::HeadlessPresence>(core->session(), users, local, room, core->connection(),
+                                                            chat, core->dispatcher(), cache.path());
         QObject::connect(&timer, &QTimer::timeout, [this] {
             ++ticks;
             core->tick().tick();

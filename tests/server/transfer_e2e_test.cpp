@@ -12,6 +12,7 @@
 #include "connection/room_reset.h"
 #include "connection/transfer_tags.h"
 #include "shell/client_core.h"
+#include "support/fakes/headless_presence.h"
 #include "support/fakes/recording_sender.h"
 #include "support/tick_settings.h"
 
@@ -88,6 +89,7 @@ struct Client {
     Settings settings;
     std::unique_ptr<shell::ClientCore> core;
     std::unique_ptr<TransferTags> tags;
+    std::unique_ptr<test::HeadlessPresence> presence; // the arrivals into the user table
     QTimer timer;
 
     explicit Client(const QByteArray &name)
@@ -110,6 +112,8 @@ struct Client {
         QDir().mkpath(h.cacheFolder);
         tags = std::make_unique<TransferTags>(core->session(), settings, h);
         tags->install(core->dispatcher());
+        presence = std::make_unique<test::HeadlessPresence>(core->session(), users, local, room, core->connection(),
+                                                            chat, core->dispatcher(), dir.filePath("Cache"));
         PropUpload::Hooks ph;
         ph.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 20)); };
         propUpload = std::make_unique<PropUpload>(*tags, &core->connection(), nullptr, ph);
