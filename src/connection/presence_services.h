@@ -14,7 +14,8 @@ public:
     virtual void followServerLink(const QByteArray &link) = 0;
     // My new name (at most 40 characters) as the connect window's record keeps it.
     virtual void setSavedUserName(const QByteArray &name) = 0;
-    // A new, practically unique prop ID (GetAVHash).
+    // A new, practically unique prop ID: the machine serial, the time to the millisecond and a
+    // counter.
     virtual QByteArray newPropId() = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "connection/room_view.h"
 #include "connection/script_host.h"
 #include "connection/session_state.h"
+#include "connection/speech.h"
 #include "connection/tick_requests.h"
 
 #include <QDir>
@@ -196,13 +197,16 @@ bool PresenceTags::send(QByteArrayView tag, QByteArrayView payload)
     return m_ctx.sender.sendLine(tag, payload);
 }
 
-bool PresenceTags::speechSilenced(const QByteArray &spoken, QByteArrayView payload, bool mp3Rule) const
+std::optional<QByteArray> PresenceTags::spokenSender(const QByteArray &sender, QByteArrayView payload, bool mp3Rule)
 {
     if (!m_ctx.settings.checked(Setting::EnableTextToSpeech))
-        return true;
+        return std::nullopt;
+    if (mp3Rule && payload.first(std::min<qsizetype>(8, payload.size())).toByteArray().toLower() == ";playmp3")
+        return std::nullopt;
+    QByteArray spoken = m_speech.spokenName(sender);
     if (spoken.toLower() == "mute")
-        return true;
-    return mp3Rule && payload.first(std::min<qsizetype>(8, payload.size())).toByteArray().toLower() == ";playmp3";
+        return std::nullopt;
+    return spoken;
 }
 
 // --- arrivals ---

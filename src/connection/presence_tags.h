@@ -125,7 +125,9 @@ private:
     void roomEvent(int event, const QByteArray &a, const QByteArray &b);
     void speechTriggers(QByteArrayView payload);
     void storeBalloon(RoomUserRec *u, QByteArrayView payload, std::uint8_t kind);
-    bool speechSilenced(const QByteArray &spoken, QByteArrayView payload, bool mp3Rule) const;
+    // How the sender of a line to be spoken is named, or nothing when the line is not spoken:
+    // text-to-speech off, a muted sender, or (with `mp3Rule`) a ";playmp3" line.
+    std::optional<QByteArray> spokenSender(const QByteArray &sender, QByteArrayView payload, bool mp3Rule);
     bool send(QByteArrayView tag, QByteArrayView payload);
     std::optional<avatars::PropRec> defaultAvProp() const;
     void finishArrival(EntryTag kind, const QByteArray &sender, bool mine, std::uint32_t started,

@@ -31,7 +31,7 @@ inline constexpr int kHiddenSprite = -100;
 inline constexpr int kNameLength = 32;      // string[32]: Name, UserID, Ident2, Ident3
 inline constexpr int kBalloonLength = 255;  // string[255]
 
-// TAVRec: up to 16 props; frames are 1-based.
+// An AV: up to 16 props; frames are 1-based.
 struct AvRec {
     std::array<avatars::PropRec, kAvProps> props{}; // props[0] is prop 1
     int currentFrame = 1;
@@ -42,7 +42,8 @@ struct AvRec {
     void setCurrentFrame(int n) { currentFrame = std::clamp(n, 1, kAvProps); }
 };
 
-// TRoomUserRec. Texts are Windows-1252 bytes, kept within their string[n] lengths by the setters.
+// One user of the room. Texts are Windows-1252 bytes, kept within their string[n] lengths by the
+// setters.
 struct RoomUserRec {
     QByteArray name, userId, ident2, ident3;
     AvRec av;
@@ -97,7 +98,7 @@ public:
 struct ArrivalLinks {
     ClientContext &ctx; // the room's landing point, the local lists, the clock, the writer, settings
     OwnAvatar &own;     // my AV announced again, or its unannounced change
-    RoomView &view;     // RedrawFlag and FrameReady
+    RoomView &view;     // the redraw, and frames running again after my own arrival
     StaffPowers &staff; // "[REPOWERUP ]" while empowered
     ArrivalSteps &steps;
 };

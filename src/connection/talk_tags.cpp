@@ -84,14 +84,14 @@ void PresenceTags::roomSpeech(LineContext &ctx)
 
     chat("      " + speakableSymbols(sender) + ": " + payload);
 
-    const QByteArray spoken = m_speech.spokenName(sender);
-    if (speechSilenced(spoken, payload, true))
+    const std::optional<QByteArray> spoken = spokenSender(sender, payload, true);
+    if (!spoken)
         return;
     const bool smiley = payload.left(3).toLower() == ":-)" || payload.left(3).toLower() == ":->";
     if (!payload.startsWith(':') || smiley)
-        m_speech.speak(spoken + ": " + payload);
+        m_speech.speak(*spoken + ": " + payload);
     else
-        m_speech.speak(spoken + " \"thinks\" " + payload);
+        m_speech.speak(*spoken + " \"thinks\" " + payload);
 }
 
 void PresenceTags::roomChat(LineContext &ctx)
@@ -99,8 +99,7 @@ void PresenceTags::roomChat(LineContext &ctx)
     const QByteArray payload = ctx.payload.toByteArray();
     speechTriggers(payload);
     m_ctx.local.notices.push(payload); // a 33rd notice is dropped
-    const QByteArray spoken = m_speech.spokenName(ctx.sender.toByteArray());
-    if (!speechSilenced(spoken, payload, false))
+    if (spokenSender(ctx.sender.toByteArray(), payload, false))
         m_speech.speak("Room Speech " + payload);
 }
 
@@ -115,9 +114,8 @@ void PresenceTags::whisper(LineContext &ctx)
     clientScript("WhisperedTo.pas", payload, sender);
     storeBalloon(slotOf(ctx), payload, 1);
     chat("w: " + speakableSymbols(sender) + ": " + payload);
-    const QByteArray spoken = m_speech.spokenName(sender);
-    if (!speechSilenced(spoken, payload, true))
-        m_speech.speak(spoken + " Whispered " + payload);
+    if (const std::optional<QByteArray> spoken = spokenSender(sender, payload, true))
+        m_speech.speak(*spoken + " Whispered " + payload);
 }
 
 void PresenceTags::page(LineContext &ctx)

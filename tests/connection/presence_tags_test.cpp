@@ -322,7 +322,7 @@ TEST(PresenceTags, DimRoomSetsTheViewsDimming)
 // I wear defaultAV.prp of the program folder.
 TEST(PresenceTags, MyOwnSignOnStartsTheArrivalMacroCountdown)
 {
-    for (const QByteArray macro : {QByteArray(" F3 "), QByteArray("  ")}) {
+    for (const QByteArray &macro : {QByteArray(" F3 "), QByteArray("  ")}) {
         SCOPED_TRACE(macro.constData());
         Fixture f;
         qo::avatars::PropRec defaultAv;
@@ -330,6 +330,7 @@ TEST(PresenceTags, MyOwnSignOnStartsTheArrivalMacroCountdown)
         f.dir.write("defaultAV.prp", defaultAv.bytes());
         f.c.settings.setText(Setting::ArrivalAVMacro, macro);
         ASSERT_EQ(f.c.tick.arrivalMacroCountdown, -2);
+        f.own.changed = true;
         f.line("Me", "[LOGGED IN ]", "0,id");
         EXPECT_EQ(f.c.tick.arrivalMacroCountdown, 30);
         const bool withMacro = !macro.trimmed().isEmpty();
@@ -341,7 +342,7 @@ TEST(PresenceTags, MyOwnSignOnStartsTheArrivalMacroCountdown)
     Fixture f;
     f.line("Bob", "[LOGGED IN ]", "0,id");
     EXPECT_EQ(f.c.tick.arrivalMacroCountdown, -2);
-    EXPECT_TRUE(f.own.calls.isEmpty() || !f.own.calls.contains("naked"));
+    EXPECT_FALSE(f.own.calls.contains("naked"));
 }
 
 // An arrival stands at the room's landing point and layer, and a newcomer who signs on wears the
@@ -409,7 +410,7 @@ TEST(PresenceTags, CapturedScriptLinesReachTheEditor)
 }
 
 // Nothing is spoken with text-to-speech off or for a user whose alias is "mute"; pages use the
-// notice speed setting; DEBUG1's flag echoes presence lines.
+// notice speed setting; the presence debug flag echoes presence lines.
 TEST(PresenceTags, SpeechSettingsNoticeSpeedAndPresenceEcho)
 {
     Fixture f;

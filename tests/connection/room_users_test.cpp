@@ -128,7 +128,7 @@ TEST(RoomUsers, MyOwnArrival)
     t.f.room.setLandingX(-1);
     t.f.room.setLandingY(-1);
     t.add(EntryTag::UserInRoom, "me");
-    EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"<AV>", "[REPOWERUP ]"})); // re-power after step 7
+    EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"<AV>", "[REPOWERUP ]"})); // the re-sign-on after my AV's announcement
     EXPECT_EQ(t.users[0].av.props[0].id(), QByteArray("saved"));
     EXPECT_EQ(t.users[0].av.frameCount, 3);
     EXPECT_EQ(t.users.myPosX, 649); // random draws 0..649 and 0..349
