@@ -3,11 +3,25 @@
 // writer into a headless sink, no event scripts. A second figure is "[AV FRAMES ]" with cached
 // props, where the prop file reads and write-backs dominate.
 #include "avatars/record_file.h"
+#include "common/prompts.h"
 #include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
+#include "connection/own_avatar.h"
+#include "connection/presence_services.h"
 #include "connection/presence_tags.h"
-#include "common/settings_store.h"
+#include "connection/room_change.h"
+#include "connection/room_media.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/script_capture.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+#include "connection/speech.h"
+#include "connection/staff_powers.h"
+#include "connection/tick_requests.h"
 #include "shell/chat_log_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +48,65 @@ struct CountingSink : qo::shell::ChatLogSink, qo::shell::ChatLogHost {
     qsizetype spans = 0;
 };
 
+// Everything around the tags that the figures leave out: no scripts, sends, windows, media or
+// voice; waits run at once.
+struct Quiet final : qo::LineSender, ScriptHost, qo::Timers, RoomView, RoomMedia, OwnAvatar, StaffPowers, Speech,
+                     ScriptCapture, PresenceServices, qo::Prompts {
+    bool sendLine(QByteArrayView, QByteArrayView, QString * = nullptr) override { return true; }
+    void runClientScript(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override {}
+    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override
+    {
+        return false;
+    }
+    void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
+    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
+    void clearNamedGlobals() override {}
+    void after(int, std::function<void()> fn) override { fn(); }
+    std::uint32_t now() const override { return 0; }
+    QByteArray wallTime() const override { return "12:00:00"; }
+    QDate today() const override { return QDate(2026, 1, 2); }
+    void requestRedraw() override {}
+    void setFrameReady() override {}
+    void clearViewImages() override {}
+    void clearAvWorkImage() override {}
+    void hidePropsPanel() override {}
+    void setDimming(int) override {}
+    void setSpotStateLocally(int, int) override {}
+    void stopRoomMedia() override {}
+    void chime(const QByteArray &) override {}
+    void playWav(const QString &) override {}
+    void playMidi(const QString &) override {}
+    void stopMidi() override {}
+    void requestMedia(const QByteArray &, MediaKind) override {}
+    void sendAvChange() override {}
+    bool localAvChanged() const override { return false; }
+    void setLocalAvChanged(bool) override {}
+    void goNaked() override {}
+    void wearAvMacroSlot(int) override {}
+    bool putPropsInSet() override { return true; }
+    bool empowered() const override { return false; }
+    void sendRepowerUp() override {}
+    void speak(const QByteArray &) override {}
+    QByteArray spokenName(const QByteArray &name) override { return name; }
+    bool capturing() override { return false; }
+    void clearEditor() override {}
+    void addEditorLine(const QByteArray &) override {}
+    void followServerLink(const QByteArray &) override {}
+    void setSavedUserName(const QByteArray &) override {}
+    QByteArray newPropId() override { return "BENCHID"; }
+    bool askYesNo(const QString &) override { return false; }
+    std::optional<QByteArray> askText(const QByteArray &, const QByteArray &, bool, const QByteArray &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> askSavePath(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> askOpenPath(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    void showMessage(const QString &) override {}
+};
+
 QByteArray frame(const QByteArray &sender, const char *tag, const QByteArray &payload)
 {
     return "[SERVER]" + QByteArray(1, fieldLengthChar(int(sender.size()))) + sender + tag + payload;
@@ -48,24 +121,22 @@ struct Room {
     RoomUsers users;
     RoomLocalState local;
     RoomRec room;
-    qo::SettingsStore store;
-    LineDispatcher dispatcher{session, users, writer, store};
+    Quiet quiet;
+    TickRequests tick;
+    ClientContext ctx{session, users, local, room, quiet, writer, quiet, settings, quiet, tick};
+    RoomChange change{ctx, quiet, quiet};
+    LineDispatcher dispatcher{ctx};
     std::unique_ptr<PresenceTags> tags;
 
     Room()
     {
         session.myName = "User0";
         users.myName = session.myName;
-        PresenceHooks h;
-        h.chat = &writer;
-        h.users = &users;
-        h.local = &local;
-        h.room = &room;
-        h.cacheFolder = dir.filePath("Cache");
-        h.after = [](int, std::function<void()> fn) { fn(); };
-        tags = std::make_unique<PresenceTags>(session, h);
+        const QString cache = dir.filePath("Cache");
+        tags = std::make_unique<PresenceTags>(ctx, quiet, quiet, change, quiet, quiet, quiet, quiet, quiet, quiet,
+                                              PresenceFolders{dir.path(), cache, dir.filePath("blobs")});
         tags->install(dispatcher);
-        QDir().mkpath(h.cacheFolder);
+        QDir().mkpath(cache);
         for (int i = 0; i < kMaxRoomUsers; ++i)
             dispatcher.processServerLine(frame("User" + QByteArray::number(i), "[USERINROOM]", "1,id" + QByteArray::number(i)));
     }

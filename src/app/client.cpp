@@ -11,6 +11,7 @@
 #include "app/log_window_control.h"
 #include "app/own_avatar_control.h"
 #include "app/sign_on_control.h"
+#include "app/presence_control.h"
 #include "app/room_media_control.h"
 #include "app/room_services_control.h"
 #include "app/room_view_control.h"

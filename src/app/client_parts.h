@@ -108,6 +108,7 @@ class LinkRouter;
 class ShellHosts;
 class LogWindowControl;
 class OwnAvatarControl;
+class PresenceControl;
 class RoomMediaControl;
 class RoomServicesControl;
 class RoomViewControl;
@@ -191,6 +192,7 @@ struct ClientParts {
     // Presence, talk and speech (presence.cpp).
     std::unique_ptr<platform::SpeechEngine> voice;
     std::unique_ptr<platform::SpeechQueue> speech;
+    std::unique_ptr<PresenceControl> presenceControl; // the voice, capture, links, prop IDs, staff powers
     std::unique_ptr<connection::PresenceTags> presence;
 
     // Rooms (rooms.cpp), the room load and its downloads (downloads.cpp).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// My own AV in the running client: its macros and the active prop set, announced by the user
-// table, its unannounced change read by it, refused while pinned, saved into the prop set, and
-// stepped through the room's AVs by the room AV strip.
+// My own AV in the running client: its macros and the active prop set, refused while pinned, saved
+// into the prop set, and stepped through the room's AVs by the room AV strip. The tags and the user
+// table reach it through the own-AV control.
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/own_avatar_control.h"
@@ -26,8 +26,6 @@ void attachOwnAv(ClientParts &p)
     p.ownAv = std::make_unique<room::OwnAv>(p.users, p.room, p.shell.avMacros, &p.core->connection(),
                                             &p.chatLog, std::move(oh));
     room::OwnAv *own = p.ownAv.get();
-    p.users.hooks().sendAvChange = [own] { own->sendAvChange(); };
-    p.users.hooks().localAvChanged = [own] { return own->localAvChanged; };
     room::OwnAvHooks &h = own->hooks();
     h.pinned = [&p] { return p.staff.iAmPinned; };
     h.putPropClick = [&p] { return p.ownAvatar->putPropsInSet(); };

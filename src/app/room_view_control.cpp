@@ -4,6 +4,7 @@
 
 #include "app/client_parts.h"
 #include "shell/client_core.h"
+#include "room/spot_states.h"
 #include "shell/main_controls.h"
 
 namespace qo::app {
@@ -37,6 +38,12 @@ void RoomViewControl::hidePropsPanel()
 void RoomViewControl::setDimming(int value)
 {
     m_parts.frame.setDimming(value);
+}
+
+void RoomViewControl::setSpotStateLocally(int spot, int state)
+{
+    if (m_parts.spots) // made with the rooms family, before any line arrives
+        m_parts.spots->setSpotState(spot, state);
 }
 
 } // namespace qo::app

@@ -17,6 +17,7 @@ public:
     void clearAvWorkImage() override;
     void hidePropsPanel() override;
     void setDimming(int value) override;
+    void setSpotStateLocally(int spot, int state) override;
 
 private:
     ClientParts &m_parts;

@@ -117,8 +117,6 @@ shell::TickHooks tickHooks(ClientParts &p)
 
 void installConnection(ClientParts &p)
 {
-    p.users.hooks().requestRedraw = [&p] { p.frame.requestRedraw(); };
-    p.users.hooks().frameReady = [&p] { p.frame.setFrameReady(true); };
 
     // What the core reports to; each reaches the windows and families when it is called.
     p.roomView = std::make_unique<RoomViewControl>(p);

@@ -39,10 +39,9 @@ void installStaff(ClientParts &p)
                                                           *p.staffWindows);
     p.staffTags->install(p.core->dispatcher());
 
-    // While empowered, every arrival re-sends the staff text; the user table sends the line.
+    // While empowered, every arrival re-sends the staff text through this sender (the presence
+    // control's staff powers).
     p.repowerSender = std::make_unique<tools::RepowerSender>(p.core->connection(), *p.staffWindows);
-    p.users.hooks().sender = p.repowerSender.get();
-    p.users.hooks().empowered = [&p] { return p.staff.empowered; };
 }
 
 void attachStaffWindows(ClientParts &p)

@@ -6,8 +6,15 @@
 #include "avatars/record_file.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
+#include "common/prompts.h"
 #include "common/text_codec.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/own_avatar.h"
+#include "connection/room_reset.h"
+#include "connection/session_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +40,7 @@ struct PresenceTags::FramesRun {
 
 bool PresenceTags::loadCachedProp(RoomUserRec &u, int k, QByteArrayView id, bool mine)
 {
-    const std::optional<QString> path = avatars::cachePath(id, ".prp", m_hooks.cacheFolder);
+    const std::optional<QString> path = avatars::cachePath(id, ".prp", m_folders.cache);
     if (!path || !QFile::exists(*path))
         return false;
     debugChat("prop found: " + id.toByteArray() + ".prp");
@@ -43,13 +50,13 @@ bool PresenceTags::loadCachedProp(RoomUserRec &u, int k, QByteArrayView id, bool
         chat(QByteArray("Error reading prop: ") + error.toUtf8());
         return false;
     }
-    prop->setDate(todayStamp());
+    prop->setDate(todayStamp(m_ctx.timers.today()));
     if (!avatars::writePropFile(*path, *prop, &error))
         chat(QByteArray("Error writing prop: ") + error.toUtf8());
     u.av.props[std::size_t(k - 1)] = *prop;
     u.av.frameCount = k;
-    if (mine && m_hooks.users)
-        m_hooks.users->savedAv.props[std::size_t(k - 1)] = *prop;
+    if (mine)
+        m_ctx.users.savedAv.props[std::size_t(k - 1)] = *prop;
     debugChat("New Av for " + u.name + ": " + id.toByteArray());
     return true;
 }
@@ -68,7 +75,7 @@ void PresenceTags::avFrames(LineContext &ctx)
     u->transferring = 0;
     auto run = std::make_shared<FramesRun>();
     run->sender = ctx.sender.toByteArray();
-    run->generation = m_session.connectGeneration;
+    run->generation = m_ctx.session.connectGeneration;
     run->token = ctx.handOffToken();
     const QByteArrayView p = ctx.payload;
     const QByteArrayView list = p.size() > 4 ? p.sliced(4) : QByteArrayView();
@@ -94,9 +101,9 @@ void PresenceTags::runFrames(std::shared_ptr<FramesRun> run)
 {
     // A wait let the tick or a window change the room: go on only with the same user present.
     auto currentSlot = [this, &run]() -> RoomUserRec * {
-        if (!m_hooks.users || run->generation != m_session.connectGeneration)
+        if (run->generation != m_ctx.session.connectGeneration)
             return nullptr;
-        return m_hooks.users->at(findUserByName(*m_hooks.users, run->sender));
+        return m_ctx.users.at(findUserByName(m_ctx.users, run->sender));
     };
     while (run->changeProps && run->next < run->ids.size()) {
         RoomUserRec *u = currentSlot();
@@ -114,18 +121,18 @@ void PresenceTags::runFrames(std::shared_ptr<FramesRun> run)
             chat("Refused the prop ID " + id + " of " + run->sender + ".");
             continue;
         }
-        const bool mine = u->name == m_session.myName;
+        const bool mine = u->name == m_ctx.session.myName;
         if (loadCachedProp(*u, k, id, mine))
             continue;
         after(200, [this, run, k, id] {
-            if (run->generation != m_session.connectGeneration)
+            if (run->generation != m_ctx.session.connectGeneration)
                 return;
             requestProp(run->sender, k, id);
             runFrames(run);
         });
         return;
     }
-    if (run->generation != m_session.connectGeneration)
+    if (run->generation != m_ctx.session.connectGeneration)
         return;
     clientScript("UserAVChanged.pas", run->rest, run->sender);
     redraw();
@@ -142,9 +149,9 @@ void PresenceTags::avFrame(LineContext &ctx)
     if (!u)
         return;
     u->transferring = 0;
-    const bool mine = u->name == m_session.myName;
-    if (mine && m_hooks.setLocalAvChanged)
-        m_hooks.setLocalAvChanged(false);
+    const bool mine = u->name == m_ctx.session.myName;
+    if (mine)
+        m_own.setLocalAvChanged(false);
     const int k = wholeNumber(ctx.payload.first(comma));
     const QByteArray id = ctx.payload.sliced(comma + 1).toByteArray();
     if (k >= 1 && k <= kAvProps) {
@@ -173,26 +180,24 @@ void PresenceTags::naked(LineContext &ctx, bool propOnItsWay)
 
 void PresenceTags::avOffered(LineContext &ctx)
 {
-    RoomUsers *users = m_hooks.users;
-    if (!users || !m_hooks.askYesNo)
-        return;
-    RoomUserRec *me = users->at(users->myUserIndex());
+    RoomUsers &users = m_ctx.users;
+    RoomUserRec *me = users.at(users.myUserIndex());
     if (!me || ctx.payload.toByteArray().toUpper() != me->name.toUpper()) {
         redraw();
         return;
     }
     const QByteArray from = ctx.sender.toByteArray();
-    const std::uint32_t generation = m_session.connectGeneration;
-    const bool yes = m_hooks.askYesNo(QStringLiteral("You have been offered an AV by ") + text::fromWire(from)
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
+    const bool yes = m_prompts.askYesNo(QStringLiteral("You have been offered an AV by ") + text::fromWire(from)
                                       + QStringLiteral(" Accept?"));
     // The question ran an event loop: the giver may have left, or the room changed.
-    if (!yes || generation != m_session.connectGeneration || !m_session.connected.load()) {
+    if (!yes || generation != m_ctx.session.connectGeneration || !m_ctx.session.connected.load()) {
         redraw();
         return;
     }
-    RoomUserRec *giver = users->at(findUserByName(*users, from));
-    me = users->at(users->myUserIndex());
-    if (!giver || !me || users->lastUserIndex() < 0) {
+    RoomUserRec *giver = users.at(findUserByName(users, from));
+    me = users.at(users.myUserIndex());
+    if (!giver || !me || users.lastUserIndex() < 0) {
         redraw();
         return;
     }
@@ -204,22 +209,19 @@ void PresenceTags::avOffered(LineContext &ctx)
     for (int k = 0; k < frames; ++k)
         payload += me->av.props[std::size_t(k)].id() + "|";
     send("[MYAVFRAMES]", payload);
-    if (m_hooks.putPropsInSet)
-        m_hooks.putPropsInSet();
+    m_own.putPropsInSet(); // a failure says so in the chat log
     redraw();
 }
 
 void PresenceTags::blobOffered(LineContext &ctx)
 {
-    RoomUsers *users = m_hooks.users;
-    if (!users || !m_hooks.askYesNo)
-        return;
+    RoomUsers &users = m_ctx.users;
     const QList<QByteArray> parts = ctx.payload.toByteArray().split('|');
     if (parts.size() < 3)
         return;
     const QByteArray &name = parts[0];
     const QByteArray &spriteId = parts[1];
-    const RoomUserRec *me = users->at(users->myUserIndex());
+    const RoomUserRec *me = users.at(users.myUserIndex());
     if (!me || parts[2].toUpper() != me->name.toUpper())
         return;
     const QByteArray from = ctx.sender.toByteArray();
@@ -227,28 +229,31 @@ void PresenceTags::blobOffered(LineContext &ctx)
         chat("Refused the sprite offered by " + from + ": its name cannot be a file name.");
         return;
     }
-    const std::uint32_t generation = m_session.connectGeneration;
-    if (!m_hooks.askYesNo(QStringLiteral("You have been offered ") + text::fromWire(name) + QStringLiteral(".blb by ")
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
+    if (!m_prompts.askYesNo(QStringLiteral("You have been offered ") + text::fromWire(name) + QStringLiteral(".blb by ")
                           + text::fromWire(from) + QStringLiteral(" Accept?")))
         return;
-    if (generation != m_session.connectGeneration || !m_hooks.askBlobSavePath)
+    if (generation != m_ctx.session.connectGeneration)
         return;
-    const QString folder = m_hooks.blobsFolder.isEmpty() ? QDir::current().filePath(QString::fromLatin1(names::kBlobsDir))
-                                                         : m_hooks.blobsFolder;
-    const std::optional<QString> target = m_hooks.askBlobSavePath(folder, text::fromWire(name + ".blb"));
-    if (!target || generation != m_session.connectGeneration)
+    const QString folder = m_folders.blobs.isEmpty() ? QDir::current().filePath(QString::fromLatin1(names::kBlobsDir))
+                                                     : m_folders.blobs;
+    // The save dialog asks before it overwrites a file.
+    const std::optional<QString> target = m_prompts.askSavePath(QStringLiteral("Save Blob"), folder,
+                                                                text::fromWire(name + ".blb"),
+                                                                QStringLiteral("Blobs (*.blb)"));
+    if (!target || generation != m_ctx.session.connectGeneration)
         return;
-    const std::optional<QString> cached = avatars::cachePath(spriteId, ".blb", m_hooks.cacheFolder);
+    const std::optional<QString> cached = avatars::cachePath(spriteId, ".blb", m_folders.cache);
     std::shared_ptr<void> token = ctx.handOffToken();
     auto finish = [this, token, cached, target, from, generation] {
-        if (generation != m_session.connectGeneration)
+        if (generation != m_ctx.session.connectGeneration)
             return;
         std::optional<avatars::BlobRec> blob;
         if (cached && QFile::exists(*cached))
             blob = avatars::readBlobFile(*cached, nullptr);
         if (!blob) {
             chat("Not Found");
-            const RoomUserRec *giver = m_hooks.users->at(findUserByName(*m_hooks.users, from));
+            const RoomUserRec *giver = m_ctx.users.at(findUserByName(m_ctx.users, from));
             if (!giver)
                 return;
             blob = giver->blobs[0];

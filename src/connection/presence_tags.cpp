@@ -4,35 +4,51 @@
 #include "connection/presence_tags.h"
 
 #include "avatars/record_file.h"
-#include "common/clock.h"
+#include "common/app_dir.h"
+#include "common/chat_log.h"
+#include "common/file_names.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/own_avatar.h"
+#include "connection/presence_services.h"
+#include "connection/room_change.h"
+#include "connection/room_media.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+#include "connection/speech.h"
+#include "connection/tick_requests.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace qo::connection {
 
-PresenceTags::PresenceTags(SessionState &session, PresenceHooks hooks, RoomChange &roomChange)
-    : m_session(session), m_hooks(std::move(hooks)), m_roomChange(roomChange)
+PresenceTags::PresenceTags(ClientContext &ctx, RoomView &view, RoomMedia &media, RoomChange &roomChange,
+                           OwnAvatar &own, StaffPowers &staff, Speech &speech, ScriptCapture &capture,
+                           PresenceServices &services, Prompts &prompts, PresenceFolders folders)
+    : m_ctx(ctx), m_view(view), m_media(media), m_roomChange(roomChange), m_own(own), m_speech(speech),
+      m_capture(capture), m_services(services), m_prompts(prompts), m_folders(std::move(folders)),
+      m_arrival{ctx, own, view, staff, *this}
 {
-    if (m_hooks.users) {
-        m_hooks.users->hooks().loggedInAvSteps = [this](int slot, bool mine) { loggedInAvSteps(slot, mine); };
-    }
 }
 
-PresenceTags::~PresenceTags()
-{
-    if (m_hooks.users)
-        m_hooks.users->hooks().loggedInAvSteps = {};
-}
+PresenceTags::~PresenceTags() = default;
 
 void PresenceTags::install(LineDispatcher &d)
 {
     auto bind = [this](void (PresenceTags::*fn)(LineContext &)) {
         return [this, fn](LineContext &ctx) { (this->*fn)(ctx); };
     };
+    d.setHandler(kNamelessTalkRow, bind(&PresenceTags::claimNameless));
+    d.setHandler(kNamelessFramesRow, bind(&PresenceTags::claimNameless));
     d.setHandler(tagRow("[LOGGED IN ]"), [this](LineContext &c) { arrival(EntryTag::LoggedIn, c); });
     d.setHandler(tagRow("[USERINROOM]"), [this](LineContext &c) { arrival(EntryTag::UserInRoom, c); });
     d.setHandler(tagRow("[ENTERED RM]"), [this](LineContext &c) { arrival(EntryTag::EnteredRoom, c); });
@@ -86,13 +102,12 @@ void PresenceTags::install(LineDispatcher &d)
 
 void PresenceTags::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 bool PresenceTags::debugOn() const
 {
-    return m_hooks.debugMode && m_hooks.debugMode();
+    return m_ctx.settings.checked(Setting::RunInDebugMode);
 }
 
 void PresenceTags::debugChat(QByteArrayView text)
@@ -101,143 +116,120 @@ void PresenceTags::debugChat(QByteArrayView text)
         chat(text);
 }
 
+void PresenceTags::presenceEcho(const LineContext &ctx)
+{
+    if (m_ctx.local.presenceDebug)
+        chat(QByteArray("*** Debug: ") + ctx.decoded.text.toByteArray());
+}
+
 void PresenceTags::redraw()
 {
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 void PresenceTags::after(int ms, std::function<void()> fn)
 {
     // A timer that fires after the handlers are gone does nothing.
-    fn = [alive = std::weak_ptr<int>(m_alive), fn = std::move(fn)] {
+    m_ctx.timers.after(ms, [alive = std::weak_ptr<int>(m_alive), fn = std::move(fn)] {
         if (alive.lock())
             fn();
-    };
-    if (m_hooks.after)
-        m_hooks.after(ms, std::move(fn));
-    else
-        QTimer::singleShot(ms, std::move(fn));
+    });
 }
 
 std::uint32_t PresenceTags::now() const
 {
-    return m_hooks.clock ? m_hooks.clock() : tickCount();
+    return m_ctx.timers.now();
+}
+
+// Talk and AV lines from a sender the table does not hold: a user whose arrival line came before
+// the room's list may still be nameless.
+void PresenceTags::claimNameless(LineContext &ctx)
+{
+    if (ctx.senderIndex != -1)
+        return;
+    m_ctx.users.claimNamelessSlot(ctx.sender, m_own);
+    redraw();
 }
 
 RoomUserRec *PresenceTags::slotOf(const LineContext &ctx)
 {
-    if (!m_hooks.users || ctx.senderIndex < 0 || ctx.senderIndex > m_hooks.users->lastUserIndex())
+    if (ctx.senderIndex < 0 || ctx.senderIndex > m_ctx.users.lastUserIndex())
         return nullptr;
-    return m_hooks.users->at(ctx.senderIndex);
+    return m_ctx.users.at(ctx.senderIndex);
 }
 
 QByteArray PresenceTags::roomName() const
 {
-    return m_hooks.room ? m_hooks.room->name() : QByteArray();
+    return m_ctx.room.name();
 }
 
 // The filters of the dispatcher: the tests on the sender's slot against the local lists. A sender
 // without a slot is on no list.
 bool PresenceTags::ignored(const LineContext &ctx) const
 {
-    if (!m_hooks.users || ctx.senderIndex < 0)
-        return false;
-    if (m_hooks.local)
-        return isIgnored(*m_hooks.users, ctx.senderIndex, *m_hooks.local);
-    const RoomUserRec *u = m_hooks.users->at(ctx.senderIndex);
-    return u && u->ignored;
+    return ctx.senderIndex >= 0 && isIgnored(m_ctx.users, ctx.senderIndex, m_ctx.local);
 }
 
 bool PresenceTags::shunned(const LineContext &ctx) const
 {
-    if (!m_hooks.users || ctx.senderIndex < 0)
-        return false;
-    if (m_hooks.local)
-        return isShunned(*m_hooks.users, ctx.senderIndex, *m_hooks.local);
-    const RoomUserRec *u = m_hooks.users->at(ctx.senderIndex);
-    return u && u->shunned;
+    return ctx.senderIndex >= 0 && isShunned(m_ctx.users, ctx.senderIndex, m_ctx.local);
 }
 
 bool PresenceTags::propGagged(const LineContext &ctx) const
 {
-    if (!m_hooks.users || ctx.senderIndex < 0)
-        return false;
-    if (m_hooks.local)
-        return isPropGagged(*m_hooks.users, ctx.senderIndex, *m_hooks.local);
-    const RoomUserRec *u = m_hooks.users->at(ctx.senderIndex);
-    return u && u->propGagged;
+    return ctx.senderIndex >= 0 && isPropGagged(m_ctx.users, ctx.senderIndex, m_ctx.local);
 }
 
+// A fixed client script of the Scripts folder, when the file is there.
 void PresenceTags::clientScript(const char *file, const QByteArray &a, const QByteArray &b)
 {
-    if (!m_hooks.loadClientScript || !m_hooks.scripts)
-        return;
-    if (std::optional<QByteArray> text = m_hooks.loadClientScript(QByteArray(file)))
-        m_hooks.scripts->runClientScript(*text, a, b, {});
+    m_ctx.scripts.runClientScriptFile(QByteArray(file), a, b, {});
 }
 
 void PresenceTags::roomEvent(int event, const QByteArray &a, const QByteArray &b)
 {
-    if (m_session.roomScriptReady && m_hooks.scripts)
-        m_hooks.scripts->runRoomScript(event, a, b, {});
+    if (m_ctx.session.roomScriptReady)
+        m_ctx.scripts.runRoomScript(event, a, b, {});
 }
 
 bool PresenceTags::send(QByteArrayView tag, QByteArrayView payload)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine(tag, payload);
+    return m_ctx.sender.sendLine(tag, payload);
 }
 
-QByteArray PresenceTags::symbols(QByteArrayView name) const
+std::optional<QByteArray> PresenceTags::spokenSender(const QByteArray &sender, QByteArrayView payload, bool mp3Rule)
 {
-    return m_hooks.speakableSymbols ? m_hooks.speakableSymbols(name) : name.toByteArray();
-}
-
-QByteArray PresenceTags::spokenName(const QByteArray &name) const
-{
-    return m_hooks.spokenName ? m_hooks.spokenName(name) : name;
-}
-
-bool PresenceTags::speechSilenced(const QByteArray &spoken, QByteArrayView payload, bool mp3Rule) const
-{
-    if (!m_hooks.textToSpeech || !m_hooks.textToSpeech())
-        return true;
+    if (!m_ctx.settings.checked(Setting::EnableTextToSpeech))
+        return std::nullopt;
+    if (mp3Rule && payload.first(std::min<qsizetype>(8, payload.size())).toByteArray().toLower() == ";playmp3")
+        return std::nullopt;
+    QByteArray spoken = m_speech.spokenName(sender);
     if (spoken.toLower() == "mute")
-        return true;
-    return mp3Rule && payload.first(std::min<qsizetype>(8, payload.size())).toByteArray().toLower() == ";playmp3";
-}
-
-void PresenceTags::say(const QByteArray &text)
-{
-    if (m_hooks.speak)
-        m_hooks.speak(text);
+        return std::nullopt;
+    return spoken;
 }
 
 // --- arrivals ---
 
 void PresenceTags::arrival(EntryTag kind, LineContext &ctx)
 {
-    if (!m_hooks.users)
-        return;
     const std::uint32_t started = now();
     const QByteArray sender = ctx.sender.toByteArray();
-    const bool mine = sender == m_session.myName;
+    const bool mine = sender == m_ctx.session.myName;
     m_arrivalLine = &ctx;
-    const AddResult r = m_hooks.users->addRoomUser(kind, ctx.sender, ctx.payload);
+    const AddResult r = m_ctx.users.addRoomUser(kind, ctx.sender, ctx.payload, m_arrival);
     m_arrivalLine = nullptr;
     if (r == AddResult::Dropped) {
         ctx.tag.clear(); // no later row acts on the line
         return;
     }
-    if (kind != EntryTag::LoggedIn && m_hooks.presenceDebug && m_hooks.presenceDebug())
-        chat(QByteArray("*** Debug: ") + ctx.decoded.text.toByteArray());
+    if (kind != EntryTag::LoggedIn)
+        presenceEcho(ctx);
     if (kind == EntryTag::EnteredRoom) {
         chat("*** System *** " + sender + " has just entered the room.");
-        if (m_hooks.chime)
-            m_hooks.chime("ENTERRM.MID");
-        if (m_hooks.room && !m_hooks.room->script().isEmpty() && m_session.roomScriptReady) {
-            if (m_hooks.clearRoomScriptLoadPending)
-                m_hooks.clearRoomScriptLoadPending();
+        m_media.chime("ENTERRM.MID");
+        if (!m_ctx.room.script().isEmpty() && m_ctx.session.roomScriptReady) {
+            m_ctx.tick.roomScriptLoadPending = false;
             debugChat("Executing Room Script: RERoomEnter in [ENTERED RM]");
             roomEvent(5, sender, sender);
         }
@@ -248,20 +240,39 @@ void PresenceTags::arrival(EntryTag kind, LineContext &ctx)
     }
 }
 
+std::optional<avatars::PropRec> PresenceTags::blankProp()
+{
+    const std::optional<QString> path = avatars::cachePath(avatars::kBlankPropId, ".prp", m_folders.cache);
+    if (!path || !QFile::exists(*path))
+        return std::nullopt;
+    QString error;
+    std::optional<avatars::PropRec> prop = avatars::readPropFile(*path, &error);
+    if (!prop)
+        chat(QByteArray("Error reading prop: ") + error.toUtf8());
+    return prop;
+}
+
+// defaultAV.prp of the program folder, which my own sign-on wears without an arrival macro.
+std::optional<avatars::PropRec> PresenceTags::defaultAvProp() const
+{
+    const QString folder = m_folders.program.isEmpty() ? QDir::currentPath() : m_folders.program;
+    QFile f(paths::findNoCase(folder, QString::fromLatin1(names::kDefaultAvProp)));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return avatars::PropRec::fromBytes(f.read(avatars::PropRec::kSize + 1));
+}
+
 // Steps of "[LOGGED IN ]" that need the slot taken but not yet named: the chat line, the chime,
 // the AV of the new slot, and for my own entry the sign-on room event.
-void PresenceTags::loggedInAvSteps(int slot, bool mine)
+void PresenceTags::loggedInSlotTaken(int slot, bool mine)
 {
-    RoomUsers *users = m_hooks.users;
-    RoomUserRec *u = users ? users->at(slot) : nullptr;
+    RoomUserRec *u = m_ctx.users.at(slot);
     if (!u || !m_arrivalLine)
         return;
     const QByteArray sender = m_arrivalLine->sender.toByteArray();
-    if (m_hooks.presenceDebug && m_hooks.presenceDebug())
-        chat(QByteArray("*** Debug: ") + m_arrivalLine->decoded.text.toByteArray());
+    presenceEcho(*m_arrivalLine);
     chat("*** System *** " + sender + " has just logged in.");
-    if (m_hooks.chime)
-        m_hooks.chime("ENTER.MID");
+    m_media.chime("ENTER.MID");
 
     auto wearFirst = [u](const std::optional<avatars::PropRec> &p) {
         if (!p)
@@ -271,39 +282,35 @@ void PresenceTags::loggedInAvSteps(int slot, bool mine)
         u->animTick = 0;
     };
     if (mine) {
-        if (m_hooks.setArrivalMacroCountdown)
-            m_hooks.setArrivalMacroCountdown(30);
-        const QByteArray macro = m_hooks.arrivalAvMacro ? m_hooks.arrivalAvMacro().trimmed() : QByteArray();
-        if (macro.isEmpty()) {
-            if (m_hooks.loadDefaultAvProp)
-                wearFirst(m_hooks.loadDefaultAvProp());
-        } else if (m_hooks.goNaked) {
-            m_hooks.goNaked();
-        }
-    } else if (users->hooks().loadBlankProp) {
-        wearFirst(users->hooks().loadBlankProp());
+        // The main tick wears the arrival macro when this runs out.
+        m_ctx.tick.arrivalMacroCountdown = 30;
+        if (m_ctx.settings.text(Setting::ArrivalAVMacro).trimmed().isEmpty())
+            wearFirst(defaultAvProp());
+        else
+            m_own.goNaked();
+    } else {
+        wearFirst(blankProp());
     }
 
     avatars::PropRec &prop1 = u->av.props[0];
     if (prop1.id().isEmpty()) {
         chat(sender + " AV= " + prop1.id());
-        if (m_hooks.avHash)
-            prop1.setId(m_hooks.avHash());
+        prop1.setId(m_services.newPropId());
     }
     debugChat(sender + " AV: " + prop1.id());
-    if (std::optional<QString> path = avatars::cachePath(prop1.id(), ".prp", m_hooks.cacheFolder)) {
+    if (std::optional<QString> path = avatars::cachePath(prop1.id(), ".prp", m_folders.cache)) {
         if (!QFile::exists(*path)) {
             QString error;
             if (!avatars::writePropFile(*path, prop1, &error))
                 chat(QByteArray("Error caching prop: ") + error.toUtf8());
         }
     }
-    if (mine && m_hooks.setLocalAvChanged)
-        m_hooks.setLocalAvChanged(false);
+    if (mine)
+        m_own.setLocalAvChanged(false);
 
-    if (mine && m_session.roomScriptReady && m_hooks.room && !m_hooks.room->script().isEmpty()) {
+    if (mine && m_ctx.session.roomScriptReady && !m_ctx.room.script().isEmpty()) {
         debugChat("Executing Room Script: RESignOn in [LOGGED IN ]");
-        roomEvent(11, roomName(), m_session.myName);
+        roomEvent(11, roomName(), m_ctx.session.myName);
     }
 }
 
@@ -316,16 +323,17 @@ void PresenceTags::finishArrival(EntryTag, const QByteArray &sender, bool mine, 
         clientScript("UserEntered.pas", sender, sender);
         debugChat("Login Processing: " + QByteArray::number(now() - started) + "ms.");
     };
-    const bool scripted = m_session.roomScriptReady && m_hooks.room && !m_hooks.room->script().isEmpty();
+    SessionState &session = m_ctx.session;
+    const bool scripted = session.roomScriptReady && !m_ctx.room.script().isEmpty();
     if (mine && scripted) {
-        const std::uint32_t generation = m_session.connectGeneration;
+        const std::uint32_t generation = session.connectGeneration;
         after(400, [this, token, tail, generation] {
-            if (generation != m_session.connectGeneration)
+            if (generation != m_ctx.session.connectGeneration)
                 return;
             debugChat("Executing Room Script: RERoomEnter in [LOGGED IN ]");
-            roomEvent(5, m_session.myName, m_session.myName);
+            roomEvent(5, m_ctx.session.myName, m_ctx.session.myName);
             after(400, [this, token, tail, generation] {
-                if (generation == m_session.connectGeneration)
+                if (generation == m_ctx.session.connectGeneration)
                     tail();
             });
         });
@@ -343,28 +351,25 @@ void PresenceTags::finishArrival(EntryTag, const QByteArray &sender, bool mine, 
 void PresenceTags::leftRoom(LineContext &ctx)
 {
     const QByteArray sender = ctx.sender.toByteArray();
-    if (m_hooks.presenceDebug && m_hooks.presenceDebug())
-        chat(QByteArray("*** Debug: ") + ctx.decoded.text.toByteArray());
+    presenceEcho(ctx);
     clientScript("UserLeft.pas", roomName(), sender);
-    if (m_hooks.chime)
-        m_hooks.chime("LEFTROOM.MID");
+    m_media.chime("LEFTROOM.MID");
     chat("*** System *** " + sender + " left the room at " + ctx.payload.toByteArray());
-    if (m_hooks.users)
-        m_hooks.users->removeRoomUser(LeaveTag::LeftRoom, ctx.sender);
+    m_ctx.users.removeRoomUser(LeaveTag::LeftRoom, ctx.sender);
+    redraw();
 }
 
 void PresenceTags::signedOff(LineContext &ctx)
 {
     redraw();
-    if (m_hooks.presenceDebug && m_hooks.presenceDebug())
-        chat(QByteArray("*** Debug: ") + ctx.decoded.text.toByteArray());
+    presenceEcho(ctx);
     if (!slotOf(ctx))
         return;
     const QByteArray sender = ctx.sender.toByteArray();
-    if (m_hooks.chime)
-        m_hooks.chime("EXIT.MID");
+    m_media.chime("EXIT.MID");
     chat("*** System *** " + sender + " logged out at " + ctx.payload.toByteArray());
-    m_hooks.users->removeRoomUser(LeaveTag::SignedOff, ctx.sender);
+    m_ctx.users.removeRoomUser(LeaveTag::SignedOff, ctx.sender);
+    redraw();
     clientScript("UserLeft.pas", roomName(), sender);
 }
 
@@ -382,11 +387,11 @@ void PresenceTags::gotoRoom(LineContext &ctx, bool byName)
         return;
     }
     std::shared_ptr<void> token = ctx.handOffToken();
-    const std::uint32_t generation = m_session.connectGeneration;
+    const std::uint32_t generation = m_ctx.session.connectGeneration;
     after(200, [this, token, payload, generation] {
-        if (generation != m_session.connectGeneration)
+        if (generation != m_ctx.session.connectGeneration)
             return;
-        m_session.roomScriptReady = false;
+        m_ctx.session.roomScriptReady = false;
         send("[GOTORMNAME]", payload);
         redraw();
     });
@@ -401,23 +406,22 @@ void PresenceTags::connectTo(LineContext &ctx)
         chat("*** System *** A server link that is not a qoc:// address was ignored.");
         return;
     }
-    if (m_hooks.dispatchUrl)
-        m_hooks.dispatchUrl(link);
+    m_services.followServerLink(link);
 }
 
 void PresenceTags::moveSelfTo(LineContext &ctx)
 {
-    if (m_session.connected.load())
+    if (m_ctx.session.connected.load())
         send("[MOVE TO XY]", ctx.payload);
     const qsizetype comma = ctx.payload.indexOf(',');
-    if (comma <= 0 || !m_hooks.users)
+    if (comma <= 0)
         return;
-    RoomUsers *users = m_hooks.users;
-    users->myPosX = wholeNumber(ctx.payload.first(comma));
-    users->myPosY = wholeNumber(ctx.payload.sliced(comma + 1));
-    if (RoomUserRec *me = users->at(users->myUserIndex())) {
-        me->x = users->myPosX;
-        me->y = users->myPosY;
+    RoomUsers &users = m_ctx.users;
+    users.myPosX = wholeNumber(ctx.payload.first(comma));
+    users.myPosY = wholeNumber(ctx.payload.sliced(comma + 1));
+    if (RoomUserRec *me = users.at(users.myUserIndex())) {
+        me->x = users.myPosX;
+        me->y = users.myPosY;
     }
 }
 
@@ -454,22 +458,20 @@ void PresenceTags::nameChange(LineContext &ctx)
     if (!shunned(ctx))
         chat("*** System *** " + oldName + " changed name to " + newName);
     if (RoomUserRec *u = slotOf(ctx)) {
-        if (u->name == m_session.myName) {
-            m_session.myName = newName;
-            m_hooks.users->myName = newName;
-            if (m_hooks.setConfigUserName)
-                m_hooks.setConfigUserName(newName.left(40));
+        if (u->name == m_ctx.session.myName) {
+            m_ctx.session.myName = newName;
+            m_ctx.users.myName = newName;
+            m_services.setSavedUserName(newName.left(40));
         }
         u->av.props[0].setAnchor(avatars::Anchor::NameY,
                                  static_cast<std::uint8_t>(wholeNumber(ctx.payload.first(comma))));
         u->setName(newName);
     }
-    if (WhisperList *w = m_hooks.local ? &m_hooks.local->whispers : nullptr) {
-        w->count = std::clamp(w->count, 0, kWhisperSlots);
-        for (int k = 1; k <= w->count; ++k) {
-            if (w->names[std::size_t(k)] == oldName)
-                w->names[std::size_t(k)] = newName.left(kWhisperNameLength);
-        }
+    WhisperList &w = m_ctx.local.whispers;
+    w.count = std::clamp(w.count, 0, kWhisperSlots);
+    for (int k = 1; k <= w.count; ++k) {
+        if (w.names[std::size_t(k)] == oldName)
+            w.names[std::size_t(k)] = newName.left(kWhisperNameLength);
     }
     clientScript("NameChanged.pas", newName, oldName);
     redraw();
@@ -486,8 +488,7 @@ void PresenceTags::dimRoom(LineContext &ctx)
         return;
     const int v = std::clamp(wholeNumber(ctx.payload), 0, 255);
     chat("*** " + ctx.sender.toByteArray() + " set the room brightness. ***");
-    if (m_hooks.setRoomDimming)
-        m_hooks.setRoomDimming(255 - v);
+    m_view.setDimming(v); // black of alpha 255 - v over the room
     redraw();
 }
 

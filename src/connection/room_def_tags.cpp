@@ -269,8 +269,10 @@ void RoomDefTags::head(HeadTag kind, LineContext &ctx)
     const QByteArray uid = (bar < 0 ? payload : payload.first(bar)).toByteArray();
     if (kind == HeadTag::RoomStart)
         redraw();
-    if (kind != HeadTag::UpdateRoom)
+    if (kind != HeadTag::UpdateRoom) {
         m_ctx.users.resetUserSlots();
+        redraw(); // the emptied table shows at the next frame
+    }
     if (kind == HeadTag::UpdateRoom)
         chat("Room Is Updating..");
 

@@ -22,7 +22,7 @@
 
 namespace qo::connection {
 
-inline constexpr int kListEntries = 250;     // IgnoreList, ShunList, PropGagList
+inline constexpr int kListEntries = 250;     // the ignore, shun and prop-gag lists
 inline constexpr int kNoticeSlots = 32;
 inline constexpr int kNoticeLength = 255;
 inline constexpr int kWhisperSlots = 100;
@@ -42,7 +42,8 @@ struct IdentityList {
     bool matches(const RoomUserRec &user) const;
 };
 
-// NoticeTexts 1..32 (index 0 unused), NoticeCount, NoticeTimer (frames).
+// The notices waiting to be shown: texts 1..32 (index 0 unused), their count, and the frames the
+// first stays on show.
 struct NoticeQueue {
     std::array<QByteArray, kNoticeSlots + 1> texts;
     int count = 0;
@@ -53,7 +54,7 @@ struct NoticeQueue {
     void clear();
 };
 
-// WhisperList 1..100 (index 0 unused), WhisperCount.
+// The names I whisper to: 1..100 (index 0 unused) and their count.
 struct WhisperList {
     std::array<QByteArray, kWhisperSlots + 1> names;
     int count = 0;
@@ -63,7 +64,7 @@ struct WhisperList {
     void clear();
 };
 
-// RoomSprites 1..256 with RoomSpriteCount, and their pictures RoomBlobs 1..64 (index 0 unused).
+// The room's own sprites 1..256 with the highest in use, and their pictures 1..64 (index 0 unused).
 struct RoomSprite {
     std::uint8_t inUse = 0;
     std::int16_t x = -100, y = -100;
@@ -85,34 +86,39 @@ struct RoomLocalState {
     RoomSprites sprites;
     bool roomLocked = false;
     bool escapePressed = false;
+    // Presence lines echoed to the chat log as "*** Debug: " + the line; the text commands
+    // DEBUG1 and DEBUG0 set and clear it.
+    bool presenceDebug = false;
 };
 
 
 // --- resets ---
 
-// BlankAV preparation: 16 zero-plane props with the blank ID, one frame, prop 1's anchors
+// The blank AV: 16 zero-plane props with the blank ID, one frame, prop 1's anchors
 // 66,52 / 66,20 / 60,75 / name 80. All 16 share one picture buffer.
 void prepareBlankAv(AvRec &blank);
 
-// ClearRoomUsers: every slot to BlankAV and empty, sprites hidden with zero pictures, notices,
-// whispers and LastLoggedInName cleared. Scale, AnimFrame, AnimTick, EntryTime, InRoomMs and the
-// sprite picture IDs stay.
+// After a disconnect or before a connect: every slot to the blank AV and empty, sprites hidden
+// with zero pictures, notices, whispers and the last signed-on name cleared. Scale, the animation
+// frame and tick, the entry and in-room times and the sprite picture IDs stay.
 void clearRoomUsers(RoomUsers &users, RoomLocalState &local, RoomView &view);
 
-// ResetUserRecords: as ClearRoomUsers for the slots, with Scale := 1.0, the sprite picture IDs
-// emptied (their planes kept), sprite slots hidden directly; whispers and the last name stay.
+// The user records of a room left: as clearRoomUsers for the slots, with scale 1.0, the sprite
+// picture IDs emptied (their planes kept), sprite slots hidden directly; whispers and the last
+// name stay.
 void resetUserRecords(RoomUsers &users, RoomView &view);
 
-// ResetRoomView: the AV selector hidden, ResetUserRecords, the view images, the room record, media,
-// lock and escape flags, ClearAllSprites and the room sprite table with its pictures.
+// The room left: the AV selector hidden, resetUserRecords, the view images, the room record,
+// media, lock and escape flags, clearAllSprites and the room sprite table with its pictures.
 void resetRoomView(RoomUsers &users, RoomLocalState &local, RoomRec &room, RoomView &view, RoomMedia &media);
 
-// ClearAllSprites: every user's 32 sprite slots at -100, the planes of the 8 pictures zeroed
-// (IDs kept), SpriteCount 0.
+// Every user's 32 sprite slots at -100, the planes of the 8 pictures zeroed (IDs kept), sprite
+// count 0.
 void clearAllSprites(RoomUsers &users);
 
-// ClearRoomRecord: every field 0 or empty, all 201 states of every spot included (the last room
-// must not leak its state-0 entries into the next room), label R, G, B, A and Z 255, label size 10.
+// The room record emptied: every field 0 or empty, all 201 states of every spot included (the
+// last room must not leak its state-0 entries into the next room), label R, G, B, A and Z 255,
+// label size 10.
 void clearRoomRecord(RoomRec &room);
 
 // --- look-ups ---

@@ -2,8 +2,17 @@
 // The four membership operations of the room user table.
 #include "connection/room_users.h"
 
-#include "common/clock.h"
+#include "common/chat_log.h"
+#include "common/line_sender.h"
 #include "common/numbers.h"
+#include "common/settings_store.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
+#include "connection/own_avatar.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/staff_powers.h"
 
 #include <QHash>
 
@@ -66,10 +75,6 @@ void RoomUserRec::clearPropPlanes()
             std::memset(p.planeData(avatars::Plane::R), 0, 4 * avatars::kPropPlaneSize);
 }
 
-RoomUsers::RoomUsers(RoomUsersHooks hooks) : m_hooks(std::move(hooks))
-{
-}
-
 RoomUserRec *RoomUsers::at(int slot)
 {
     if (slot < 0 || slot >= kMaxRoomUsers)
@@ -98,34 +103,17 @@ int RoomUsers::findNoCase(QByteArrayView name) const
     return -1;
 }
 
-void RoomUsers::send(const char *tag, QByteArrayView payload)
-{
-    if (m_hooks.sender)
-        m_hooks.sender->sendLine(QByteArrayView(tag), payload);
-}
-
-std::uint32_t RoomUsers::now() const
-{
-    return m_hooks.clock ? m_hooks.clock() : qo::tickCount();
-}
-
 int RoomUsers::randomBelow(int bound)
 {
     if (bound <= 0)
         return 0;
-    if (m_hooks.random)
-        return std::clamp(m_hooks.random(bound), 0, bound - 1);
+    if (random)
+        return std::clamp(random(bound), 0, bound - 1);
     // xorshift64*: enough for scattering arrivals, never for secrets.
     m_prng ^= m_prng >> 12;
     m_prng ^= m_prng << 25;
     m_prng ^= m_prng >> 27;
     return static_cast<int>((m_prng * 2685821657736338717ull >> 33) % std::uint64_t(bound));
-}
-
-void RoomUsers::redraw()
-{
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
 }
 
 RoomUsers::Identifiers RoomUsers::parseEntryPayload(QByteArrayView sender, QByteArrayView payload)
@@ -157,50 +145,60 @@ RoomUsers::Identifiers RoomUsers::parseEntryPayload(QByteArrayView sender, QByte
     return ids;
 }
 
-void RoomUsers::placeAtLanding(RoomUserRec &u)
+namespace {
+
+// The table's lines: a failed send is the connection's to report, not the table's.
+void send(const ArrivalLinks &links, const char *tag, QByteArrayView payload = {})
 {
-    const Landing l = m_hooks.landing ? m_hooks.landing() : Landing{};
-    u.x = l.x == -1 ? randomBelow(650) : l.x;
-    u.y = l.y == -1 ? randomBelow(350) : l.y;
+    links.ctx.sender.sendLine(QByteArrayView(tag), payload);
 }
 
-void RoomUsers::initialiseNewcomer(RoomUserRec &u)
+} // namespace
+
+void RoomUsers::placeAtLanding(RoomUserRec &u, const ArrivalLinks &links)
+{
+    const RoomRec &room = links.ctx.room;
+    u.x = room.landingX() == -1 ? randomBelow(650) : room.landingX();
+    u.y = room.landingY() == -1 ? randomBelow(350) : room.landingY();
+}
+
+void RoomUsers::initialiseNewcomer(RoomUserRec &u, const ArrivalLinks &links)
 {
     u.balloonCount = u.balloonTimer = u.badge = u.brbBlink = u.byeBlink = u.transferState = 0;
     u.inRoomMs = 0;
     u.clearFlags();
     u.scale = 1.0;
-    u.entryTime = now();
+    u.entryTime = links.ctx.timers.now();
     u.clearBlobIds();
     u.hideSprites();
-    placeAtLanding(u);
-    u.z = m_hooks.landing ? m_hooks.landing().z : 0;
+    placeAtLanding(u, links);
+    u.z = links.ctx.room.landingZ();
 }
 
-void RoomUsers::greetNewcomer()
+// My AV state once more, so that the newcomer sees it.
+void RoomUsers::greetNewcomer(const ArrivalLinks &links)
 {
-    if (m_hooks.localAvChanged && m_hooks.localAvChanged()) {
-        send("[NAKED     ]", {});
+    if (links.own.localAvChanged()) {
+        send(links, "[NAKED     ]");
         return;
     }
-    if (m_hooks.sendAvChange)
-        m_hooks.sendAvChange();
+    links.own.sendAvChange();
     const RoomUserRec *me = at(m_myUserIndex);
     if (!me)
         return;
     if (me->upsideDown)
-        send("[UPSIDE ON ]", {});
+        send(links, "[UPSIDE ON ]");
     if (me->small)
-        send("[SMALL ON  ]", {});
+        send(links, "[SMALL ON  ]");
     if (me->flip)
-        send("[FLIP ON   ]", {});
-    send("[SCALE     ]", QByteArray::number(static_cast<long long>(me->scale * 127)));
+        send(links, "[FLIP ON   ]");
+    send(links, "[SCALE     ]", QByteArray::number(static_cast<long long>(me->scale * 127)));
     const auto &prop1 = me->av.props[0];
-    send("[SET TALKXY]", " " + QByteArray::number(prop1.anchor(avatars::Anchor::TalkX)) + "," +
-                             QByteArray::number(prop1.anchor(avatars::Anchor::TalkY)));
+    send(links, "[SET TALKXY]", " " + QByteArray::number(prop1.anchor(avatars::Anchor::TalkX)) + "," +
+                                    QByteArray::number(prop1.anchor(avatars::Anchor::TalkY)));
 }
 
-AddResult RoomUsers::addRoomUser(EntryTag tag, QByteArrayView sender, QByteArrayView payload)
+AddResult RoomUsers::addRoomUser(EntryTag tag, QByteArrayView sender, QByteArrayView payload, const ArrivalLinks &links)
 {
     if (tag == EntryTag::LoggedIn) {
         lastLoggedInName = sender.toByteArray();
@@ -210,8 +208,8 @@ AddResult RoomUsers::addRoomUser(EntryTag tag, QByteArrayView sender, QByteArray
     if (m_lastUserIndex >= kMaxRoomUsers - 1) {
         // Nothing in the protocol bounds the room; a 25th user is not shown rather than written
         // past the table.
-        if (m_hooks.debugLog)
-            m_hooks.debugLog("Room user table full, entry dropped: " + sender.toByteArray());
+        if (links.ctx.settings.checked(Setting::RunInDebugMode))
+            links.ctx.chat.addChatLine("Room user table full, entry dropped: " + sender.toByteArray());
         return AddResult::Dropped;
     }
     const int s = ++m_lastUserIndex;
@@ -219,19 +217,17 @@ AddResult RoomUsers::addRoomUser(EntryTag tag, QByteArrayView sender, QByteArray
     const bool mine = sender == QByteArrayView(myName);
 
     if (tag != EntryTag::UserInRoom)
-        initialiseNewcomer(u);
+        initialiseNewcomer(u, links);
     if (tag == EntryTag::EnteredRoom) {
-        if (m_hooks.loadBlankProp) {
-            if (auto blank = m_hooks.loadBlankProp()) {
-                u.av.props[0] = *blank;
-                u.av.frameCount = 1;
-            }
+        if (auto blank = links.steps.blankProp()) {
+            u.av.props[0] = *blank;
+            u.av.frameCount = 1;
         }
-    } else if (tag == EntryTag::LoggedIn && m_hooks.loggedInAvSteps) {
-        m_hooks.loggedInAvSteps(s, mine);
+    } else if (tag == EntryTag::LoggedIn) {
+        links.steps.loggedInSlotTaken(s, mine);
     }
 
-    placeAtLanding(u);
+    placeAtLanding(u, links);
     u.setName(sender);
     const Identifiers ids = parseEntryPayload(sender, payload);
     u.userId = ids.userId;
@@ -239,38 +235,36 @@ AddResult RoomUsers::addRoomUser(EntryTag tag, QByteArrayView sender, QByteArray
     u.ident3 = ids.ident3;
     myRoomNumber = ids.roomNumber;
 
-    if (m_hooks.isIgnored && m_hooks.isIgnored(u))
+    const RoomLocalState &local = links.ctx.local;
+    if (isIgnored(*this, s, local))
         u.ignored = 1;
-    if (m_hooks.isPropGagged && m_hooks.isPropGagged(u))
+    if (isPropGagged(*this, s, local))
         u.propGagged = 1;
-    if (m_hooks.isShunned && m_hooks.isShunned(u))
+    if (isShunned(*this, s, local))
         u.shunned = 1;
 
-    const bool empowered = m_hooks.empowered && m_hooks.empowered();
+    const bool empowered = links.staff.empowered();
     if (mine) {
         myPosX = u.x;
         myPosY = u.y;
         m_myUserIndex = s;
         if (tag == EntryTag::LoggedIn) {
-            if (m_hooks.sendAvChange)
-                m_hooks.sendAvChange();
-        } else if (m_hooks.localAvChanged && m_hooks.localAvChanged()) {
-            send("[NAKED     ]", {});
+            links.own.sendAvChange();
+        } else if (links.own.localAvChanged()) {
+            send(links, "[NAKED     ]");
         } else {
             u.av = savedAv;
-            if (m_hooks.sendAvChange)
-                m_hooks.sendAvChange();
+            links.own.sendAvChange();
         }
-        if (m_hooks.frameReady)
-            m_hooks.frameReady();
+        links.view.setFrameReady();
         if (empowered)
-            send("[REPOWERUP ]", {});
+            links.staff.sendRepowerUp();
     } else {
         if (empowered)
-            send("[REPOWERUP ]", {});
-        greetNewcomer();
+            links.staff.sendRepowerUp();
+        greetNewcomer(links);
     }
-    redraw();
+    links.view.requestRedraw();
     return AddResult::Added;
 }
 
@@ -290,7 +284,6 @@ void RoomUsers::removeRoomUser(LeaveTag tag, QByteArrayView sender)
         v.staff = 0;
     }
     --m_lastUserIndex;
-    redraw();
 }
 
 void RoomUsers::resetUserSlots()
@@ -317,10 +310,9 @@ void RoomUsers::resetUserSlots()
             cleared.insert(key, p);
         }
     }
-    redraw();
 }
 
-void RoomUsers::claimNamelessSlot(QByteArrayView sender)
+void RoomUsers::claimNamelessSlot(QByteArrayView sender, OwnAvatar &own)
 {
     if (findExact(sender) < 0) {
         // Only the first nameless slot is named, and my AV is announced once: naming every empty
@@ -331,12 +323,10 @@ void RoomUsers::claimNamelessSlot(QByteArrayView sender)
                 continue;
             if (lastLoggedInName == sender)
                 u.setName(sender);
-            if (m_hooks.sendAvChange)
-                m_hooks.sendAvChange();
+            own.sendAvChange();
             break;
         }
     }
-    redraw();
 }
 
 } // namespace qo::connection

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room user table: 24 slots of users present in the current room and the four operations that
 // change who is in it (add on an entry line, remove on a leave, reset on a definition start, name
-// a nameless slot). Main thread only, no locks.
+// a nameless slot). An arrival reaches beyond the table (the room, my AV, the writer) through the
+// links its caller hands in; the other operations change the table only, and the redraw that
+// follows them is the caller's. Main thread only, no locks.
 //
 // Invariant: the users occupy slots 0..lastUserIndex() without gaps; slots above hold stale data.
 // Records hold their props and blobs as shared, copy-on-write buffers, so copying or packing a
@@ -10,7 +12,6 @@
 
 #include "avatars/blob_record.h"
 #include "avatars/prop_record.h"
-#include "common/line_sender.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -30,7 +31,7 @@ inline constexpr int kHiddenSprite = -100;
 inline constexpr int kNameLength = 32;      // string[32]: Name, UserID, Ident2, Ident3
 inline constexpr int kBalloonLength = 255;  // string[255]
 
-// TAVRec: up to 16 props; frames are 1-based.
+// An AV: up to 16 props; frames are 1-based.
 struct AvRec {
     std::array<avatars::PropRec, kAvProps> props{}; // props[0] is prop 1
     int currentFrame = 1;
@@ -41,7 +42,8 @@ struct AvRec {
     void setCurrentFrame(int n) { currentFrame = std::clamp(n, 1, kAvProps); }
 };
 
-// TRoomUserRec. Texts are Windows-1252 bytes, kept within their string[n] lengths by the setters.
+// One user of the room. Texts are Windows-1252 bytes, kept within their string[n] lengths by the
+// setters.
 struct RoomUserRec {
     QByteArray name, userId, ident2, ident3;
     AvRec av;
@@ -50,7 +52,7 @@ struct RoomUserRec {
     int animTick = 0, brbBlink = 0, byeBlink = 0, transferState = 0;
     int balloonCount = 0, badge = 0, balloonTimer = 0;
     double scale = 1.0;
-    std::uint32_t inRoomMs = 0, entryTime = 0; // milliseconds, qo::tickCount()
+    std::uint32_t inRoomMs = 0, entryTime = 0; // milliseconds of the timers' clock (Timers::now)
     int spriteCount = 0;
     std::array<int, kUserSprites> spriteBlob{}, spriteX{}, spriteY{}, spriteZ{};
     std::array<avatars::BlobRec, kUserBlobs> blobs{};
@@ -75,36 +77,34 @@ enum class AddResult {
     Dropped, // a duplicate "[LOGGED IN ]" or a full table: no later step acts on the line
 };
 
-struct Landing {
-    int x = -1, y = -1; // -1: a random coordinate
-    int z = 0;
+struct ClientContext;
+class OwnAvatar;
+class RoomView;
+class StaffPowers;
+
+// The presence tags' part of an arrival, run from inside it.
+class ArrivalSteps {
+public:
+    virtual ~ArrivalSteps() = default;
+    // The blank prop Cache/0000000000000000.prp, when the file is there.
+    virtual std::optional<avatars::PropRec> blankProp() = 0;
+    // "[LOGGED IN ]" once slot `slot` is taken and initialised, before it is named: the chat
+    // line, the chime and the slot's AV.
+    virtual void loggedInSlotTaken(int slot, bool mine) = 0;
 };
 
-// What the table needs of its neighbours. Every member may be left empty: a missing hook does
-// nothing, answers false, or (clock, random) uses the process clock and a PRNG.
-struct RoomUsersHooks {
-    LineSender *sender = nullptr;
-    std::function<std::uint32_t()> clock;
-    std::function<int(int bound)> random; // 0..bound-1
-    std::function<void()> sendAvChange;   // announces my AV
-    std::function<bool()> localAvChanged;
-    std::function<bool()> empowered;
-    std::function<Landing()> landing;     // the current room's landing point and layer
-    // Local lists; each answers false when its list is empty.
-    std::function<bool(const RoomUserRec &)> isIgnored, isPropGagged, isShunned;
-    // The blank prop Cache/0000000000000000.prp, when the file exists.
-    std::function<std::optional<avatars::PropRec>()> loadBlankProp;
-    // The AV steps of a "[LOGGED IN ]" (blank prop or defaultAV.prp, IDs, cache): the slot index.
-    std::function<void(int slot, bool mine)> loggedInAvSteps;
-    std::function<void()> requestRedraw;  // RedrawFlag := "True"
-    std::function<void()> frameReady;     // FrameReady := True
-    std::function<void(QByteArrayView)> debugLog;
+// What an arrival reads and reaches beyond the table. The presence tags hand it over with each
+// entry line; every member must be given.
+struct ArrivalLinks {
+    ClientContext &ctx; // the room's landing point, the local lists, the clock, the writer, settings
+    OwnAvatar &own;     // my AV announced again, or its unannounced change
+    RoomView &view;     // the redraw, and frames running again after my own arrival
+    StaffPowers &staff; // "[REPOWERUP ]" while empowered
+    ArrivalSteps &steps;
 };
 
 class RoomUsers {
 public:
-    explicit RoomUsers(RoomUsersHooks hooks = {});
-
     RoomUserRec &operator[](int slot) { return m_users[static_cast<std::size_t>(slot)]; }
     const RoomUserRec &operator[](int slot) const { return m_users[static_cast<std::size_t>(slot)]; }
     // The slot, or nothing when outside 0..23.
@@ -124,13 +124,18 @@ public:
     AvRec blankAv;
     AvRec savedAv;
 
-    RoomUsersHooks &hooks() { return m_hooks; }
+    // Test seam: the random numbers of the arrivals' defaults, 0..bound-1; empty, the table's own
+    // generator.
+    std::function<int(int bound)> random;
 
-    // Entry line: payload is "<room number>,<identifiers>".
-    AddResult addRoomUser(EntryTag tag, QByteArrayView sender, QByteArrayView payload);
+    // Entry line: payload is "<room number>,<identifiers>". Places the newcomer, reads the lists,
+    // announces my AV (to the newcomer, or mine on my own arrival) and redraws.
+    AddResult addRoomUser(EntryTag tag, QByteArrayView sender, QByteArrayView payload, const ArrivalLinks &links);
     void removeRoomUser(LeaveTag tag, QByteArrayView sender);
     void resetUserSlots();
-    void claimNamelessSlot(QByteArrayView sender);
+    // A line from a sender not in the table: the first nameless slot takes the name of the last
+    // "[LOGGED IN ]" sender, and my AV is announced again.
+    void claimNamelessSlot(QByteArrayView sender, OwnAvatar &own);
 
     // Highest slot 0..lastUserIndex whose name equals `name` exactly, or -1.
     int findExact(QByteArrayView name) const;
@@ -145,18 +150,14 @@ public:
     Identifiers parseEntryPayload(QByteArrayView sender, QByteArrayView payload);
 
 private:
-    void send(const char *tag, QByteArrayView payload);
-    std::uint32_t now() const;
     int randomBelow(int bound);
-    void initialiseNewcomer(RoomUserRec &u);
-    void placeAtLanding(RoomUserRec &u);
-    void greetNewcomer();
-    void redraw();
+    void initialiseNewcomer(RoomUserRec &u, const ArrivalLinks &links);
+    void placeAtLanding(RoomUserRec &u, const ArrivalLinks &links);
+    void greetNewcomer(const ArrivalLinks &links);
 
     std::array<RoomUserRec, kMaxRoomUsers> m_users{};
     int m_lastUserIndex = -1;
     int m_myUserIndex = 0;
-    RoomUsersHooks m_hooks;
     std::uint64_t m_prng = 0x9E3779B97F4A7C15ull;
 };
 

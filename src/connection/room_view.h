@@ -21,6 +21,9 @@ public:
     virtual void hidePropsPanel() = 0;
     // Dims the room: a view-sized black overlay of alpha 255 - value; 255 removes the overlay.
     virtual void setDimming(int value) = 0;
+    // Spot `spot` (1..kSpotCount) in state `state` here only, without a line to the server: its
+    // picture, and the medium a local change plays.
+    virtual void setSpotStateLocally(int spot, int state) = 0;
 };
 
 } // namespace qo::connection

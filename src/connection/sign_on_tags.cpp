@@ -64,24 +64,7 @@ void SignOnTags::install(LineDispatcher &d)
         m_ctx.session.authChallenge = line.payload.toByteArray();
     });
 
-    // Arrivals enter the user table; a duplicate "[LOGGED IN ]" or a full table empties the tag,
-    // so that no later row acts on the line.
-    RoomUsers &users = m_ctx.users;
-    auto arrival = [&users](EntryTag kind) {
-        return [&users, kind](LineContext &line) {
-            if (users.addRoomUser(kind, line.sender, line.payload) == AddResult::Dropped)
-                line.tag.clear();
-        };
-    };
-    d.setHandler(tagRow("[LOGGED IN ]"), arrival(EntryTag::LoggedIn));
-    d.setHandler(tagRow("[USERINROOM]"), arrival(EntryTag::UserInRoom));
-    d.setHandler(tagRow("[ENTERED RM]"), arrival(EntryTag::EnteredRoom));
-    auto nameless = [&users](LineContext &line) {
-        if (line.senderIndex == -1)
-            users.claimNamelessSlot(line.sender);
-    };
-    d.setHandler(kNamelessTalkRow, nameless);
-    d.setHandler(kNamelessFramesRow, nameless);
+    // The user table's rows (arrivals, the nameless-sender step) are the presence tags'.
 }
 
 void SignOnTags::welcome(LineContext &line)

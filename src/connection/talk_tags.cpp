@@ -3,6 +3,18 @@
 // script data for the room script and the room password question.
 #include "connection/presence_tags.h"
 
+#include "common/chat_log.h"
+#include "common/prompts.h"
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/script_capture.h"
+#include "connection/session_state.h"
+#include "connection/speech.h"
+#include "connection/speech_text.h"
+
 #include <algorithm>
 
 namespace qo::connection {
@@ -20,18 +32,17 @@ constexpr qsizetype kBalloonCut = 254; // a text of 255 characters or more keeps
 // ignoring case, or is "*".
 void PresenceTags::speechTriggers(QByteArrayView payload)
 {
-    if (!m_hooks.room || !m_hooks.setSpotToStateLocally)
-        return;
+    const RoomRec &room = m_ctx.room;
     const QByteArray lower = payload.toByteArray().toLower();
     for (int spot = 1; spot <= kSpotCount; ++spot) {
-        if (m_hooks.room->spotByte(spot, SpotByte::Kind) != 33)
+        if (room.spotByte(spot, SpotByte::Kind) != 33)
             continue;
-        const int target = m_hooks.room->spotByte(spot, SpotByte::Target);
+        const int target = room.spotByte(spot, SpotByte::Target);
         if (target < 1 || target > kRoomTableSize)
             continue;
-        const QByteArray label = m_hooks.room->labelText(target);
+        const QByteArray label = room.labelText(target);
         if (label == "*" || label.toLower() == lower)
-            m_hooks.setSpotToStateLocally(spot, m_hooks.room->spotByte(spot, SpotByte::TargetValue));
+            m_view.setSpotStateLocally(spot, room.spotByte(spot, SpotByte::TargetValue));
     }
 }
 
@@ -59,40 +70,37 @@ void PresenceTags::roomSpeech(LineContext &ctx)
 
     if (!payload.startsWith(';')) {
         storeBalloon(slotOf(ctx), payload, 0);
-    } else if (m_hooks.captureScripts && m_hooks.captureScripts()) {
+    } else if (m_capture.capturing()) {
         if (m_captureSender.isEmpty() && payload == kCaptureStart) {
             m_captureSender = sender;
-            if (m_hooks.clearScriptEditor)
-                m_hooks.clearScriptEditor();
+            m_capture.clearEditor();
         } else if (!m_captureSender.isEmpty() && sender == m_captureSender) {
             if (payload == kCaptureEnd)
                 m_captureSender.clear();
-            else if (m_hooks.addScriptEditorLine)
-                m_hooks.addScriptEditorLine(payload.mid(1));
+            else
+                m_capture.addEditorLine(payload.mid(1));
         }
     }
 
-    chat("      " + symbols(sender) + ": " + payload);
+    chat("      " + speakableSymbols(sender) + ": " + payload);
 
-    const QByteArray spoken = spokenName(sender);
-    if (speechSilenced(spoken, payload, true))
+    const std::optional<QByteArray> spoken = spokenSender(sender, payload, true);
+    if (!spoken)
         return;
     const bool smiley = payload.left(3).toLower() == ":-)" || payload.left(3).toLower() == ":->";
     if (!payload.startsWith(':') || smiley)
-        say(spoken + ": " + payload);
+        m_speech.speak(*spoken + ": " + payload);
     else
-        say(spoken + " \"thinks\" " + payload);
+        m_speech.speak(*spoken + " \"thinks\" " + payload);
 }
 
 void PresenceTags::roomChat(LineContext &ctx)
 {
     const QByteArray payload = ctx.payload.toByteArray();
     speechTriggers(payload);
-    if (m_hooks.local)
-        m_hooks.local->notices.push(payload); // a 33rd notice is dropped
-    const QByteArray spoken = spokenName(ctx.sender.toByteArray());
-    if (!speechSilenced(spoken, payload, false))
-        say("Room Speech " + payload);
+    m_ctx.local.notices.push(payload); // a 33rd notice is dropped
+    if (spokenSender(ctx.sender.toByteArray(), payload, false))
+        m_speech.speak("Room Speech " + payload);
 }
 
 void PresenceTags::whisper(LineContext &ctx)
@@ -105,29 +113,28 @@ void PresenceTags::whisper(LineContext &ctx)
     roomEvent(8, payload, sender);
     clientScript("WhisperedTo.pas", payload, sender);
     storeBalloon(slotOf(ctx), payload, 1);
-    chat("w: " + symbols(sender) + ": " + payload);
-    const QByteArray spoken = spokenName(sender);
-    if (!speechSilenced(spoken, payload, true))
-        say(spoken + " Whispered " + payload);
+    chat("w: " + speakableSymbols(sender) + ": " + payload);
+    if (const std::optional<QByteArray> spoken = spokenSender(sender, payload, true))
+        m_speech.speak(*spoken + " Whispered " + payload);
 }
 
 void PresenceTags::page(LineContext &ctx)
 {
     const QByteArray text = "** Page from " + ctx.sender.toByteArray() + ": " + ctx.payload.toByteArray();
     chat(text);
-    if (!m_hooks.local)
-        return;
-    if (m_hooks.local->notices.push(text)) {
-        const int speed = m_hooks.noticeSpeed ? m_hooks.noticeSpeed() : 50;
-        m_hooks.local->notices.timer = (int(std::min<qsizetype>(text.size(), kNoticeLength)) / 3 + 10) * speed / 100;
+    NoticeQueue &notices = m_ctx.local.notices;
+    if (notices.push(text)) {
+        // Frames on show: a third of a frame per character and ten more, at the notice speed's
+        // percentage.
+        const int speed = m_ctx.settings.number(Setting::GaugeBar3);
+        notices.timer = (int(std::min<qsizetype>(text.size(), kNoticeLength)) / 3 + 10) * speed / 100;
     }
 }
 
 void PresenceTags::whisperOff(LineContext &)
 {
     chat("You have been dewhispered.");
-    if (m_hooks.local)
-        m_hooks.local->whispers.clear();
+    m_ctx.local.whispers.clear();
 }
 
 void PresenceTags::sendData(LineContext &ctx)
@@ -135,17 +142,21 @@ void PresenceTags::sendData(LineContext &ctx)
     roomEvent(7, ctx.payload.toByteArray(), ctx.sender.toByteArray());
 }
 
+// The room asked for wants its password: a masked box asks for it, and the answer goes back with
+// the room's name. The password is never written to the chat log or any other log.
 void PresenceTags::roomPassword(LineContext &ctx)
 {
-    if (!m_hooks.askRoomPassword)
-        return;
     const QByteArray room = ctx.payload.toByteArray();
-    const std::uint32_t generation = m_session.connectGeneration;
-    std::optional<QByteArray> answer = m_hooks.askRoomPassword(); // nested event loop; masked
+    SessionState &session = m_ctx.session;
+    const std::uint32_t generation = session.connectGeneration;
+    std::optional<QByteArray> answer =
+        m_prompts.askText("Room Passworded", "Enter a password for this room:", true); // nested event loop
     // The box let other lines and ticks run: answer only on the connection that asked.
-    if (generation != m_session.connectGeneration || !m_session.connected.load())
+    if (generation != session.connectGeneration || !session.connected.load())
         return;
-    if (!answer || answer->isEmpty())
+    if (!answer)
+        return; // Cancel: the room stays shut and nothing is sent
+    if (answer->isEmpty())
         answer = QByteArray("_canceled_");
     send("[ENTERPWDRM]", room + "," + *answer);
 }

@@ -46,7 +46,6 @@ ClientCore::ClientCore(Wiring w, ClientIdentity identity, TickHooks tickHooks,
 {
     using namespace qo::connection;
     m_signOnTags.install(m_dispatcher);
-    w.users.hooks().sender = m_connection.get();
 
     tickHooks.chat = &w.chat;
     tickHooks.sender = m_connection.get();

@@ -149,6 +149,10 @@ TEST(RoomViewE2e, ABalloonLiesWhereComputedAndLeavingClearsIt)
     c.server.addScriptedUser("Bob", "IDBob||0BB0B0B0|||Bob");
     ASSERT_NO_FATAL_FAILURE(c.start());
     ASSERT_TRUE(waitUntil([&] { return c.me() >= 0 && c.slotOf("Bob") >= 0; }, 20000));
+    // Without a room definition everybody lands at the empty room's landing point, 0,0: Bob steps
+    // away from me.
+    c.server.inject("Bob", "[MOVE TO XY]", "600,300");
+    ASSERT_TRUE(waitUntil([&] { return c.users()[c.slotOf("Bob")].x == 600; }, 10000));
     const int bob = c.slotOf("Bob");
     ASSERT_GT(c.users()[bob].av.frameCount, 0);
     const QPoint bobAt(c.users()[bob].x, c.users()[bob].y);

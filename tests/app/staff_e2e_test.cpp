@@ -122,6 +122,9 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     users[bob].x = users[bob].y = 20;
     users[users.myUserIndex()].x = 600;
     users[users.myUserIndex()].y = 400;
+    // Cat arrived at the empty room's landing point, 0,0, over Bob.
+    users[users.findExact("Cat")].x = 600;
+    users[users.findExact("Cat")].y = 400;
     const QPointF at(users[bob].x + 112, users[bob].y + 112);
     QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);

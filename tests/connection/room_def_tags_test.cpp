@@ -4,6 +4,7 @@
 #include "connection/paced_schedule.h"
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/scripted_prompts.h"
+#include "support/fakes/table_arrivals.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
@@ -69,6 +70,7 @@ struct Fixture {
     QList<QByteArray> &status = transfers.status;
     LineDispatcher dispatcher{c.ctx};
     RoomDefTags tags{c.ctx, media, c.media, c.view, prompts, transfers, actions};
+    qo::test::TableArrivals arrivals{users};
 
     Fixture()
     {
@@ -97,7 +99,7 @@ struct Fixture {
     {
         dispatcher.processServerLine(TestServer::frame(from, tag, payload));
     }
-    void enter(const QByteArray &name) { users.addRoomUser(EntryTag::UserInRoom, name, "1,id-" + name); }
+    void enter(const QByteArray &name) { arrivals.add(EntryTag::UserInRoom, name, "1,id-" + name); }
 };
 
 // UID|Image|Number|Movie|MovieX|MovieY|LandingX|LandingY|LandingZ|Access|Max| then the web groups.

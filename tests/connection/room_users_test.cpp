@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room user table: entry payloads, the add, remove, reset and claim operations.
 #include "connection/room_users.h"
-#include "support/fakes/recording_sender.h"
+
+#include "connection/room_reset.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_own_avatar.h"
+#include "support/fakes/recording_presence.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +13,48 @@ using namespace qo::connection;
 
 namespace {
 
-struct Table {
-    qo::test::RecordingSender sender;
-    int avChanges = 0;
-    int redraws = 0;
-    bool localAvChanged = false;
-    bool empowered = false;
-    Landing landing{100, 200, 7};
+// The table over a context of fakes; my AV's announcement shows as "<AV>" among the sent lines.
+struct Table : ArrivalSteps {
+    class Own : public qo::test::RecordingOwnAvatar {
+    public:
+        explicit Own(qo::test::RecordingSender &s) : sender(s) {}
+        void sendAvChange() override
+        {
+            RecordingOwnAvatar::sendAvChange();
+            sender.lines.append("<AV>");
+        }
+        qo::test::RecordingSender &sender;
+    };
+
+    qo::test::ContextFixture f;
+    RoomUsers &users = f.users;
+    qo::test::RecordingSender &sender = f.sender;
+    Own own{f.sender};
+    qo::test::RecordingStaffPowers staff{f.sender};
     std::vector<int> randoms;
-    QByteArrayList debug;
-    RoomUsers users;
+    std::vector<std::pair<int, bool>> loggedIn;
+    std::optional<qo::avatars::PropRec> blank;
+    ArrivalLinks links{f.ctx, own, f.view, staff, *this};
 
     Table()
     {
-        RoomUsersHooks h;
-        h.sender = &sender;
-        h.clock = [] { return 4242u; };
-        h.random = [this](int bound) {
+        f.timers.setNow(4242);
+        f.room.setLandingX(100);
+        f.room.setLandingY(200);
+        f.room.setLandingZ(7);
+        users.random = [this](int bound) {
             randoms.push_back(bound);
             return bound - 1;
         };
-        h.sendAvChange = [this] {
-            ++avChanges;
-            sender.lines.append("<AV>");
-        };
-        h.localAvChanged = [this] { return localAvChanged; };
-        h.empowered = [this] { return empowered; };
-        h.landing = [this] { return landing; };
-        h.requestRedraw = [this] { ++redraws; };
-        h.debugLog = [this](QByteArrayView t) { debug << t.toByteArray(); };
-        users = RoomUsers(h);
         users.myName = "me";
     }
-    void add(EntryTag tag, const char *name, const char *payload = "12,id")
+    std::optional<qo::avatars::PropRec> blankProp() override { return blank; }
+    void loggedInSlotTaken(int slot, bool mine) override { loggedIn.emplace_back(slot, mine); }
+    AddResult add(EntryTag tag, const QByteArray &name, const char *payload = "12,id")
     {
-        users.addRoomUser(tag, name, payload);
+        return users.addRoomUser(tag, name, payload, links);
     }
+    int avChanges() const { return int(own.calls.count("announce")); }
 };
 
 } // namespace
@@ -81,6 +91,7 @@ TEST(RoomUsers, NewcomerIsGreetedInOrder)
     Table t;
     t.add(EntryTag::LoggedIn, "me");
     ASSERT_EQ(t.users.myUserIndex(), 0);
+    EXPECT_TRUE(t.f.view.frameReady);
     auto &me = t.users[0];
     me.flip = 1;
     me.small = 1;
@@ -88,9 +99,11 @@ TEST(RoomUsers, NewcomerIsGreetedInOrder)
     me.av.props[0].setAnchor(qo::avatars::Anchor::TalkX, 136);
     me.av.props[0].setAnchor(qo::avatars::Anchor::TalkY, 143);
     t.sender.taken();
-    t.empowered = true;
+    t.staff.on = true;
+    const int redraws = t.f.view.redraws;
 
     t.add(EntryTag::EnteredRoom, "bob");
+    EXPECT_GT(t.f.view.redraws, redraws);
     EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"[REPOWERUP ]", "<AV>", "[SMALL ON  ]", "[FLIP ON   ]",
                                                   "[SCALE     ]63", "[SET TALKXY] 136,143"}));
     EXPECT_EQ(t.users.lastUserIndex(), 1);
@@ -101,7 +114,7 @@ TEST(RoomUsers, NewcomerIsGreetedInOrder)
     EXPECT_EQ(bob.entryTime, 4242u);
     EXPECT_EQ(bob.spriteX[31], kHiddenSprite);
 
-    t.localAvChanged = true;
+    t.own.changed = true;
     t.add(EntryTag::EnteredRoom, "cat");
     EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"[REPOWERUP ]", "[NAKED     ]"}));
 }
@@ -111,18 +124,19 @@ TEST(RoomUsers, MyOwnArrival)
     Table t;
     t.users.savedAv.props[0].setId("saved");
     t.users.savedAv.frameCount = 3;
-    t.empowered = true;
-    t.landing = {-1, -1, 0};
+    t.staff.on = true;
+    t.f.room.setLandingX(-1);
+    t.f.room.setLandingY(-1);
     t.add(EntryTag::UserInRoom, "me");
-    EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"<AV>", "[REPOWERUP ]"})); // re-power after step 7
+    EXPECT_EQ(t.sender.taken(), (QList<QByteArray>{"<AV>", "[REPOWERUP ]"})); // the re-sign-on after my AV's announcement
     EXPECT_EQ(t.users[0].av.props[0].id(), QByteArray("saved"));
     EXPECT_EQ(t.users[0].av.frameCount, 3);
     EXPECT_EQ(t.users.myPosX, 649); // random draws 0..649 and 0..349
     EXPECT_EQ(t.users.myPosY, 349);
     EXPECT_EQ(t.users.myRoomNumber, 12);
 
-    t.localAvChanged = true;
-    t.empowered = false;
+    t.own.changed = true;
+    t.staff.on = false;
     t.add(EntryTag::EnteredRoom, "me");
     EXPECT_EQ(t.sender.taken(), QList<QByteArray>{"[NAKED     ]"});
     EXPECT_EQ(t.users.myUserIndex(), 1);
@@ -145,20 +159,20 @@ TEST(RoomUsers, DuplicateLoginAndFullTableAreDropped)
     Table t;
     t.add(EntryTag::LoggedIn, "Bob");
     t.sender.taken();
-    EXPECT_EQ(t.users.addRoomUser(EntryTag::LoggedIn, "BOB", "1,x"), AddResult::Dropped);
+    EXPECT_EQ(t.add(EntryTag::LoggedIn, "BOB", "1,x"), AddResult::Dropped);
     EXPECT_EQ(t.users.lastUserIndex(), 0);
     EXPECT_TRUE(t.sender.taken().isEmpty());
     EXPECT_EQ(t.users.lastLoggedInName, QByteArray("BOB"));
     // The case-blind test is for "[LOGGED IN ]" only.
-    EXPECT_EQ(t.users.addRoomUser(EntryTag::EnteredRoom, "BOB", "1,x"), AddResult::Added);
+    EXPECT_EQ(t.add(EntryTag::EnteredRoom, "BOB", "1,x"), AddResult::Added);
 
     for (int i = 2; i < kMaxRoomUsers; ++i)
-        t.add(EntryTag::EnteredRoom, QByteArray("u" + QByteArray::number(i)).constData());
+        t.add(EntryTag::EnteredRoom, "u" + QByteArray::number(i));
     EXPECT_EQ(t.users.lastUserIndex(), 23);
-    EXPECT_EQ(t.users.addRoomUser(EntryTag::EnteredRoom, "late", "1,x"), AddResult::Dropped);
+    t.f.settings.setChecked(qo::Setting::RunInDebugMode, true);
+    EXPECT_EQ(t.add(EntryTag::EnteredRoom, "late", "1,x"), AddResult::Dropped);
     EXPECT_EQ(t.users.lastUserIndex(), 23);
-    ASSERT_EQ(t.debug.size(), 1);
-    EXPECT_TRUE(t.debug[0].contains("late"));
+    EXPECT_EQ(t.f.chat.lines, QList<QByteArray>{"Room user table full, entry dropped: late"});
 }
 
 TEST(RoomUsers, RemovePacksAndKeepsMyIndex)
@@ -213,35 +227,59 @@ TEST(RoomUsers, ClaimNamesOnlyTheFirstEmptySlot)
     Table t;
     t.users.setLastUserIndex(2); // three blank slots, as after a room change
     t.users.lastLoggedInName = "zed";
-    t.users.claimNamelessSlot("zed");
+    t.users.claimNamelessSlot("zed", t.own);
     EXPECT_EQ(t.users[0].name, QByteArray("zed"));
     EXPECT_EQ(t.users[1].name, QByteArray());
-    EXPECT_EQ(t.avChanges, 1);
-    t.users.claimNamelessSlot("zed"); // now in the table: nothing
+    EXPECT_EQ(t.avChanges(), 1);
+    t.users.claimNamelessSlot("zed", t.own); // now in the table: nothing
     EXPECT_EQ(t.users[1].name, QByteArray());
-    EXPECT_EQ(t.avChanges, 1);
-    t.users.claimNamelessSlot("other"); // not the last logged-in name: announce, name nobody
+    EXPECT_EQ(t.avChanges(), 1);
+    t.users.claimNamelessSlot("other", t.own); // not the last logged-in name: announce, name nobody
     EXPECT_EQ(t.users[1].name, QByteArray());
-    EXPECT_EQ(t.avChanges, 2);
+    EXPECT_EQ(t.avChanges(), 2);
 }
 
 TEST(RoomUsers, ArrivalAvSources)
 {
     Table t;
-    std::vector<std::pair<int, bool>> loggedIn;
-    t.users.hooks().loggedInAvSteps = [&](int slot, bool mine) { loggedIn.emplace_back(slot, mine); };
     qo::avatars::PropRec blank;
     blank.setId(qo::avatars::kBlankPropId);
-    t.users.hooks().loadBlankProp = [&] { return std::optional(blank); };
+    t.blank = blank;
 
     t.add(EntryTag::LoggedIn, "me");
     t.add(EntryTag::LoggedIn, "bob");
-    EXPECT_EQ(loggedIn, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}}));
+    EXPECT_EQ(t.loggedIn, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}}));
 
     t.users[2].av.frameCount = 5;
     t.add(EntryTag::EnteredRoom, "cat");
     EXPECT_EQ(t.users[2].av.props[0].id(), QByteArray(qo::avatars::kBlankPropId));
     EXPECT_EQ(t.users[2].av.frameCount, 1);
     EXPECT_TRUE(t.users[2].av.props[0].sharesStorageWith(blank));
-    EXPECT_EQ(loggedIn.size(), 2u);
+    EXPECT_EQ(t.loggedIn.size(), 2u);
+}
+
+// The local lists mark a newcomer as it arrives, by any of its three identifiers.
+TEST(RoomUsers, ArrivalsCarryTheLocalListFlags)
+{
+    Table t;
+    t.f.local.ignoreList.add("idIvy", "", "");
+    t.f.local.propGagList.add("", "g2", "");
+    t.f.local.shunList.add("", "", "s3");
+    struct Case {
+        const char *name, *payload;
+        std::uint8_t ignored, propGagged, shunned;
+    };
+    const Case cases[] = {
+        {"ivy", "1,idIvy", 1, 0, 0},
+        {"gus", "1,u||g2|||x", 0, 1, 0},
+        {"sam", "1,u||x|||s3", 0, 0, 1},
+        {"al", "1,u||x|||y", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(t.add(EntryTag::EnteredRoom, c.name, c.payload), AddResult::Added);
+        const RoomUserRec &u = t.users[t.users.lastUserIndex()];
+        EXPECT_EQ(u.ignored, c.ignored) << c.name;
+        EXPECT_EQ(u.propGagged, c.propGagged) << c.name;
+        EXPECT_EQ(u.shunned, c.shunned) << c.name;
+    }
 }

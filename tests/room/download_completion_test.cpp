@@ -3,6 +3,7 @@
 
 #include "avatars/record_file.h"
 #include "room_family.h"
+#include "support/fakes/table_arrivals.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -82,8 +83,9 @@ TEST(DownloadCompletion, PropPictureUpdatesWearersCacheAndPreview)
     qo::avatars::PropRec prop;
     prop.setId("Prop1");
     ASSERT_TRUE(qo::avatars::writeCachedProp(prop, nullptr, f.dir.file("Cache")));
-    f.users.addRoomUser(EntryTag::UserInRoom, "Ann", "1,a");
-    f.users.addRoomUser(EntryTag::UserInRoom, "Bob", "1,b");
+    qo::test::TableArrivals arrivals(f.users);
+    arrivals.add(EntryTag::UserInRoom, "Ann", "1,a");
+    arrivals.add(EntryTag::UserInRoom, "Bob", "1,b");
     f.users[0].av.props[0].setId("Prop1");
     f.users[1].av.props[4].setId("Prop1");
     f.users[1].av.props[5].setId("Other");

@@ -16,6 +16,7 @@ public:
     void clearAvWorkImage() override { m_frame.requestRedraw(); }
     void hidePropsPanel() override {}
     void setDimming(int value) override { m_frame.setDimming(value); }
+    void setSpotStateLocally(int, int) override {}
 
 private:
     room::FrameComposer &m_frame;

@@ -35,6 +35,7 @@ struct NotingView : Noting, RoomView {
     void clearAvWorkImage() override {}
     void hidePropsPanel() override {}
     void setDimming(int) override {}
+    void setSpotStateLocally(int, int) override {}
 };
 struct NotingScripts : qo::test::RecordingScripts {
     QList<QByteArray> *events;

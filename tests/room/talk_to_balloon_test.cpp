@@ -3,22 +3,18 @@
 // them, the dispatcher queues the balloon, the frame draws it where the layout puts it; when the
 // speaker leaves and I leave the room, the view is clear again.
 #include "frame_room_view.h"
-#include "common/settings_store.h"
-#include "connection/client_context.h"
-#include "connection/tick_requests.h"
-#include "connection/room_change.h"
-#include "support/fakes/manual_timers.h"
-#include "support/fakes/recording_room_media.h"
 #include "connection/presence_tags.h"
+#include "connection/room_change.h"
 #include "connection/room_reset.h"
+#include "connection/session_state.h"
 #include "room/frame_composer.h"
-
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_presence.h"
+#include "support/fakes/recording_spot_target.h"
 #include "support/temp_app_dir.h"
 #include "test_server.h"
 
 #include <QDir>
-#include "support/fakes/recording_spot_target.h"
 
 #include <gtest/gtest.h>
 
@@ -27,53 +23,28 @@ namespace {
 
 using namespace connection;
 
-class NoScripts : public ScriptHost {
-public:
-    void runClientScript(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override {}
-    void runRoomScript(int, const QByteArray &, const QByteArray &, const QByteArray &) override {}
-    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
-    void clearNamedGlobals() override {}
-    bool runClientScriptFile(const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &) override { return false; }
-};
-
 TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
 {
     qo::test::TempAppDir dir;
     QDir().mkpath(dir.file("Cache"));
-    SessionState session;
-    session.myName = "Me";
-    session.connected = true;
-    qo::test::RecordingChatLog chat;
-    qo::test::RecordingSender sender;
-    NoScripts scripts;
-    RoomUsers users;
+    qo::test::ContextFixture f;
+    f.session.myName = "Me";
+    f.session.connected = true;
+    RoomUsers &users = f.users;
     users.myName = "Me";
-    RoomLocalState local;
-    RoomRec room;
+    RoomLocalState &local = f.local;
+    RoomRec &room = f.room;
     qo::test::RecordingSpotTarget spots(room);
     FrameComposer frame(users, room, local, spots);
     FrameSettings settings;
     settings.showNames = false;
 
-    PresenceHooks h;
-    h.chat = &chat;
-    h.sender = &sender;
-    h.users = &users;
-    h.local = &local;
-    h.room = &room;
-    h.scripts = &scripts;
-    h.cacheFolder = dir.file("Cache");
-    h.after = [](int, std::function<void()> fn) { fn(); };
-    h.requestRedraw = [&] { frame.requestRedraw(); };
+    LineDispatcher dispatcher{f.ctx};
     qo::test::FrameRoomView view(frame);
-    qo::test::RecordingRoomMedia media;
-    qo::SettingsStore settingsStore;
-    qo::test::ManualTimers timers;
-    qo::connection::TickRequests tickRequests;
-    ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers, tickRequests};
-    LineDispatcher dispatcher{ctx};
-    RoomChange change(ctx, media, view);
-    PresenceTags tags(session, h, change);
+    qo::test::PresenceFakes fakes(f.sender);
+    RoomChange change(f.ctx, f.media, view);
+    PresenceTags tags(f.ctx, view, f.media, change, fakes.own, fakes.staff, fakes.speech, fakes.capture,
+                      fakes.services, fakes.prompts);
     tags.install(dispatcher);
     const auto line = [&](const QByteArray &from, const QByteArray &tag, const QByteArray &payload) {
         dispatcher.processServerLine(qo::test::TestServer::frame(from, tag, payload));
@@ -102,7 +73,7 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
 
     line("Alice", "[LEFT ROOM ]", "10:15");
     EXPECT_EQ(findUserByName(users, "Alice"), -1);
-    resetRoomView(users, local, room, view, media);
+    resetRoomView(users, local, room, view, f.media);
     frame.runFrame(settings);
     int lit = 0;
     for (int y = 0; y < shown.height(); ++y)

@@ -3,14 +3,16 @@
 // the sender and payload of its own line.
 #include "host_fixture.h"
 
+#include "common/settings_store.h"
+#include "connection/client_context.h"
 #include "connection/field_length.h"
 #include "connection/line_dispatcher.h"
 #include "connection/presence_tags.h"
-#include "connection/client_context.h"
-#include "connection/tick_requests.h"
 #include "connection/room_change.h"
-#include "common/settings_store.h"
+#include "connection/room_reset.h"
+#include "connection/tick_requests.h"
 #include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_presence.h"
 #include "support/fakes/recording_room_media.h"
 #include "support/fakes/recording_room_view.h"
 
@@ -30,12 +32,6 @@ using DispatchWiring = HostFixture;
 
 TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
 {
-    connection::PresenceHooks hooks;
-    hooks.chat = &chat;
-    hooks.sender = &sender;
-    hooks.users = &users;
-    hooks.room = &currentRoom;
-    hooks.scripts = host.get();
     connection::RoomLocalState local;
     SettingsStore settings;
     test::ManualTimers timers;
@@ -45,7 +41,9 @@ TEST_F(DispatchWiring, ScriptDataReachesTheRoomScript)
     connection::ClientContext ctx{session, users, local, currentRoom, sender, chat, *host, settings, timers, tickRequests};
     connection::LineDispatcher dispatcher(ctx);
     connection::RoomChange change(ctx, media, view);
-    connection::PresenceTags tags(session, hooks, change);
+    test::PresenceFakes fakes(sender);
+    connection::PresenceTags tags(ctx, view, media, change, fakes.own, fakes.staff, fakes.speech, fakes.capture,
+                                  fakes.services, fakes.prompts);
     tags.install(dispatcher);
 
     ASSERT_TRUE(loadRoomScript("begin if GetRoomEvent = REScriptData then SendData('got ' + WhatTheySaid + ' from ' + WhoSpoke); end."));

@@ -2,7 +2,9 @@
 #include "tools/staff_sign_on.h"
 
 #include "connection/room_users.h"
+#include "connection/staff_powers.h"
 #include "support/fakes/recording_sender.h"
+#include "support/fakes/table_arrivals.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,9 @@ TEST(StaffSignOn, SendsOnlyWhenCompleteAndConnected)
     EXPECT_FALSE(chat.lines.join().contains("pw,")); // nothing of the answer in the log
 }
 
-// While empowered, each arrival makes the user table send "[REPOWERUP ]"; the table's sender puts
-// the staff text of the moment into it, and passes every other line as it is.
+// While empowered, each arrival re-sends the staff sign-on: "[REPOWERUP ]" goes out without a
+// payload through the staff sender, which puts the staff text of the moment into it and passes
+// every other line as it is.
 TEST(StaffSignOn, ArrivalsCarryTheCurrentStaffText)
 {
     connection::StringCipher cipher;
@@ -53,32 +56,33 @@ TEST(StaffSignOn, ArrivalsCarryTheCurrentStaffText)
     } source;
     source.text = [&] { return staffText(challenge, badge, "boss", "p,w", cipher); };
     RepowerSender sender(wire, source);
-    bool empowered = true;
-    connection::RoomUsersHooks h;
-    h.sender = &sender;
-    h.empowered = [&] { return empowered; };
-    connection::RoomUsers users(h);
+    // The running client's staff powers: the empty line through the staff sender.
+    struct Powers : connection::StaffPowers {
+        explicit Powers(LineSender &s) : sender(s) {}
+        bool empowered() const override { return on; }
+        void sendRepowerUp() override { sender.sendLine("[REPOWERUP ]", {}); }
+        LineSender &sender;
+        bool on = true;
+    } powers(sender);
+    connection::RoomUsers users;
+    test::TableArrivals arrivals(users, powers);
     users.myName = "me";
 
     for (const char *name : {"ann", "bob", "cat", "dan"})
-        users.addRoomUser(connection::EntryTag::UserInRoom, name, "0,id");
+        arrivals.add(connection::EntryTag::UserInRoom, name, "0,id");
     challenge = "CHALLENGE2"; // a new "[AUTHPASSWD]": the next text is built from it
     badge = 5;
-    users.addRoomUser(connection::EntryTag::EnteredRoom, "me", "0,id");
-    empowered = false;
-    users.addRoomUser(connection::EntryTag::EnteredRoom, "eve", "0,id");
+    arrivals.add(connection::EntryTag::EnteredRoom, "me", "0,id");
+    powers.on = false;
+    arrivals.add(connection::EntryTag::EnteredRoom, "eve", "0,id");
 
     QList<QByteArray> plains;
-    int others = 0;
     for (const QByteArray &line : wire.taken()) {
         if (line.startsWith("[REPOWERUP ]"))
             plains << cipher.decryptString(line.mid(12)).value_or("undecipherable");
-        else
-            ++others;
     }
     EXPECT_EQ(plains, (QList<QByteArray>{"CHALLENGE14boss,p,w", "CHALLENGE14boss,p,w", "CHALLENGE14boss,p,w",
                                          "CHALLENGE14boss,p,w", "CHALLENGE25boss,p,w"}));
-    EXPECT_GT(others, 0); // the greeting lines went through untouched
 
     EXPECT_TRUE(sender.sendLine("[REPOWERUP ]", "given"));
     EXPECT_TRUE(sender.sendLine("[ROOMSPEACH]", ""));

@@ -16,6 +16,10 @@ public:
     void clearAvWorkImage() override { calls << "clear av work"; }
     void hidePropsPanel() override { calls << "hide props"; }
     void setDimming(int value) override { dimming = value; }
+    void setSpotStateLocally(int spot, int state) override
+    {
+        calls << "spot " + QByteArray::number(spot) + " state " + QByteArray::number(state);
+    }
 
     int redraws = 0;
     bool frameReady = false;

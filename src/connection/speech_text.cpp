@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text normalisers (see speech_text.h).
-#include "room/speech_text.h"
-
-#include "common/text_codec.h"
-#include "platform/speech_queue.h"
+// The text normalisers of talk (see speech_text.h).
+#include "connection/speech_text.h"
 
 #include <array>
 #include <string_view>
 
-namespace qo::room {
+namespace qo::connection {
 
 namespace {
 
@@ -195,29 +192,4 @@ QByteArray makeSpeakable(QByteArrayView t)
     return out;
 }
 
-void speak(QByteArrayView text, platform::SpeechQueue &voice)
-{
-    voice.enqueue(text::fromWire(makeSpeakable(text)));
-}
-
-QByteArray serverFolderName(QByteArrayView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool keep = u >= 32 && u <= 126 && c != '[' && c != '\\' && c != ']' && c != '|';
-        out += keep ? c : '_';
-    }
-    return out;
-}
-
-QByteArray padNumber2(int n)
-{
-    QByteArray s = QByteArray::number(n);
-    while (s.size() < 2)
-        s.prepend('0');
-    return s;
-}
-
-} // namespace qo::room
+} // namespace qo::connection

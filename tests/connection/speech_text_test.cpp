@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The speech and name normalisers.
-#include "room/speech_text.h"
+// The speech text normalisers.
+#include "connection/speech_text.h"
 
 #include <gtest/gtest.h>
 
-namespace qo::room {
+namespace qo::connection {
 namespace {
 
 TEST(SpeechText, MakeSpeakableTable)
@@ -41,15 +41,10 @@ TEST(SpeechText, MakeSpeakableTable)
         EXPECT_EQ(makeSpeakable(in), QByteArray(out)) << in;
 }
 
-TEST(SpeechText, SymbolsFolderNamesAndPadding)
+TEST(SpeechText, SpeakableSymbols)
 {
     EXPECT_EQ(speakableSymbols("\x86" "a\x99" "b\xa7\xa9\xbfz"), QByteArray("Ta(tm)bS(c)?z"));
-    EXPECT_EQ(serverFolderName("My [Server]|\\ok~\x7f\xe9\t"), QByteArray("My _Server___ok~___"));
-    EXPECT_EQ(serverFolderName(""), QByteArray(""));
-    EXPECT_EQ(padNumber2(7), QByteArray("07"));
-    EXPECT_EQ(padNumber2(123), QByteArray("123"));
-    EXPECT_EQ(padNumber2(0), QByteArray("00"));
 }
 
 } // namespace
-} // namespace qo::room
+} // namespace qo::connection
