@@ -4,6 +4,7 @@
 
 #include "app/client_parts.h"
 #include "app/dialog_prompts.h"
+#include "app/input_windows.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/own_avatar_control.h"
@@ -49,7 +50,7 @@
 namespace qo::app {
 
 ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
-    : appLog(log), options(std::move(opts)), frame(users, room, local)
+    : appLog(log), options(std::move(opts)), frame(users, room, local, timers, chatLog, frameHost, roomEditor)
 {
     if (options.prompts) {
         m_prompts = options.prompts;

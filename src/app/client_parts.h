@@ -4,7 +4,9 @@
 // The install functions (install.h) build and connect the parts; the parts hold no rules.
 #pragma once
 
+#include "app/absent_room_editor.h"
 #include "app/client_options.h"
+#include "app/frame_host_control.h"
 #include "common/settings_store.h"
 #include "common/prompts.h"
 #include "common/timers.h"
@@ -94,6 +96,7 @@ class LogForm;
 
 namespace qo::app {
 
+class InputWindows;
 class LinkRouter;
 class OwnAvatarControl;
 class RoomMediaControl;
@@ -136,6 +139,8 @@ struct ClientParts {
     connection::RoomUsers users;
     connection::RoomRec room;
     connection::RoomLocalState local;
+    FrameHostControl frameHost{*this};    // what the frame asks of the windows
+    AbsentRoomEditor roomEditor{*this};   // the room editor, until its window is built
     room::FrameComposer frame;
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
@@ -191,6 +196,7 @@ struct ClientParts {
     QPointer<tools::ui::AuthenticateBinding> staffDialog;         // owned by its window
 
     // The chat line (input.cpp).
+    std::unique_ptr<InputWindows> inputWindows; // the windows the room's input reaches
     std::unique_ptr<shell::ChatLineCommands> commands;
     std::unique_ptr<shell::ChatInput> chatInput;
 
@@ -202,10 +208,9 @@ struct ClientParts {
     // The room view's input and my own AV (input.cpp), once the windows exist.
     std::unique_ptr<room::OwnAv> ownAv;
     std::unique_ptr<room::KeyboardInput> keys;
+    std::unique_ptr<room::MouseInput> mouse;
     std::unique_ptr<room::QuickBlobs> quickBlobs;
     room::PointerState pointer;
-    int mouseUser = -1;                      // MouseUserIndex
-    room::SpotEditor *spotEditor = nullptr;  // the room editor's spot, once it exists
 
     // The windows (made by start()); the pointers below are owned by their windows.
     std::unique_ptr<shell::ui::ClientWindows> windows;

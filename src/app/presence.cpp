@@ -3,6 +3,7 @@
 // talk, whispers and pages with their speech, and every change of a user's AV and display state.
 #include "app/client_parts.h"
 #include "app/install.h"
+#include "app/own_avatar_control.h"
 #include "app/link_router.h"
 #include "app/rooms.h"
 #include "common/app_dir.h"
@@ -47,6 +48,9 @@ void installPresence(ClientParts &p)
             p.speech->enqueue(text::fromWire(room::makeSpeakable(text)));
     };
     h.arrivalAvMacro = [&p] { return p.settings.text(Setting::ArrivalAVMacro); };
+    // With an arrival macro my own entry goes naked until the tick wears the macro.
+    h.goNaked = [&p] { p.ownAvatar->goNaked(); };
+    h.setArrivalMacroCountdown = [&p](int ticks) { p.core->tickRequests().arrivalMacroCountdown = ticks; };
     h.setLocalAvChanged = [&p](bool changed) {
         if (p.ownAv)
             p.ownAv->localAvChanged = changed;

@@ -278,6 +278,9 @@ void PresenceTags::loggedInAvSteps(int slot, bool mine)
             if (m_hooks.loadDefaultAvProp)
                 wearFirst(m_hooks.loadDefaultAvProp());
         } else if (m_hooks.goNaked) {
+            // Naked acts on my slot, which is this new one already (the user table names it
+            // mine again once the entry is done).
+            users->setMyUserIndex(slot);
             m_hooks.goNaked();
         }
     } else if (users->hooks().loadBlankProp) {

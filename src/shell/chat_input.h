@@ -8,11 +8,7 @@
 // was sent, so lines leave in the order they were typed.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/room_record.h"
-#include "connection/room_reset.h"
-#include "connection/script_host.h"
+#include "connection/room_users.h"
 #include "scripting/text_commands.h"
 
 #include <QByteArray>
@@ -22,6 +18,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace qo::connection {
+struct ClientContext;
+class OwnAvatar;
+class RoomView;
+} // namespace qo::connection
+namespace qo::room {
+class FrameComposer;
+class RoomActions;
+class RoomControls;
+class ToolWindows;
+} // namespace qo::room
+namespace qo::scripting {
+struct HostServices;
+}
 
 namespace qo::shell {
 
@@ -39,25 +50,11 @@ struct ChatHistory {
     void add(const QByteArray &line);
 };
 
-struct ChatInputHooks {
-    LineSender *sender = nullptr;
-    connection::ScriptHost *scripts = nullptr;
-    scripting::TextCommands *commands = nullptr;
-    const connection::RoomRec *room = nullptr;       // CurrentRoom
-    connection::WhisperList *whispers = nullptr;
-    std::function<bool()> roomScriptReady;
-    std::function<QByteArray()> myName;
-    std::function<void(int spot, int state)> setSpotToState, setSpotToStateLocally;
-    std::function<void()> showWhisperImage;
-    std::function<std::optional<QByteArray>(const QByteArray &name)> loadClientScript; // Scripts/<name>
-    std::function<void(int ms, std::function<void()>)> after; // QTimer by default
-};
-
 class ChatInput {
 public:
-    using Hooks = ChatInputHooks;
-
-    explicit ChatInput(Hooks hooks = {});
+    // `commands` takes the command lines; the talk monitors change spots through `actions`.
+    ChatInput(connection::ClientContext &ctx, scripting::TextCommands &commands, room::RoomControls &controls,
+              room::RoomActions &actions);
 
     // Edit1KeyPress. `key` is the typed character; `text` is the chat line, emptied when an
     // entered line is taken. Returns the key that remains: 0 ("no key") when it was consumed.
@@ -66,25 +63,27 @@ public:
     std::optional<QByteArray> keyUp(int virtualKey, bool shift, bool ctrl, bool alt);
 
     ChatHistory &history() { return m_history; }
-    Hooks &hooks() { return m_hooks; }
     bool busy() const { return m_busy; } // a wait is running
 
     bool skipNextKeyPress = false, skipNextEnter = false;
     bool shiftDown = false, ctrlDown = false, altDown = false;
 
-    // Step 7's whole-line replacements, exact and case-sensitive.
+    // The whole-line replacements, exact and case-sensitive.
     static QByteArray replaceWholeLine(const QByteArray &text);
 
 private:
     void pump();
-    void handle(QByteArray text);     // steps 6-13; may leave m_busy set while a wait runs
+    void handle(QByteArray text);     // one entered line; may leave m_busy set while a wait runs
     void talkMonitors(const QByteArray &text);
     void sendWhispers(const QByteArray &text);
     void sendSpeech(const QByteArray &text);
     void wait(std::function<void()> then);
     void done();
 
-    Hooks m_hooks;
+    connection::ClientContext &m_ctx;
+    scripting::TextCommands &m_commands;
+    room::RoomControls &m_controls;
+    room::RoomActions &m_actions;
     ChatHistory m_history;
     std::deque<QByteArray> m_queue;
     bool m_busy = false;
@@ -98,18 +97,13 @@ bool hasAnimatedAv(const connection::RoomUserRec &user);
 // the other Parts are filled in by overriding their members in a subclass.
 class ChatLineCommands : public scripting::TextCommands {
 public:
-    struct Hooks {
-        ChatLog *chat = nullptr;
-        LineSender *sender = nullptr;
-        connection::RoomUsers *users = nullptr;
-        std::function<void()> requestRedraw;
-        std::function<void()> goNaked;                        // TPropsForm.GetNaked2Click
-        std::function<void(const QByteArray &id)> wearPropById;
-        std::function<void()> scrollLogToEnd;                 // unless LogScrollHeld
-    };
-    explicit ChatLineCommands(Hooks hooks) : m_hooks(std::move(hooks)) {}
+    // `services` are the script library's (SETPROP wears through them); `frame` shows the help
+    // screen the help command switches.
+    ChatLineCommands(connection::ClientContext &ctx, connection::RoomView &view, connection::OwnAvatar &ownAvatar,
+                     room::ToolWindows &windows, room::FrameComposer &frame, scripting::HostServices &services);
 
 protected:
+    void showCommandHelp(QByteArray &line) override;
     void clearSprite(int slot) override;
     void clearAllSprites() override;
     void goNaked() override;
@@ -120,7 +114,12 @@ protected:
     void scrollLogToEnd() override;
 
 private:
-    Hooks m_hooks;
+    connection::ClientContext &m_ctx;
+    connection::RoomView &m_view;
+    connection::OwnAvatar &m_ownAvatar;
+    room::ToolWindows &m_windows;
+    room::FrameComposer &m_frame;
+    scripting::HostServices &m_services;
 };
 
 } // namespace qo::shell

@@ -18,6 +18,9 @@
 #include "test_server.h"
 
 #include <QDir>
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_frame_host.h"
+
 #include <gtest/gtest.h>
 
 namespace qo::room {
@@ -48,7 +51,10 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     users.myName = "Me";
     RoomLocalState local;
     RoomRec room;
-    FrameComposer frame(users, room, local);
+    qo::test::ManualTimers timers;
+    qo::test::RecordingFrameHost host;
+    qo::test::TestRoomEditor editor;
+    FrameComposer frame(users, room, local, timers, chat, host, editor);
     FrameSettings settings;
     settings.showNames = false;
 
@@ -67,7 +73,6 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     qo::test::FrameRoomView view(frame);
     qo::test::RecordingRoomMedia media;
     qo::SettingsStore settingsStore;
-    qo::test::ManualTimers timers;
     qo::connection::TickRequests tickRequests;
     ClientContext ctx{session, users, local, room, sender, chat, scripts, settingsStore, timers, tickRequests};
     RoomChange change(ctx, media, view);

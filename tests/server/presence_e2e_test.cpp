@@ -10,6 +10,7 @@
 #include "connection/client_context.h"
 #include "connection/tick_requests.h"
 #include "connection/room_change.h"
+#include "support/fakes/recording_input_windows.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_room_media.h"
 #include "support/fakes/recording_room_view.h"
@@ -50,6 +51,8 @@ struct Client {
     std::unique_ptr<ClientContext> ctx;
     std::unique_ptr<RoomChange> change;
     std::unique_ptr<PresenceTags> presence;
+    scripting::TextCommands commands;
+    test::RecordingInputWindows inputWindows;
     std::unique_ptr<shell::ChatInput> input;
     QTimer timer;
 
@@ -70,11 +73,7 @@ struct Client {
         change = std::make_unique<RoomChange>(*ctx, media, view);
         presence = std::make_unique<PresenceTags>(core->session(), h, *change);
         presence->install(core->dispatcher());
-        shell::ChatInput::Hooks ih;
-        ih.sender = &core->connection();
-        ih.whispers = &local.whispers;
-        ih.myName = [this] { return core->session().myName; };
-        input = std::make_unique<shell::ChatInput>(ih);
+        input = std::make_unique<shell::ChatInput>(*ctx, commands, inputWindows, inputWindows);
         QObject::connect(&timer, &QTimer::timeout, [this] { core->tick().tick(); });
         timer.start(10);
     }

@@ -115,6 +115,9 @@ struct RunningClient {
     QByteArray settings;
     // Runs once the client is built, before its windows are made.
     std::function<void(app::Client &)> beforeStart;
+    // False: the client starts without the start link and signs on only when told to (the
+    // connect window's Connect, for one).
+    bool signOnAtStart = true;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -163,7 +166,8 @@ struct RunningClient {
         appLog->begin();
         link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
         app::ClientOptions options;
-        options.parameters = QStringList{link};
+        if (signOnAtStart)
+            options.parameters = QStringList{link};
         options.programPath = QStringLiteral("/opt/qo/qo");
         options.prompts = &prompts;
         options.qocHandler = [] { return QString(); };
@@ -178,6 +182,8 @@ struct RunningClient {
         client->show();
         log = windows->logForm()->findChild<QTextBrowser *>(QStringLiteral("LogRichEdit"));
         ASSERT_NE(log, nullptr);
+        if (!signOnAtStart)
+            return;
         ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));
     }

@@ -2,6 +2,8 @@
 #include "tools/log_window_model.h"
 #include "tools/ui/log_form.h"
 
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_input_windows.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 
@@ -85,7 +87,10 @@ TEST(LogWindowModel, OnlyWebAndMailLinksOpen)
 
 TEST(LogWindowModel, LogInputHistoryWalkAndToggle)
 {
-    qo::shell::ChatInput input;
+    qo::test::ContextFixture c;
+    qo::scripting::TextCommands commands;
+    qo::test::RecordingInputWindows windows;
+    qo::shell::ChatInput input(c.ctx, commands, windows, windows);
     for (const char *l : {"one", "two", "three"})
         input.history().add(l);
     QList<QByteArray> shown;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
@@ -53,6 +54,12 @@ public:
     QWidget *propsPanel() const { return m_propsPanel; }
     PictureButton *propsImage() const { return m_propsImage; }
     QWidget *aboutBox() const { return m_aboutBox; }
+    // The small controls beside the chat line.
+    QLabel *microBlob() const { return m_microBlob; }       // MicroBlob: the quick blobs button
+    QLabel *roomAvsImage() const { return m_roomAvsImage; } // RoomAVsImage32: the room AV strip
+    QLabel *joystickGrid() const { return m_joystickGrid; } // JoystickGrid: the key-capture button
+    PictureButton *whisperImage() const { return m_whisperImage; } // WhisperImage
+    PictureButton *upgradeButton() const { return m_upgradeIcon; } // Toolbandu
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -90,6 +97,11 @@ private:
     QWidget *m_propsPanel = nullptr;
     PictureButton *m_propsImage = nullptr;
     QWidget *m_aboutBox = nullptr;
+    QLabel *m_microBlob = nullptr;
+    QLabel *m_roomAvsImage = nullptr;
+    QLabel *m_joystickGrid = nullptr;
+    PictureButton *m_whisperImage = nullptr;
+    PictureButton *m_upgradeIcon = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;
