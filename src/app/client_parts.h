@@ -221,8 +221,6 @@ struct ClientParts {
     QPointer<room::UserContextMenu> userMenu;
     QPointer<room::OwnAvMenu> ownMenu;
     QPointer<room::QuickBlobsPanel> blobsPanel;
-    QPointer<QWidget> controls;      // the chat panel's labels
-    QPointer<QWidget> joystickGrid;  // the key-capture button
     QPointer<QWidget> movieImage;    // MovieImage, a video widget on the room panel
     QPointer<QAbstractButton> trustedServer; // the connect window's TrustedServer box
 

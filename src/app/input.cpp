@@ -17,16 +17,12 @@
 #include "room/media_player.h"
 #include "room/own_av.h"
 #include "room/quick_blobs.h"
-#include "room/room_text.h"
-#include "room/spot_states.h"
 #include "room/step_sequencer.h"
 #include "room/ui/own_av_menu.h"
 #include "room/ui/quick_blobs_panel.h"
 #include "room/ui/room_view_widget.h"
 #include "room/ui/user_context_menu.h"
-#include "room/welcome_screen.h"
 #include "scripting/host_services.h"
-#include "scripting/script_host.h"
 #include "shell/chat_input.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
@@ -266,9 +262,7 @@ void bindKeys(ClientParts &p, QWidget *mainWindow)
 // the paste and click of the chat line.
 void bindControls(ClientParts &p, shell::ui::Form1 &form1, QWidget *menuHost)
 {
-    p.controls = form1.controlsPanel();
     QLabel *grid = form1.joystickGrid();
-    p.joystickGrid = grid;
     // The key-capture button shows its lit picture while capturing, the dark one otherwise.
     auto showCapture = [&p, grid] {
         grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);

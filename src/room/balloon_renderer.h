@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DrawTalkBalloon and DrawSimpleBalloon: a user's balloon beside the AV and a notice in the top-left
+// Talk balloons and notices: a user's balloon beside the AV and a notice in the top-left
 // corner, drawn straight onto the room view picture with the geometry of balloon_layout.h.
 #pragma once
 

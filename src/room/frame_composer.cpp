@@ -214,14 +214,14 @@ void FrameComposer::showWelcomeScreen()
 
 bool FrameComposer::runFrame(const FrameSettings &s)
 {
-    // Step 1.
+    // My position follows my slot, and the settings window shows it.
     const int me = m_users.myUserIndex();
     if (me >= 0 && me < connection::kMaxRoomUsers) {
         m_users.myPosX = m_users[me].x;
         m_users.myPosY = m_users[me].y;
         m_host.showMyPosition(m_users[me].x, m_users[me].y, m_users[me].z);
     }
-    // Step 2: the divisor, and the upgrade icon's blink (five frames shown, the sixth hidden).
+    // The frame divisor, and the upgrade icon's blink (five frames shown, the sixth hidden).
     ++m_frameDivCounter;
     if (m_frameDivCounter < std::clamp(s.frameDivisor, 1, 5))
         return false;
@@ -230,21 +230,21 @@ bool FrameComposer::runFrame(const FrameSettings &s)
         m_host.setUpgradeIconVisible(m_upgradeBlinkCounter != 0);
     }
     m_frameDivCounter = 0;
-    // Step 3.
+    // A blinking or sending user redraws every frame.
     for (int i = 0; i <= m_users.lastUserIndex(); ++i)
         if (m_users[i].brb || m_users[i].byeMode || m_users[i].transferring)
             m_redraw = true;
-    // Step 4.
+    // One frame at a time: a frame still running (or a reset) keeps the next one out.
     if (!m_frameReady)
         return false;
     m_frameReady = false;
     struct Release {
         bool &flag;
-        ~Release() { flag = true; } // step 12, on every path
+        ~Release() { flag = true; } // on every path out of the frame
     } release{m_frameReady};
     m_mainImageDirty = false;
 
-    // Step 5.
+    // The spots' animation.
     SpotAnimationInputs in;
     in.roomCount = m_host.roomCount();
     in.myName = m_users.myName;
@@ -255,12 +255,12 @@ bool FrameComposer::runFrame(const FrameSettings &s)
     } catch (const std::exception &e) {
         fail("Workimage Update Error: ", e);
     }
-    // Step 6.
+    // The room picture, only when something asked for it.
     if (m_redraw)
         compose(s);
-    // Step 7.
+    // The AVs' animation frames.
     stepAvAnimation(s);
-    // Steps 8-11.
+    // The picture on show, with the notice and the balloons on top.
     return updatePicture(s);
 }
 
@@ -675,7 +675,7 @@ void FrameComposer::drawEditingOutlines()
     }
 }
 
-// --- steps 8-11 ---
+// --- the picture on show ---
 
 bool FrameComposer::updatePicture(const FrameSettings &s)
 {

@@ -48,7 +48,7 @@ public:
     virtual void repaint() = 0;
     // The users on the server as the last "[ROOM COUNT]" gave them (spot animation's count kinds).
     virtual int roomCount() const = 0;
-    // The keyboard's CtrlDown: every spot is outlined while it is held.
+    // Ctrl is held (the keyboard's modifiers): every spot is outlined meanwhile.
     virtual bool ctrlDown() const = 0;
     // UpgradeBlink: an upgrade was announced, so the upgrade icon blinks.
     virtual bool upgradeAnnounced() const = 0;
@@ -66,11 +66,12 @@ public:
     FrameComposer(connection::RoomUsers &users, connection::RoomRec &room, connection::RoomLocalState &local,
                   Timers &timers, ChatLog &log, FrameHost &host, SpotEditor &editor);
 
-    // The frame, steps 1-12; true when it updated the picture (the tick's frame hook).
+    // One frame: gate, animation, composition and the picture on show; true when it updated the
+    // picture (the tick runs it).
     bool runFrame(const FrameSettings &settings);
-    // Step 6 alone: recompose WorkImage (also clears RedrawFlag).
+    // The composition alone: recompose WorkImage (also clears RedrawFlag).
     void compose(const FrameSettings &settings);
-    // Steps 8-10: MainImage from WorkImage, the notice and the balloons.
+    // The picture on show: MainImage from WorkImage, the notice and the balloons.
     bool updatePicture(const FrameSettings &settings);
     // The start-up picture: welcome screen into WorkImage, copied to MainImage. It stays the
     // ground of every composition until a room is shown.
@@ -95,7 +96,7 @@ public:
     // 0..255); 255 removes it.
     void setDimming(int value);
     void setToolBand(const QImage &img) { m_toolBand = img; }
-    // ResetRoomView's images: main, background and AV work picture black, spot pictures transparent.
+    // The room view's reset: main, background and AV work picture black, spot pictures transparent.
     void clearViewImages();
 
     BalloonRenderer &balloons() { return m_balloons; }

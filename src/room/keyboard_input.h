@@ -61,11 +61,11 @@ enum class Shortcut {
 // The Ctrl shortcut of a virtual-key code.
 Shortcut shortcutFor(std::uint16_t vk);
 
-// SaveCurrentAVAsMacro: macro n (1..10) takes the IDs of my 16 prop slots and my frame count as
+// Saving my AV as a macro: macro n (1..10) takes the IDs of my 16 prop slots and my frame count as
 // its prop count. False for n outside 1..10.
 bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &macros, int n);
 
-// DrawAVMacroStrip: the prop as the thumbnail of macro n (1..10) in the log window's strip, the
+// The AV macro strip's thumbnail: the prop as the thumbnail of macro n (1..10) in the log window's strip, the
 // 224 x 224 picture (transparent pixels R 48, G 48, B 92, opaque) scaled into x 16n-15..16n,
 // y 0..14. A strip smaller than 161 x 15 is enlarged first; n outside 1..10 draws nothing.
 void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop);
@@ -80,8 +80,8 @@ QString joinPastedLines(const QString &text);
 class RoomShortcuts {
 public:
     virtual ~RoomShortcuts() = default;
-    virtual void requestRoomList() = 0; // SendListRooms: the room list window fills with the answer
-    virtual void requestUserList() = 0; // SendListUsers
+    virtual void requestRoomList() = 0; // "[LIST ROOMS]": the room list window fills with the answer
+    virtual void requestUserList() = 0; // "[LIST USERS]"
     // Ctrl+B / Ctrl+F: leaves for the room before or after this one in the room history of this
     // connection; nothing without such a room.
     virtual void goBack() = 0;
@@ -116,7 +116,7 @@ public:
     void keyUp();
 
     bool keyCaptureOn = false;
-    Modifiers down;        // ShiftDown, CtrlDown, AltDown
+    Modifiers down;        // held since the last key went up
     int walkStep = 0;
 
 private:

@@ -133,7 +133,7 @@ private:
 // and the writer's reason in the chat log.
 void takeDoor(connection::RoomChange &change, int room);
 
-// PopOutAndBackIn: leaves, then after 200 ms (on the sequencer: a room or connection change in
+// Pop: leaves, then after 200 ms (on the sequencer: a room or connection change in
 // between drops the rest) enters MyRoomNumber again.
 void popOutAndBackIn(StepSequencer &sequencer, connection::RoomChange &change);
 

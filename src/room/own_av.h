@@ -36,7 +36,7 @@ public:
     bool localAvChanged = false; // LocalAVChanged: my AV changed here and was not announced
     int roomAvIndex = 0;         // RoomAVIndex, 1..AVCount once used
 
-    // "[MYAVFRAMES]" + flag letter + PadNumber3(Z) + "ID|" per worn prop with an ID; nothing
+    // "[MYAVFRAMES]" + flag letter + Z in three digits + "ID|" per worn prop with an ID; nothing
     // without such a prop.
     void sendAvChange();
     // F1..F10: the macro's props from the cache or the active prop set, then announced.
@@ -44,10 +44,10 @@ public:
     // Ctrl+F1..F10: macro n (1..10) takes my 16 prop IDs and my frame count. False for no macro
     // or no AV of mine.
     bool saveAsMacro(int n);
-    // GetNaked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped) and
+    // Naked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped) and
     // "[NAKED     ]" while connected; refused while I am pinned.
     void goNaked();
-    // PutPropClick: my worn props appended to the active prop set in slot order; false, with a
+    // Saving my AV into the set: my worn props appended to the active prop set in slot order; false, with a
     // chat line, when the set cannot be written. Nothing worn writes nothing.
     bool putPropsInSet();
     void scanForMissingProps();

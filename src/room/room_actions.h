@@ -11,10 +11,10 @@ namespace qo::room {
 class RoomActions {
 public:
     virtual ~RoomActions() = default;
-    // SetSpotState here only: spot 1..64 takes `state` (0..200), its link is followed, its sound
+    // Here only: spot 1..64 takes `state` (0..200), its link is followed, its sound
     // played and the room redrawn; nothing is sent.
     virtual void setSpotState(int spot, int state) = 0;
-    // DispatchURL: a server, room, prop or web link (Windows-1252 bytes in their own case).
+    // Follows a server, room, prop or web link (Windows-1252 bytes in their own case).
     virtual void followLink(QByteArrayView url) = 0;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chat input line, headless: Edit1KeyPress decides whether an entered line is a command, a
-// whisper or speech, and Edit1KeyUp walks the history. Every other window's chat box hands its
+// The chat input line, headless: an entered line becomes a command, a whisper or speech, and the
+// arrow keys walk the history. Every other window's chat box hands its
 // line to keyPress with Enter, so every typed line takes this one road.
 //
 // The 200 ms waits after a room-script event are timers over a FIFO of entered lines: a line
@@ -56,10 +56,10 @@ public:
     ChatInput(connection::ClientContext &ctx, scripting::TextCommands &commands, room::RoomControls &controls,
               room::RoomActions &actions);
 
-    // Edit1KeyPress. `key` is the typed character; `text` is the chat line, emptied when an
+    // A key typed into Edit1. `key` is the typed character; `text` is the chat line, emptied when an
     // entered line is taken. Returns the key that remains: 0 ("no key") when it was consumed.
     char keyPress(char key, QByteArray &text);
-    // Edit1KeyUp. Returns the chat line's new text when the history walk changes it.
+    // A key released in Edit1. Returns the chat line's new text when the history walk changes it.
     std::optional<QByteArray> keyUp(int virtualKey, bool shift, bool ctrl, bool alt);
 
     ChatHistory &history() { return m_history; }
@@ -90,7 +90,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-// HasAnimatedAV: at least two worn props (1..FrameCount) whose grid position is 0 or 5.
+// An animated AV: at least two worn props (1..FrameCount) whose grid position is 0 or 5.
 bool hasAnimatedAv(const connection::RoomUserRec &user);
 
 // The command dispatch with the chat line's own commands wired to the client; the families of

@@ -21,10 +21,10 @@ public:
     // A thumbnail's blob name goes to the end of `chatLine`.
     QuickBlobsPanel(QuickBlobs &model, ChatLog &chat, ChatLine &chatLine, QWidget *parent = nullptr);
 
-    // MicroBlobClick: fills the strip before showing it; `top` is 20 with TextBoxOnTop, else 648.
+    // The MicroBlob button: fills the strip before showing it; `top` is 20 with TextBoxOnTop, else 648.
     void toggle(int top);
     QScrollBar *scrollBar() const { return m_bar; }
-    // BlobImageNNMouseUp for thumbnail k (0..11).
+    // A button released on thumbnail k (0..11).
     void thumbnailReleased(int k, Qt::MouseButton button);
 
 protected:
