@@ -137,12 +137,12 @@ void InputWindows::showSoundsWindow(std::span<const room::PanelPlace> panels)
 void InputWindows::clickAvImport()
 {
     QWidget *editor = m_parts.windows ? m_parts.windows->window("AVEditorForm") : nullptr;
-    auto *import = editor ? editor->findChild<QAbstractButton *>(QStringLiteral("ImportSpeedButton")) : nullptr;
-    if (!import) {
-        notAvailable(m_parts, "the AV importer (Ctrl+I)");
+    if (auto *import = editor ? editor->findChild<QAbstractButton *>(QStringLiteral("ImportSpeedButton")) : nullptr) {
+        import->click();
         return;
     }
-    import->click();
+    // The AV editor's shell has no button yet: what the button does is show the importer.
+    shown("AVImporterForm");
 }
 
 void InputWindows::scrollLogToEnd()

@@ -65,7 +65,7 @@ Shortcut shortcutFor(std::uint16_t vk);
 // its prop count. False for n outside 1..10.
 bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &macros, int n);
 
-// The AV macro strip's thumbnail: the prop as the thumbnail of macro n (1..10) in the log window's strip, the
+// The AV macro strip's thumbnail: the prop as macro n's (1..10) in the log window's strip, the
 // 224 x 224 picture (transparent pixels R 48, G 48, B 92, opaque) scaled into x 16n-15..16n,
 // y 0..14. A strip smaller than 161 x 15 is enlarged first; n outside 1..10 draws nothing.
 void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop);

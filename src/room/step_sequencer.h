@@ -37,8 +37,8 @@ public:
         Action action;
     };
 
-    // `generations` reads the current room and connection generations. Without `schedule` a
-    // single-shot QTimer on this object is used.
+    // `generations` reads the current room and connection generations. `schedule` is a test seam:
+    // without one a single-shot QTimer on this object is used.
     explicit StepSequencer(std::function<Generations()> generations, Schedule schedule = {},
                            QObject *parent = nullptr);
 

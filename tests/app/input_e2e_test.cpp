@@ -282,3 +282,24 @@ TEST(InputEndToEnd, TypedLinesReachTheRoomsTalkMonitors)
     EXPECT_EQ(c.client->room().spotByte(1, connection::SpotByte::State), 4);
     EXPECT_EQ(c.client->room().spotByte(2, connection::SpotByte::State), 0); // the server's echo sets it
 }
+
+// The Ctrl shortcuts that open windows: the connect window, the sounds window with its MP3 panel
+// in view, and the importer through the AV editor's import.
+TEST(InputEndToEnd, CtrlShortcutsOpenTheirWindows)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QLineEdit *edit = c.windows->form1()->edit1();
+    key(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(c.windows->window("ConnectForm")->isVisible());
+    key(edit, Qt::Key_3, Qt::ControlModifier);
+    QWidget *sounds = c.windows->window("SoundsForm");
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_TRUE(sounds->isVisible());
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("Mp3sPanel"))->x(), 0);
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("MidisPanel"))->x(), -1800);
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("WavsPanel"))->x(), -1800);
+    key(edit, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(c.windows->window("AVImporterForm")->isVisible());
+    EXPECT_TRUE(edit->text().isEmpty());
+}
