@@ -4,10 +4,13 @@
 // Timed against a plain QPainter drawing of the same pictures, texts and polygons from pre-built
 // premultiplied images; prints both medians, their ratio and the resident memory the full room
 // adds. Pinned to one core. Prints figures, asserts nothing.
+#include "common/chat_log.h"
+#include "common/timers.h"
 #include "connection/room_reset.h"
 #include "room/balloon_layout.h"
 #include "room/balloon_renderer.h"
 #include "room/frame_composer.h"
+#include "room/mouse_input.h"
 #include "room/room_text.h"
 
 #include <QGuiApplication>
@@ -80,12 +83,31 @@ struct BenchSpots final : room::SpotAnimationTarget {
     RoomRec &room;
 };
 
+// The windows around the frame: nothing to repaint, no editor, no Ctrl; failure texts dropped.
+struct BenchWindows final : room::FrameHost, room::SpotEditor, ChatLog {
+    void repaint() override {}
+    int roomCount() const override { return 24; }
+    bool ctrlDown() const override { return false; }
+    bool upgradeAnnounced() const override { return false; }
+    void setUpgradeIconVisible(bool) override {}
+    void setChatInputPointSize(int) override {}
+    void showMyPosition(int, int, int) override {}
+    bool isVisible() const override { return false; }
+    int editedSpot() const override { return -1; }
+    void showSpotRect(int, int, int, int) override {}
+    bool roomEditMode() const override { return false; }
+    void showSpotClampedToZero(bool, bool) override {}
+    void addChatLine(QByteArrayView) override {}
+};
+
 struct BenchRoom {
     RoomUsers users;
     RoomRec room;
     RoomLocalState local;
     BenchSpots spots{room};
-    room::FrameComposer frame{users, room, local, spots};
+    EventLoopTimers timers;
+    BenchWindows windows;
+    room::FrameComposer frame{users, room, local, timers, windows, windows, windows, spots};
     room::FrameSettings settings;
 
     BenchRoom()

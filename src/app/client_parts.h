@@ -4,10 +4,12 @@
 // The install functions (install.h) build and connect the parts; the parts hold no rules.
 #pragma once
 
+#include "app/absent_room_editor.h"
 #include "app/chat_log_control.h"
 #include "app/client_options.h"
-#include "common/settings_store.h"
+#include "app/frame_host_control.h"
 #include "common/prompts.h"
+#include "common/settings_store.h"
 #include "common/timers.h"
 #include "connection/game_scores.h"
 #include "connection/prop_uploader.h"
@@ -16,14 +18,14 @@
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
 #include "connection/staff_tags.h"
+#include "connection/string_cipher.h"
+#include "platform/process_exit.h"
 #include "platform/qt_media_output.h"
 #include "room/frame_composer.h"
 #include "room/mouse_input.h"
 #include "room/room_history.h"
 #include "room/room_loader.h"
 #include "room/web_address_check.h"
-#include "connection/string_cipher.h"
-#include "platform/process_exit.h"
 #include "shell/chat_log_writer.h"
 #include "shell/shell_state.h"
 #include "shell/startup_logs.h"
@@ -104,6 +106,7 @@ class LogForm;
 namespace qo::app {
 
 class ConnectWindowControl;
+class InputWindows;
 class LinkRouter;
 class ShellHosts;
 class LogWindowControl;
@@ -167,6 +170,8 @@ struct ClientParts {
     // The room family's windows and services; the frame's spot animation reaches the latter.
     std::unique_ptr<RoomWindowsControl> roomWindows;
     std::unique_ptr<RoomServicesControl> roomServices;
+    FrameHostControl frameHost{*this};    // what the frame asks of the windows
+    AbsentRoomEditor roomEditor{*this};   // the room editor, until its window is built
     room::FrameComposer frame;
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;
@@ -226,6 +231,7 @@ struct ClientParts {
     QPointer<tools::ui::AuthenticateBinding> staffDialog;         // owned by its window
 
     // The chat line (input.cpp).
+    std::unique_ptr<InputWindows> inputWindows; // the windows the room's input reaches
     std::unique_ptr<shell::ChatLineCommands> commands;
     std::unique_ptr<shell::ChatInput> chatInput;
 
@@ -239,10 +245,9 @@ struct ClientParts {
     // The room view's input and my own AV (input.cpp), once the windows exist.
     std::unique_ptr<room::OwnAv> ownAv;
     std::unique_ptr<room::KeyboardInput> keys;
+    std::unique_ptr<room::MouseInput> mouse;
     std::unique_ptr<room::QuickBlobs> quickBlobs;
     room::PointerState pointer;
-    int mouseUser = -1;                      // MouseUserIndex
-    room::SpotEditor *spotEditor = nullptr;  // the room editor's spot, once it exists
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.
@@ -259,8 +264,6 @@ struct ClientParts {
     QPointer<room::UserContextMenu> userMenu;
     QPointer<room::OwnAvMenu> ownMenu;
     QPointer<room::QuickBlobsPanel> blobsPanel;
-    QPointer<QWidget> controls;      // the chat panel's labels
-    QPointer<QWidget> joystickGrid;  // the key-capture button
     QPointer<room::ui::MovieWidget> movieImage; // MovieImage, the movie on the room panel
 
 private:

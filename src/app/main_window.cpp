@@ -171,17 +171,11 @@ void bindMainControls(ClientParts &p)
                 continue;
             QAction *rename = sub->addAction(QStringLiteral("Change Name"));
             rename->setObjectName(QStringLiteral("ChangeName1"));
-            QObject::connect(rename, &QAction::triggered, controls, [&p, controls] { controls->changeName(p.mouseUser); });
+            QObject::connect(rename, &QAction::triggered, controls, [&p, controls] { controls->changeName(p.users.mouseUserIndex); });
             break;
         }
     }
 
-    // The upgrade icon blinks with the frames while an upgrade is announced.
-    p.frame.hooks().upgradeAnnounced = [controls] { return controls->upgradeBlink; };
-    p.frame.hooks().setUpgradeButtonVisible = [form1](bool visible) {
-        if (QWidget *icon = form1->control<QWidget>("Toolbandu"))
-            icon->setVisible(visible);
-    };
     // After each tick: the AV selector where the tick's slide put it, showing the room's AVs.
     QObject::connect(form1, &shell::ui::Form1::tick, form1, [&p, form1] {
         const int top = p.core->tick().state().propsPanelTop;

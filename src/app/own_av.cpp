@@ -1,40 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// My own AV in the running client: its macros and the active prop set, refused while pinned, saved
-// into the prop set, and stepped through the room's AVs by the room AV strip. The tags and the user
-// table reach it through the own-AV control.
+// My own AV in the running client: its macros and the active prop set of the shell's state, pinned
+// as the staff tags keep it, announced by the user table and the tick through OwnAvatarControl,
+// and stepped through the room's AVs by the room AV strip.
 #include "app/client_parts.h"
 #include "app/install.h"
-#include "app/own_avatar_control.h"
+#include "app/room_view_control.h"
+#include "connection/client_context.h"
 #include "room/own_av.h"
 #include "room/ui/room_av_strip.h"
-#include "shell/client_core.h"
+#include "shell/shell_state.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/form1.h"
 
-#include <QDir>
 #include <QLabel>
-
 
 namespace qo::app {
 
 void attachOwnAv(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    room::OwnAvHooks oh;
-    oh.requestRedraw = [&p] { p.frame.requestRedraw(); };
-    oh.activePropSetPath = [&p] { return QDir::current().filePath(p.shell.activePropSetFile); };
-    p.ownAv = std::make_unique<room::OwnAv>(p.users, p.room, p.shell.avMacros, &p.core->connection(),
-                                            &p.chatLog, std::move(oh));
-    room::OwnAv *own = p.ownAv.get();
-    room::OwnAvHooks &h = own->hooks();
-    h.pinned = [&p] { return p.staff.iAmPinned; };
-    h.putPropClick = [&p] { return p.ownAvatar->putPropsInSet(); };
+    p.ownAv = std::make_unique<room::OwnAv>(*p.context, p.staff, p.shell.avMacros, p.shell.activePropSetFile,
+                                            *p.roomView);
+    room::OwnAv &own = *p.ownAv;
     shell::ui::Form1 *form1 = windows.form1();
-    if (auto *label = form1->control<QLabel>("RoomAVsImage32")) {
-        p.avStrip = new room::RoomAvStrip(label, [own](int x) { own->roomAvStripPressed(x); });
-        p.avStrip->setShown(false); // until a room offers AVs
-        h.stripVisible = [&p] { return p.avStrip && p.avStrip->shown(); };
-    }
+    p.avStrip = new room::RoomAvStrip(form1->roomAvsImage(), own);
+    p.avStrip->setShown(false); // until a room offers AVs
     // The help screen shows the tool band's icons.
     p.frame.setToolBand(form1->toolBandPicture());
 }

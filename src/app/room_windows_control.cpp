@@ -106,19 +106,7 @@ void RoomWindowsControl::openExternal(const QByteArray &url)
 
 void RoomWindowsControl::openToolWindow(room::ToolWindow window)
 {
-    const char *name = nullptr;
-    switch (window) {
-    case room::ToolWindow::Connect: name = "ConnectForm"; break;
-    case room::ToolWindow::ScriptEditor: name = "vseditor"; break;
-    case room::ToolWindow::AvImporter: name = "AVImporterForm"; break;
-    case room::ToolWindow::AvEditor: name = "AVEditorForm"; break;
-    case room::ToolWindow::Settings: name = "SetupForm"; break;
-    case room::ToolWindow::Props: name = "PropsForm"; break;
-    case room::ToolWindow::Log: name = "LogForm"; break;
-    case room::ToolWindow::UserList: name = "UserListForm"; break;
-    case room::ToolWindow::RoomList: name = "RoomListForm"; break;
-    }
-    if (QWidget *w = m_parts.windows ? m_parts.windows->window(name) : nullptr)
+    if (QWidget *w = m_parts.windows ? m_parts.windows->window(room::toolWindowName(window)) : nullptr)
         w->show();
 }
 

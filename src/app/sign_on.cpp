@@ -101,6 +101,8 @@ shell::TickHooks tickHooks(ClientParts &p)
     h.stopVideo = [&p] { p.player->stopRoomVideo(); };
     h.startUpdateCheck = [&p] { startUpdateCheck(p); };
     h.frame = [&p] { return p.frame.runFrame(room::frameSettingsOf(p.settings)); };
+    // The arrival macro, 30 ticks after my arrival went naked.
+    h.wearAvMacro = [&p](int slot) { p.ownAvatar->wearAvMacroSlot(slot); };
     h.loadArriveScript = [] {
         return scripting::loadClientScript(QString::fromLatin1(names::kScriptsDir), "ArriveRoom.pas");
     };

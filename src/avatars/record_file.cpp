@@ -86,6 +86,8 @@ std::optional<BlobRec> readBlobFile(const QString &path, QString *error)
 
 std::optional<QString> cachePath(QByteArrayView id, QByteArrayView extension, const QString &cacheFolder)
 {
+    if (id.isEmpty())
+        return std::nullopt; // an empty ID names no record: never a file called ".prp"
     const QString folder = cacheFolder.isEmpty() ? QString::fromLatin1(names::kCacheDir) : cacheFolder;
     const QByteArray name = id.toByteArray() + extension.toByteArray();
     return paths::pathInFolder(folder, QByteArrayView(name));

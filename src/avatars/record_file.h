@@ -25,7 +25,7 @@ std::optional<BlobRec> readBlobFile(const QString &path, QString *error);
 
 // The one builder of cache paths: Cache/<id><extension> ("\.prp", ".blb", ".qor") through the file
 // name validator. IDs come from server lines and records; a refused one gives nothing, and the
-// caller drops the operation with a chat-log line. `cacheFolder` empty means AppDir's "Cache".
+// caller drops the operation with a chat-log line. An empty ID is no record and gives nothing. `cacheFolder` empty means AppDir's "Cache".
 std::optional<QString> cachePath(QByteArrayView id, QByteArrayView extension, const QString &cacheFolder = {});
 
 // Props and blobs in the cache, named by their IDs through cachePath. A refused ID gives nothing

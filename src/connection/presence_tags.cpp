@@ -284,10 +284,14 @@ void PresenceTags::loggedInSlotTaken(int slot, bool mine)
     if (mine) {
         // The main tick wears the arrival macro when this runs out.
         m_ctx.tick.arrivalMacroCountdown = 30;
-        if (m_ctx.settings.text(Setting::ArrivalAVMacro).trimmed().isEmpty())
+        if (m_ctx.settings.text(Setting::ArrivalAVMacro).trimmed().isEmpty()) {
             wearFirst(defaultAvProp());
-        else
+        } else {
+            // Naked acts on my slot, which is this new one already (the user table names it
+            // mine again once the entry is done).
+            m_ctx.users.setMyUserIndex(slot);
             m_own.goNaked();
+        }
     } else {
         wearFirst(blankProp());
     }

@@ -42,7 +42,7 @@ struct ParsedTalk {
     int px = 0, py = 0;    // the "@x,y@" point, within the picture
 };
 
-// Steps 1-4 of the prefixes: empty text, "|name|", the kind character, "@x,y@". The name look-up
+// The prefixes, in order: empty text, "|name|", the kind character, "@x,y@". The name look-up
 // is the caller's. Positions are held within 0..width and 0..height of the picture.
 ParsedTalk parseTalk(QByteArrayView text, QSize picture);
 

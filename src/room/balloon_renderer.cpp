@@ -52,7 +52,7 @@ BalloonAnchors userAnchors(connection::RoomUserRec &u, bool smallAvs)
     return a;
 }
 
-BalloonRenderer::BalloonRenderer(Hooks hooks) : m_hooks(std::move(hooks)) {}
+BalloonRenderer::BalloonRenderer(BalloonTarget &target) : m_target(target) {}
 BalloonRenderer::~BalloonRenderer() = default;
 
 const TextMeasure &BalloonRenderer::measureFor(const BalloonSettings &s)
@@ -67,14 +67,7 @@ const TextMeasure &BalloonRenderer::measureFor(const BalloonSettings &s)
 
 void BalloonRenderer::setSizes(const BalloonSettings &s)
 {
-    if (m_hooks.setChatInputPointSize)
-        m_hooks.setChatInputPointSize(sizes(s).inputPt);
-}
-
-void BalloonRenderer::redraw()
-{
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_target.setChatInputPointSize(sizes(s).inputPt);
 }
 
 std::optional<BalloonLayout> BalloonRenderer::talkLayout(connection::RoomUsers &users, bool smallAvs,
@@ -107,7 +100,7 @@ void BalloonRenderer::drawTalkBalloon(QImage &picture, connection::RoomUsers &us
             paint(p, *layout, RoomFonts::font(sizes(s).fontPt));
         }
     }
-    redraw();
+    m_target.balloonDrawn();
 }
 
 void BalloonRenderer::drawSimpleBalloon(QImage &picture, const BalloonSettings &s, QByteArrayView text)
@@ -118,7 +111,7 @@ void BalloonRenderer::drawSimpleBalloon(QImage &picture, const BalloonSettings &
         QPainter p(&picture);
         paint(p, layout, RoomFonts::font(sizes(s).fontPt));
     }
-    redraw();
+    m_target.balloonDrawn();
 }
 
 void BalloonRenderer::paint(QPainter &p, const BalloonLayout &layout, const QFont &font)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DrawTalkBalloon and DrawSimpleBalloon: a user's balloon beside the AV and a notice in the top-left
+// Talk balloons and notices: a user's balloon beside the AV and a notice in the top-left
 // corner, drawn straight onto the room view picture with the geometry of balloon_layout.h.
 #pragma once
 
@@ -7,7 +7,6 @@
 #include "room/balloon_layout.h"
 
 #include <QImage>
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -19,14 +18,19 @@ struct BalloonSettings {
     bool largeBalloons = false;      // LargeBalloons
 };
 
+// What drawing a balloon tells the room view around it.
+class BalloonTarget {
+public:
+    virtual ~BalloonTarget() = default;
+    // RedrawFlag := "True" after every draw, also when nothing was drawn.
+    virtual void balloonDrawn() = 0;
+    // The chat line's font size follows the balloon size: 13 points, 14 with large balloons.
+    virtual void setChatInputPointSize(int pt) = 0;
+};
+
 class BalloonRenderer {
 public:
-    struct Hooks {
-        std::function<void()> requestRedraw;              // RedrawFlag := "True"
-        std::function<void(int pt)> setChatInputPointSize; // TForm1.Edit1's font size
-    };
-
-    explicit BalloonRenderer(Hooks hooks = {});
+    explicit BalloonRenderer(BalloonTarget &target);
     ~BalloonRenderer();
 
     // Tests inject a measure; without one the room font of the current size measures.
@@ -54,9 +58,8 @@ public:
 private:
     const TextMeasure &measureFor(const BalloonSettings &s);
     void setSizes(const BalloonSettings &s);
-    void redraw();
 
-    Hooks m_hooks;
+    BalloonTarget &m_target;
     const TextMeasure *m_measure = nullptr;
     std::unique_ptr<FontMeasure> m_normal, m_large;
 };

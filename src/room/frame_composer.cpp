@@ -2,7 +2,9 @@
 // The frame of the room view (see frame_composer.h).
 #include "room/frame_composer.h"
 
-#include "common/clock.h"
+#include "common/chat_log.h"
+#include "common/timers.h"
+#include "room/mouse_input.h"
 #include "common/text_codec.h"
 #include "room/pixel_ops.h"
 #include "room/room_text.h"
@@ -83,19 +85,19 @@ void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
 } // namespace
 
 FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connection::RoomLocalState &local,
-                             SpotAnimationTarget &spots, FrameHooks hooks)
+                             Timers &timers, ChatLog &log, FrameHost &host, SpotEditor &editor,
+                             SpotAnimationTarget &spots)
     : m_users(users),
       m_room(room),
       m_local(local),
-      m_hooks(std::move(hooks)),
+      m_timers(timers),
+      m_log(log),
+      m_host(host),
+      m_editor(editor),
       m_main(kViewWidth, kViewHeight, QImage::Format_RGB32),
       m_work(kViewWidth, kViewHeight, QImage::Format_RGB32),
       m_emptyBox(avatars::kPropSide, avatars::kPropSide, QImage::Format_ARGB32_Premultiplied),
-      m_balloons(BalloonRenderer::Hooks{[this] { m_redraw = true; },
-                                        [this](int pt) {
-                                            if (m_hooks.setChatInputPointSize)
-                                                m_hooks.setChatInputPointSize(pt);
-                                        }}),
+      m_balloons(static_cast<BalloonTarget &>(*this)),
       m_animator(spots)
 {
     m_main.fill(0xFF000000u);
@@ -130,13 +132,12 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
 
 std::uint32_t FrameComposer::now() const
 {
-    return m_hooks.clock ? m_hooks.clock() : qo::tickCount();
+    return m_timers.now();
 }
 
 void FrameComposer::fail(const char *what, const std::exception &e)
 {
-    if (m_hooks.log)
-        m_hooks.log(QByteArray(what) + e.what());
+    m_log.addChatLine(QByteArray(what) + e.what());
 }
 
 bool FrameComposer::shunned(int i) const
@@ -204,8 +205,7 @@ void FrameComposer::showWelcomeScreen()
         showWelcomeText(m_work, m_toolBand);
         m_main = m_work.copy();
         m_welcomeGround = true;
-        if (m_hooks.repaint)
-            m_hooks.repaint();
+        m_host.repaint();
     } catch (const std::exception &e) {
         fail("MainImage Workimage Update Error: ", e);
     }
@@ -215,54 +215,53 @@ void FrameComposer::showWelcomeScreen()
 
 bool FrameComposer::runFrame(const FrameSettings &s)
 {
-    // Step 1.
+    // My position follows my slot, and the settings window shows it.
     const int me = m_users.myUserIndex();
     if (me >= 0 && me < connection::kMaxRoomUsers) {
         m_users.myPosX = m_users[me].x;
         m_users.myPosY = m_users[me].y;
-        if (m_hooks.showMyPosition)
-            m_hooks.showMyPosition(m_users[me].x, m_users[me].y, m_users[me].z);
+        m_host.showMyPosition(m_users[me].x, m_users[me].y, m_users[me].z);
     }
-    // Step 2: the divisor, and the upgrade icon's blink (five frames shown, the sixth hidden).
+    // The frame divisor, and the upgrade icon's blink (five frames shown, the sixth hidden).
     ++m_frameDivCounter;
     if (m_frameDivCounter < std::clamp(s.frameDivisor, 1, 5))
         return false;
-    if (hook(m_hooks.upgradeAnnounced) && m_hooks.setUpgradeButtonVisible) {
+    if (m_host.upgradeAnnounced()) {
         m_upgradeBlinkCounter = (m_upgradeBlinkCounter + 1) % 6;
-        m_hooks.setUpgradeButtonVisible(m_upgradeBlinkCounter != 0);
+        m_host.setUpgradeIconVisible(m_upgradeBlinkCounter != 0);
     }
     m_frameDivCounter = 0;
-    // Step 3.
+    // A blinking or sending user redraws every frame.
     for (int i = 0; i <= m_users.lastUserIndex(); ++i)
         if (m_users[i].brb || m_users[i].byeMode || m_users[i].transferring)
             m_redraw = true;
-    // Step 4.
+    // One frame at a time: a frame still running (or a reset) keeps the next one out.
     if (!m_frameReady)
         return false;
     m_frameReady = false;
     struct Release {
         bool &flag;
-        ~Release() { flag = true; } // step 12, on every path
+        ~Release() { flag = true; } // on every path out of the frame
     } release{m_frameReady};
     m_mainImageDirty = false;
 
-    // Step 5.
+    // The spots' animation.
     SpotAnimationInputs in;
-    in.roomCount = m_hooks.roomCount ? m_hooks.roomCount() : 0;
+    in.roomCount = m_host.roomCount();
     in.myName = m_users.myName;
     in.suppressAnimation = s.suppressAnimation;
-    in.roomEditorShowing = hook(m_hooks.roomEditorShowing);
+    in.roomEditorShowing = m_editor.isVisible();
     try {
         m_animator.step(m_room, in);
     } catch (const std::exception &e) {
         fail("Workimage Update Error: ", e);
     }
-    // Step 6.
+    // The room picture, only when something asked for it.
     if (m_redraw)
         compose(s);
-    // Step 7.
+    // The AVs' animation frames.
     stepAvAnimation(s);
-    // Steps 8-11.
+    // The picture on show, with the notice and the balloons on top.
     return updatePicture(s);
 }
 
@@ -413,7 +412,7 @@ void FrameComposer::compose(const FrameSettings &s)
         else
             u.brbBlink = 0;
     }
-    if (hook(m_hooks.ctrlDown) || hook(m_hooks.roomEditMode))
+    if (m_host.ctrlDown() || m_editor.roomEditMode())
         drawEditingOutlines();
     m_cache.sweep();
     m_mainImageDirty = true;
@@ -633,8 +632,8 @@ void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
 
 void FrameComposer::drawEditingOutlines()
 {
-    const bool editor = hook(m_hooks.roomEditorShowing);
-    const int edited = editor && m_hooks.editorSpotNumber ? m_hooks.editorSpotNumber() : -1;
+    const bool editor = m_editor.isVisible();
+    const int edited = editor ? m_editor.editedSpot() : -1;
     constexpr QRgb kActive = 0xFF78FFFFu; // 120, 255, 255
     constexpr QRgb kOther = 0xFFFFFF78u;  // 255, 255, 120
     for (int spot = 1; spot <= connection::kSpotCount; ++spot) {
@@ -648,8 +647,7 @@ void FrameComposer::drawEditingOutlines()
                     r.x = std::max<std::int16_t>(r.x, 0);
                     r.y = std::max<std::int16_t>(r.y, 0);
                     m_room.setSpotRect(spot, r);
-                    if (m_hooks.editorSpotClampedToZero)
-                        m_hooks.editorSpotClampedToZero(zx, zy);
+                    m_editor.showSpotClampedToZero(zx, zy);
                 }
                 px::rectPath(m_work, r.x, r.y, r.w, r.h, kActive);
             } catch (const std::exception &e) {
@@ -678,7 +676,7 @@ void FrameComposer::drawEditingOutlines()
     }
 }
 
-// --- steps 8-11 ---
+// --- the picture on show ---
 
 bool FrameComposer::updatePicture(const FrameSettings &s)
 {
@@ -700,8 +698,7 @@ bool FrameComposer::updatePicture(const FrameSettings &s)
     }
     showNotice(s);
     showBalloons(s);
-    if (m_hooks.repaint)
-        m_hooks.repaint();
+    m_host.repaint();
     return true;
 }
 

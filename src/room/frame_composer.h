@@ -23,45 +23,56 @@
 
 #include <QImage>
 #include <array>
-#include <functional>
 #include <vector>
 
 class QPainter;
 
+namespace qo {
+class ChatLog;
+class Timers;
+} // namespace qo
+
 namespace qo::room {
+
+class SpotEditor;
 
 inline constexpr int kViewWidth = 1014;
 inline constexpr int kViewHeight = 694;
 
-// What the frame asks of keyboard, room editor, settings window and main window; a missing hook
-// answers false or does nothing.
-struct FrameHooks {
-    std::function<bool()> ctrlDown;          // CtrlDown
-    std::function<bool()> roomEditMode;
-    std::function<bool()> roomEditorShowing;
-    std::function<int()> editorSpotNumber;   // SRSpotNumber
-    std::function<void(bool x, bool y)> editorSpotClampedToZero; // RmSpotXEdit / RmSpotYEdit show "0"
-    std::function<void(int x, int y, int z)> showMyPosition;     // XYStatus, Zstatus
-    std::function<bool()> upgradeAnnounced;  // UpgradeBlink
-    std::function<void(bool visible)> setUpgradeButtonVisible;
-    std::function<void(QByteArrayView line)> log; // the fixed failure texts
-    std::function<void()> repaint;           // MainImage changed
-    std::function<std::uint32_t()> clock;    // milliseconds; qo::tickCount() without it
-    std::function<void(int pt)> setChatInputPointSize;
-    std::function<int()> roomCount;
+// What the frame asks of the windows and families around it; the client's composition root
+// implements it.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // MainImage changed: the room view widget repaints.
+    virtual void repaint() = 0;
+    // The users on the server as the last "[ROOM COUNT]" gave them (spot animation's count kinds).
+    virtual int roomCount() const = 0;
+    // Ctrl is held (the keyboard's modifiers): every spot is outlined meanwhile.
+    virtual bool ctrlDown() const = 0;
+    // UpgradeBlink: an upgrade was announced, so the upgrade icon blinks.
+    virtual bool upgradeAnnounced() const = 0;
+    virtual void setUpgradeIconVisible(bool visible) = 0; // Toolbandu
+    // Edit1's font size, which follows the balloon size.
+    virtual void setChatInputPointSize(int pt) = 0;
+    // The settings window's XYStatus ("x,y") and Zstatus labels.
+    virtual void showMyPosition(int x, int y, int z) = 0;
 };
 
-class FrameComposer {
+class FrameComposer : private BalloonTarget {
 public:
-    // The spot animation before each composition changes spot states and web spots through `spots`.
+    // `timers` gives the clock of balloons and entry times; `log` takes the fixed failure texts;
+    // `editor` is the room editor the outlines follow; the spot animation before each composition
+    // changes spot states and web spots through `spots`.
     FrameComposer(connection::RoomUsers &users, connection::RoomRec &room, connection::RoomLocalState &local,
-                  SpotAnimationTarget &spots, FrameHooks hooks = {});
+                  Timers &timers, ChatLog &log, FrameHost &host, SpotEditor &editor, SpotAnimationTarget &spots);
 
-    // The frame, steps 1-12; true when it updated the picture (the tick's frame hook).
+    // One frame: gate, animation, composition and the picture on show; true when it updated the
+    // picture (the tick runs it).
     bool runFrame(const FrameSettings &settings);
-    // Step 6 alone: recompose WorkImage (also clears RedrawFlag).
+    // The composition alone: recompose WorkImage (also clears RedrawFlag).
     void compose(const FrameSettings &settings);
-    // Steps 8-10: MainImage from WorkImage, the notice and the balloons.
+    // The picture on show: MainImage from WorkImage, the notice and the balloons.
     bool updatePicture(const FrameSettings &settings);
     // The start-up picture: welcome screen into WorkImage, copied to MainImage. It stays the
     // ground of every composition until a room is shown.
@@ -86,14 +97,13 @@ public:
     // 0..255); 255 removes it.
     void setDimming(int value);
     void setToolBand(const QImage &img) { m_toolBand = img; }
-    // ResetRoomView's images: main, background and AV work picture black, spot pictures transparent.
+    // The room view's reset: main, background and AV work picture black, spot pictures transparent.
     void clearViewImages();
 
     BalloonRenderer &balloons() { return m_balloons; }
     SpotAnimator &animator() { return m_animator; }
     PropBoxCache &cache() { return m_cache; }
     CardTable &cards() { return m_cards; }
-    FrameHooks &hooks() { return m_hooks; }
 
     // The tell-tale pictures (non-black pixels are copied).
     QImage microProp, whisperImage, waving1, waving2;
@@ -114,14 +124,18 @@ private:
     bool shunned(int i) const;
     bool ignored(int i) const;
     bool gagged(int i) const;
-    bool hook(const std::function<bool()> &f) const { return f && f(); }
     void fail(const char *what, const std::exception &e);
     std::uint32_t now() const;
+    void balloonDrawn() override { m_redraw = true; }
+    void setChatInputPointSize(int pt) override { m_host.setChatInputPointSize(pt); }
 
     connection::RoomUsers &m_users;
     connection::RoomRec &m_room;
     connection::RoomLocalState &m_local;
-    FrameHooks m_hooks;
+    Timers &m_timers;
+    ChatLog &m_log;
+    FrameHost &m_host;
+    SpotEditor &m_editor;
 
     QImage m_main, m_work, m_roomImage, m_alphaFilter, m_toolBand, m_emptyBox, m_cardPremul;
     std::array<QImage, connection::kRoomTableSize + 1> m_spotImages;

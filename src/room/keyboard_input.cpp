@@ -2,7 +2,18 @@
 // Keyboard input: capture, walking, macros and shortcuts.
 #include "room/keyboard_input.h"
 
+#include "common/settings_store.h"
+#include "connection/client_context.h"
+#include "connection/room_view.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+#include "connection/room_reset.h"
+#include "room/chat_line.h"
 #include "room/key_codes.h"
+#include "room/mouse_input.h"
+#include "room/own_av.h"
+#include "room/user_menu_commands.h"
+#include "scripting/key_capture.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -145,54 +156,55 @@ QString joinPastedLines(const QString &text)
     return out;
 }
 
-KeyboardInput::KeyboardInput(StepSequencer &sequencer, KeyboardHooks hooks)
-    : m_sequencer(sequencer), m_hooks(std::move(hooks))
+KeyboardInput::KeyboardInput(connection::ClientContext &ctx, StepSequencer &sequencer, scripting::KeyCapture &keys,
+                             OwnAv &ownAv, ChatLine &chatLine, ToolWindows &windows, RoomShortcuts &shortcuts,
+                             connection::RoomView &view)
+    : m_ctx(ctx), m_sequencer(sequencer), m_keys(keys), m_ownAv(ownAv), m_chatLine(chatLine), m_windows(windows),
+      m_shortcuts(shortcuts), m_view(view)
 {
 }
 
 void KeyboardInput::capture(std::uint16_t code, Modifiers held)
 {
     const QByteArray flags = captureFlags(held);
-    joyStick = held;
-    const auto done = [this, code] {
-        joyStickKey = code;
-        joyStickKeyWaiting = true;
-    };
-    if (m_hooks.roomScriptReady && m_hooks.roomScriptReady()) {
-        if (m_hooks.runRoomScript)
-            m_hooks.runRoomScript(10, QByteArray::number(code), flags);
+    // The modifiers first: event 10 and JoyStick.pas may ask for them while they run.
+    m_keys.shift = held.shift;
+    m_keys.ctrl = held.ctrl;
+    m_keys.alt = held.alt;
+    const auto done = [this, code, held] { m_keys.capture(code, held.shift, held.ctrl, held.alt); };
+    if (m_ctx.session.roomScriptReady) {
+        m_ctx.scripts.runRoomScript(10, QByteArray::number(code), flags, {});
         // The pause gives the event's thread time to start before the next key.
         m_sequencer.run({StepSequencer::Step{200, done}});
         return;
     }
-    if (m_hooks.runJoyStickScript)
-        m_hooks.runJoyStickScript(flags + "Key=" + QByteArray::number(code));
+    const QByteArray arg = scripting::joyStickArg(held.shift, held.ctrl, held.alt, code);
+    if (m_ctx.scripts.runClientScriptFile("JoyStick.pas", arg, arg, {})
+        && m_ctx.settings.checked(Setting::RunInDebugMode))
+        m_ctx.chat.addChatLine("Executing Script: JoyStick.pas");
     done();
 }
 
 void KeyboardInput::sendMove()
 {
-    auto *users = m_hooks.users;
-    if (!users)
-        return;
-    if (m_hooks.connected && m_hooks.connected() && m_hooks.sender)
-        m_hooks.sender->sendLine("[MOVE TO XY]", QByteArray::number(users->myPosX) + ',' + QByteArray::number(users->myPosY));
+    connection::RoomUsers &users = m_ctx.users;
+    if (m_ctx.session.connected)
+        m_ctx.sender.sendLine("[MOVE TO XY]", QByteArray::number(users.myPosX) + ',' + QByteArray::number(users.myPosY));
     ++walkStep;
-    if (auto *me = users->at(users->myUserIndex())) {
-        me->x = users->myPosX;
-        me->y = users->myPosY;
+    if (auto *me = users.at(users.myUserIndex())) {
+        me->x = users.myPosX;
+        me->y = users.myPosY;
     }
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 bool KeyboardInput::keyDown(std::uint16_t code, Modifiers held, bool autoRepeat)
 {
-    // 1. modifier flags; a chat input that holds text clears them
+    // The modifier flags stay set until a key goes up; a chat line that holds text clears them.
     down.shift = down.shift || held.shift;
     down.ctrl = down.ctrl || held.ctrl;
     down.alt = down.alt || held.alt;
-    if (m_hooks.chatInputFocusedWithText && m_hooks.chatInputFocusedWithText())
+    if (m_chatLine.focusedWithText())
         down = {};
 
     // Keys this handler acts on wait behind a pending step, and their auto-repeats that arrive
@@ -221,8 +233,7 @@ bool KeyboardInput::actsOn(std::uint16_t code) const
 
 bool KeyboardInput::handleKey(std::uint16_t code, Modifiers held)
 {
-
-    // 2. key capture: nothing else happens to the key
+    // Key capture: nothing else happens to the key.
     if (keyCaptureOn) {
         if (code == 0)
             return false;
@@ -230,57 +241,83 @@ bool KeyboardInput::handleKey(std::uint16_t code, Modifiers held)
         return true;
     }
 
-    if (code == vk::Escape && m_hooks.escapePressed)
-        m_hooks.escapePressed();
+    if (code == vk::Escape)
+        m_ctx.local.escapePressed = true;
 
-    // 4. dispatch
     if (code >= vk::F1 && code <= vk::F10) {
         const int n = code - vk::F1 + 1;
-        if (down.ctrl) {
-            if (m_hooks.saveMacro)
-                m_hooks.saveMacro(n);
-        } else if (m_hooks.wearMacro) {
-            m_hooks.wearMacro(n);
+        if (!down.ctrl) {
+            m_ownAv.wearAvMacroSlot(n);
+        } else if (m_ownAv.saveAsMacro(n)) {
+            if (const connection::RoomUserRec *me = m_ctx.users.at(m_ctx.users.myUserIndex()))
+                m_windows.showAvMacroThumb(n, me->av.props[0]);
         }
-        return false;
+        return true;
     }
     if ((code == vk::Left || code == vk::Right) && down.alt && !down.shift && !down.ctrl) {
-        if (m_hooks.flipAv)
-            m_hooks.flipAv();
-        return false;
+        sendFlipToggle(m_ctx);
+        return true;
     }
-    if (auto *users = m_hooks.users) {
-        WalkInput in{code, down, users->myPosX, users->myPosY,
-                     m_hooks.viewWidth ? m_hooks.viewWidth() : 1014,
-                     m_hooks.viewHeight ? m_hooks.viewHeight() : 694,
-                     m_hooks.myNameY ? m_hooks.myNameY() : 80, walkStep};
-        if (auto p = walk(in)) {
-            users->myPosX = p->x;
-            users->myPosY = p->y;
-            // The Ctrl walk pauses WalkStep div 2 + 1 ms before the send.
-            m_sequencer.run({StepSequencer::Step{walkStep / 2 + 1, [this] { sendMove(); }}});
-            return true;
-        }
+    connection::RoomUsers &users = m_ctx.users;
+    WalkInput in;
+    in.vk = code;
+    in.mods = down;
+    in.x = users.myPosX;
+    in.y = users.myPosY;
+    in.nameY = myNameY(users);
+    in.walkStep = walkStep;
+    if (auto p = walk(in)) {
+        users.myPosX = p->x;
+        users.myPosY = p->y;
+        // The Ctrl walk pauses WalkStep div 2 + 1 ms before the send.
+        m_sequencer.run({StepSequencer::Step{walkStep / 2 + 1, [this] { sendMove(); }}});
+        return true;
     }
     if (down.ctrl) {
         const Shortcut s = shortcutFor(code);
         if (s != Shortcut::None) {
             down.ctrl = false;
-            if (m_hooks.shortcut)
-                m_hooks.shortcut(s);
+            runShortcut(s);
             return true; // the key event is consumed: no character, no Enter for Ctrl+M
         }
     }
-    // 6. never cancel a pending redraw
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    // A pending redraw is never cancelled.
+    m_view.requestRedraw();
     return false;
+}
+
+void KeyboardInput::runShortcut(Shortcut s)
+{
+    for (const ShortcutRequest &r : kShortcutRequests) {
+        if (r.shortcut == s) {
+            if (!m_ctx.sender.sendLine(r.tag, {}))
+                m_ctx.chat.addChatLine(r.failure);
+            return;
+        }
+    }
+    switch (s) {
+    case Shortcut::Back: m_shortcuts.goBack(); break;
+    case Shortcut::Forward: m_shortcuts.goForward(); break;
+    case Shortcut::RoomList: m_shortcuts.requestRoomList(); break;
+    case Shortcut::UserList: m_shortcuts.requestUserList(); break;
+    case Shortcut::Settings: m_windows.showWindow(ToolWindow::Settings); break;
+    case Shortcut::Props: m_windows.showWindow(ToolWindow::Props); break;
+    case Shortcut::Connect: m_windows.showWindow(ToolWindow::Connect); break;
+    case Shortcut::ToggleLog: m_windows.toggleLogWindow(); break;
+    case Shortcut::ScriptEditor: m_windows.showWindow(ToolWindow::ScriptEditor); break;
+    case Shortcut::Mp3Panel: m_windows.showSoundsWindow(kMp3PanelPlaces); break;
+    case Shortcut::AvEditor: m_windows.showWindow(ToolWindow::AvEditor); break;
+    case Shortcut::Import: m_windows.clickAvImport(); break;
+    case Shortcut::Sounds:
+    case Shortcut::Midis:
+    case Shortcut::None: break;
+    }
 }
 
 void KeyboardInput::keyUp()
 {
-    if ((walkStep != 0 || down.shift || down.ctrl || down.alt) && m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    if (walkStep != 0 || down.shift || down.ctrl || down.alt)
+        m_view.requestRedraw();
     down = {};
     walkStep = 0;
 }

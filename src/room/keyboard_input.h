@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Keyboard input of the main window, headless: modifier flags, key capture for scripts, walking
-// with Shift / Ctrl and the arrows, the F1..F10 macros and the Ctrl shortcuts. An event filter on
-// the main window turns each Qt key event into a virtual-key code (key_codes.h) and calls keyDown
-// / keyUp before any control sees it. Main thread only.
+// Keyboard input of the main window, headless: modifier flags, key capture for scripts (the key the
+// script library's getters read), walking with Shift / Ctrl and the arrows, the F1..F10 macros and
+// the Ctrl shortcuts. An event filter on the main window turns each Qt key event into a
+// virtual-key code (key_codes.h) and calls keyDown / keyUp before any control sees it. Main thread
+// only.
 #pragma once
 
 #include "avatars/av_macro.h"
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/room_users.h"
 #include "room/step_sequencer.h"
+#include "room/tool_windows.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
+namespace qo::connection {
+struct ClientContext;
+class RoomView;
+} // namespace qo::connection
+namespace qo::scripting {
+struct KeyCapture;
+}
+
 namespace qo::room {
+
+class ChatLine;
+class OwnAv;
 
 struct Modifiers {
     bool shift = false, ctrl = false, alt = false;
@@ -51,11 +61,11 @@ enum class Shortcut {
 // The Ctrl shortcut of a virtual-key code.
 Shortcut shortcutFor(std::uint16_t vk);
 
-// SaveCurrentAVAsMacro: macro n (1..10) takes the IDs of my 16 prop slots and my frame count as
+// Saving my AV as a macro: macro n (1..10) takes the IDs of my 16 prop slots and my frame count as
 // its prop count. False for n outside 1..10.
 bool saveCurrentAvAsMacro(const connection::RoomUserRec &me, avatars::AvMacros &macros, int n);
 
-// DrawAVMacroStrip: the prop as the thumbnail of macro n (1..10) in the log window's strip, the
+// The AV macro strip's thumbnail: the prop as macro n's (1..10) in the log window's strip, the
 // 224 x 224 picture (transparent pixels R 48, G 48, B 92, opaque) scaled into x 16n-15..16n,
 // y 0..14. A strip smaller than 161 x 15 is enlarged first; n outside 1..10 draws nothing.
 void drawAvMacroThumb(QImage &strip, int n, const avatars::PropRec &prop);
@@ -66,50 +76,64 @@ QImage joystickPicture(bool capturing);
 // Pasted text as one line: every line followed by one blank.
 QString joinPastedLines(const QString &text);
 
-// What keyDown needs of windows and other subsystems. Empty hooks do nothing.
-struct KeyboardHooks {
-    LineSender *sender = nullptr;
-    ChatLog *chat = nullptr;
-    connection::RoomUsers *users = nullptr;
-    std::function<bool()> connected;
-    std::function<bool()> roomScriptReady;
-    std::function<void(int event, const QByteArray &text, const QByteArray &who)> runRoomScript;
-    std::function<bool(const QByteArray &argument)> runJoyStickScript; // false when it does not exist
-    std::function<bool()> chatInputFocusedWithText;
-    std::function<int()> viewWidth, viewHeight, myNameY;
-    std::function<void(int n)> wearMacro, saveMacro;           // 1..10
-    std::function<void()> flipAv;
-    std::function<void(Shortcut)> shortcut;                     // windows, back/forward, list requests
-    std::function<void()> escapePressed;                        // sets the flag a room reset clears
-    std::function<void()> requestRedraw;
+// What the Ctrl shortcuts ask of the lists and the room history.
+class RoomShortcuts {
+public:
+    virtual ~RoomShortcuts() = default;
+    virtual void requestRoomList() = 0; // "[LIST ROOMS]": the room list window fills with the answer
+    virtual void requestUserList() = 0; // "[LIST USERS]"
+    // Ctrl+B / Ctrl+F: leaves for the room before or after this one in the room history of this
+    // connection; nothing without such a room.
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
 };
+
+// The shortcuts that only send a line, and what a failed send says.
+struct ShortcutRequest {
+    Shortcut shortcut;
+    const char *tag;
+    const char *failure;
+};
+inline constexpr ShortcutRequest kShortcutRequests[] = {
+    {Shortcut::Sounds, "[LISTSOUNDS]", "Error requesting sounds list."},
+    {Shortcut::Midis, "[LIST MIDIS]", "Error requesting midis list."},
+};
+
+// Ctrl+3: the sounds window with its MP3 panel in view and the MIDI and WAV panels out of sight.
+inline constexpr PanelPlace kMp3PanelPlaces[] = {{"MidisPanel", -1800}, {"WavsPanel", -1800}, {"Mp3sPanel", 0}};
 
 class KeyboardInput {
 public:
-    KeyboardInput(StepSequencer &sequencer, KeyboardHooks hooks);
+    // `keys` is the script library's captured key; `ownAv` wears and saves the macros.
+    KeyboardInput(connection::ClientContext &ctx, StepSequencer &sequencer, scripting::KeyCapture &keys, OwnAv &ownAv,
+                  ChatLine &chatLine, ToolWindows &windows, RoomShortcuts &shortcuts, connection::RoomView &view);
 
-    // True when the key was handled and must not reach the focused control (a handled Ctrl
-    // shortcut, a captured key). `autoRepeat` keys that arrive while a walk pause runs are dropped.
+    // True when the key was handled and must not reach the focused control (a handled shortcut,
+    // macro key or flip, a captured key or a walk), so that a key the focused control ignores
+    // and Qt hands on to its parents acts only once. `autoRepeat` keys that arrive while a walk
+    // pause runs are dropped.
     bool keyDown(std::uint16_t vk, Modifiers held, bool autoRepeat = false);
     void keyUp();
 
     bool keyCaptureOn = false;
-    Modifiers down;        // ShiftDown, CtrlDown, AltDown
+    Modifiers down;        // held since the last key went up
     int walkStep = 0;
-
-    // The captured key, read by the script routines.
-    std::uint16_t joyStickKey = 0;
-    bool joyStickKeyWaiting = false;
-    Modifiers joyStick;
 
 private:
     bool actsOn(std::uint16_t vk) const;
-    bool handleKey(std::uint16_t vk, Modifiers held); // steps 2 to 6, once nothing is pending
+    bool handleKey(std::uint16_t vk, Modifiers held); // once nothing is pending
     void capture(std::uint16_t vk, Modifiers held);
+    void runShortcut(Shortcut s);
     void sendMove();
 
+    connection::ClientContext &m_ctx;
     StepSequencer &m_sequencer;
-    KeyboardHooks m_hooks;
+    scripting::KeyCapture &m_keys;
+    OwnAv &m_ownAv;
+    ChatLine &m_chatLine;
+    ToolWindows &m_windows;
+    RoomShortcuts &m_shortcuts;
+    connection::RoomView &m_view;
 };
 
 } // namespace qo::room

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "connection/room_change.h"
+#include "room/tool_windows.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,9 +37,8 @@ QByteArray linkWorkingText(QByteArrayView link);
 // Bytes <= blank removed at both ends.
 QByteArrayView trimLink(QByteArrayView link);
 
-// The tool windows a "wo:" link opens, by the letter after the prefix.
-enum class ToolWindow { Connect, ScriptEditor, AvImporter, AvEditor, Settings, Props, Log, UserList, RoomList };
-// c s i a o p l u r; any other letter is no tool window.
+// The tool window a "wo:" link opens, by the letter after the prefix: c s i a o p l u r; any
+// other letter is no tool window.
 std::optional<ToolWindow> toolWindowOfLetter(char letter);
 
 // Where links that leave the room go: the desktop's handler, the tool windows, another server.

@@ -2,11 +2,18 @@
 // Hit tests and spot-click decisions.
 #include "room/mouse_input.h"
 
-#include "connection/client_context.h"
-
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_view.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+#include "room/room_actions.h"
+#include "room/room_controls.h"
+#include "room/room_text.h"
 #include "room/user_menu_commands.h"
 
+#include <QFontMetrics>
+#include <QRandomGenerator>
 #include <QRect>
 #include <algorithm>
 #include <cstdlib>
@@ -141,48 +148,68 @@ bool dragSpotEdges(RoomRec &room, SpotEditor *editor, int mx, int my)
     return moved;
 }
 
-namespace {
-
-void send(const ClickHooks &h, QByteArrayView tag, QByteArrayView payload)
+int myNameY(const connection::RoomUsers &users)
 {
-    if (h.sender)
-        h.sender->sendLine(tag, payload); // a failing send is ignored
+    const int me = users.myUserIndex();
+    if (me < 0 || me > users.lastUserIndex() || me >= connection::kMaxRoomUsers)
+        return 80;
+    return users[me].av.props[0].anchor(avatars::Anchor::NameY);
 }
 
-bool isConnected(const ClickHooks &h) { return h.connected && h.connected(); }
-
-
-} // namespace
-
-void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLocalState &local,
-               const ClickState &c, const ClickHooks &h)
+std::optional<QRect> labelLinkBox(const RoomRec &room, int label)
 {
+    if (room.labelByte(label, connection::LabelByte::Visible) == 0 || !room.labelUrlIndex(label))
+        return std::nullopt;
+    // The composition surface's font is back at 8 points after every label it draws.
+    const QFontMetrics metrics(RoomFonts::font(8));
+    const QString text = text::fromWire(room.labelText(label));
+    return QRect(room.labelX(label), room.labelY(label), metrics.horizontalAdvance(text), metrics.height());
+}
+
+MouseInput::MouseInput(connection::ClientContext &ctx, StepSequencer &sequencer, connection::RoomChange &roomChange,
+                       RoomActions &actions, RoomControls &controls, connection::RoomView &view)
+    : randomBelow([](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; }),
+      m_ctx(ctx), m_sequencer(sequencer), m_roomChange(roomChange), m_actions(actions), m_controls(controls),
+      m_view(view)
+{
+}
+
+void MouseInput::send(QByteArrayView tag, QByteArrayView payload)
+{
+    m_ctx.sender.sendLine(tag, payload); // a failing send is ignored
+}
+
+void MouseInput::spotClick(const ClickState &c)
+{
+    RoomRec &room = m_ctx.room;
+    connection::RoomUsers &users = m_ctx.users;
+    connection::RoomLocalState &local = m_ctx.local;
+    const bool connected = m_ctx.session.connected;
     bool noWalk = false;
     bool doorTaken = false;
-    const bool scriptReady = h.roomScriptReady && h.roomScriptReady();
+    const bool scriptReady = m_ctx.session.roomScriptReady;
     const std::vector<int> under = spotsUnder(room, c.mx, c.my);
     const QByteArray myName = users.myName;
 
-    // 4. every spot under the point acts, in spot order
+    // Every spot under the point acts, in spot order.
     for (int i : under) {
-        if (scriptReady && h.runRoomScript)
-            h.runRoomScript(4, QByteArray::number(i), myName);
-        const KindAction a = kindAction(room, i, local.roomLocked, h.randomBelow);
-        if (a.newState >= 0 && h.setSpotState)
-            h.setSpotState(a.spot, a.newState);
+        if (scriptReady)
+            m_ctx.scripts.runRoomScript(4, QByteArray::number(i), myName, {});
+        const KindAction a = kindAction(room, i, local.roomLocked, randomBelow);
+        if (a.newState >= 0)
+            m_actions.setSpotState(a.spot, a.newState);
         if (!a.tag.isEmpty())
-            send(h, a.tag, a.payload);
-        if (a.focusJoystick && h.focusJoystick)
-            h.focusJoystick();
+            send(a.tag, a.payload);
+        if (a.focusJoystick)
+            m_controls.focusKeyCapture();
         const int kind = room.spotByte(i, SpotByte::Kind);
         if (kind != 3 && kind != 201 && room.spotByte(i, SpotByte::DontMove))
             noWalk = true;
     }
 
     if (c.ctrl) {
-        // 5. doors: the first door under the point only
-        if (h.requestRedraw)
-            h.requestRedraw();
+        // Doors: the first door under the point only.
+        m_view.requestRedraw();
         std::optional<int> destination;
         for (int i : under) {
             if (room.spotByte(i, SpotByte::Kind) != 1)
@@ -193,19 +220,17 @@ void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLoca
             if (!(link && url.toLower().startsWith("rm:")))
                 destination = room.spotByte(i, SpotByte::Target);
             doorTaken = true;
-            if (link && h.dispatchUrl)
-                h.dispatchUrl(url);
+            if (link)
+                m_actions.followLink(url);
             break;
         }
-        if (destination && h.takeDoor)
-            h.takeDoor(*destination);
         if (destination) {
-            if (h.requestRedraw)
-                h.requestRedraw();
+            takeDoor(m_roomChange, *destination);
+            m_view.requestRedraw();
             return;
         }
     } else {
-        // 6. links of every spot that is not a door
+        // The links of every spot that is not a door.
         for (int i : under) {
             const int kind = room.spotByte(i, SpotByte::Kind);
             if (kind == 1)
@@ -215,45 +240,41 @@ void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLoca
             const auto link = room.spotUrlIndex(i);
             if (link) {
                 if (kind == 2) {
-                    if (isConnected(h))
-                        send(h, "[MOVE TO XY]", QByteArray::number(users.myPosX) + ',' + QByteArray::number(users.myPosY));
+                    if (connected)
+                        send("[MOVE TO XY]", QByteArray::number(users.myPosX) + ',' + QByteArray::number(users.myPosY));
                     if (auto *me = users.at(users.myUserIndex())) {
                         me->x = users.myPosX;
                         me->y = users.myPosY;
                     }
                     noWalk = true;
-                    if (h.requestRedraw)
-                        h.requestRedraw();
+                    m_view.requestRedraw();
                 }
-                if (h.dispatchUrl)
-                    h.dispatchUrl(room.url(*link));
+                m_actions.followLink(room.url(*link));
             } else {
                 // A state above 200 has no entries, so no link.
                 const int state = room.spotByte(i, SpotByte::State);
                 const auto stateLink = RoomRec::validState(state) ? room.stateUrlIndex(i, state) : std::nullopt;
-                if (stateLink && h.dispatchUrl)
-                    h.dispatchUrl(room.url(*stateLink));
+                if (stateLink)
+                    m_actions.followLink(room.url(*stateLink));
             }
         }
     }
 
     if (!doorTaken) {
-        // 7. label links
-        if (h.labelBox) {
-            for (int l = 1; l <= connection::kRoomTableSize; ++l) {
-                const auto box = h.labelBox(l);
-                if (!box || !(box->left() < c.mx && c.mx < box->left() + box->width() && box->top() < c.my
-                              && c.my < box->top() + box->height()))
-                    continue;
-                noWalk = true;
-                if (const auto link = room.labelUrlIndex(l); link && h.dispatchUrl)
-                    h.dispatchUrl(room.url(*link));
-            }
+        // Label links.
+        for (int l = 1; l <= connection::kRoomTableSize; ++l) {
+            const auto box = labelLinkBox(room, l);
+            if (!box || !(box->left() < c.mx && c.mx < box->left() + box->width() && box->top() < c.my
+                          && c.my < box->top() + box->height()))
+                continue;
+            noWalk = true;
+            if (const auto link = room.labelUrlIndex(l))
+                m_actions.followLink(room.url(*link));
         }
-        // 8. walking
+        // Walking.
         const int target = c.mouseUser ? *c.mouseUser : users.mouseUserIndex;
         if (target == -1 || c.alt) {
-            const Point p = walkTarget(c.mx, c.my, c.viewWidth, c.viewHeight, c.myNameY);
+            const Point p = walkTarget(c.mx, c.my, c.viewWidth, c.viewHeight, myNameY(users));
             users.myPosX = p.x;
             users.myPosY = p.y;
             if (!noWalk && !c.spotEdgeDragged) {
@@ -263,32 +284,28 @@ void spotClick(RoomRec &room, connection::RoomUsers &users, connection::RoomLoca
                 }
             }
             // After an edge drag the press was an edit, not a walk: nothing is sent.
-            if (isConnected(h) && !noWalk && !c.spotEdgeDragged)
-                send(h, "[MOVE TO XY]", QByteArray::number(p.x) + ',' + QByteArray::number(p.y));
-            if (h.requestRedraw)
-                h.requestRedraw();
+            if (connected && !noWalk && !c.spotEdgeDragged)
+                send("[MOVE TO XY]", QByteArray::number(p.x) + ',' + QByteArray::number(p.y));
+            m_view.requestRedraw();
         }
-        // 9. whisper toggle on another user
+        // The whisper toggle on another user.
         const int me = users.myUserIndex();
         const bool sameUser = !c.mouseUser || (target >= 0 && target <= users.lastUserIndex()
                                                  && users[target].name == c.mouseUserName);
-        if (target >= 0 && target != me && !c.alt && target <= users.lastUserIndex() && sameUser && h.chat) {
-            toggleWhisper(local.whispers, users[target].name, *h.chat);
+        if (target >= 0 && target != me && !c.alt && target <= users.lastUserIndex() && sameUser) {
+            toggleWhisper(local.whispers, users[target].name, m_ctx.chat);
             const bool shown = local.whispers.count > 0;
-            if (shown && h.showWhisperStatus)
-                h.showWhisperStatus();
-            if (h.showWhisperImage)
-                h.showWhisperImage(shown);
+            if (shown)
+                m_controls.showWhisperStatus();
+            m_controls.showWhisperImage(shown);
         }
     }
-    if (h.requestRedraw)
-        h.requestRedraw();
+    m_view.requestRedraw();
 }
 
-void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::RoomUsers &users,
-                        connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks)
+void MouseInput::leftButtonReleased(const ClickState &click)
 {
-    const bool scriptReady = hooks.roomScriptReady && hooks.roomScriptReady();
+    connection::RoomUsers &users = m_ctx.users;
     ClickState kept = click;
     if (!kept.mouseUser) {
         // The target is the user under the pointer now, not whoever is there after the pause.
@@ -296,16 +313,16 @@ void leftButtonReleased(StepSequencer &sequencer, RoomRec &room, connection::Roo
         if (users.mouseUserIndex >= 0 && users.mouseUserIndex <= users.lastUserIndex())
             kept.mouseUserName = users[users.mouseUserIndex].name;
     }
-    auto rest = [&room, &users, &local, click = kept, hooks] { spotClick(room, users, local, click, hooks); };
-    if (!scriptReady) {
-        sequencer.run(std::move(rest));
+    auto rest = [this, kept] { spotClick(kept); };
+    if (!m_ctx.session.roomScriptReady) {
+        m_sequencer.run(std::move(rest));
         return;
     }
-    sequencer.run({StepSequencer::Step{0, [click, hooks, name = users.myName] {
-                       if (hooks.runRoomScript)
-                           hooks.runRoomScript(3, QByteArray::number(click.mx) + ',' + QByteArray::number(click.my), name);
-                   }},
-                   StepSequencer::Step{200, std::move(rest)}});
+    m_sequencer.run({StepSequencer::Step{0, [this, kept, name = users.myName] {
+                         m_ctx.scripts.runRoomScript(3, QByteArray::number(kept.mx) + ',' + QByteArray::number(kept.my),
+                                                     name, {});
+                     }},
+                     StepSequencer::Step{200, std::move(rest)}});
 }
 
 namespace {

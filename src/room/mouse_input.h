@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse input on the room view, headless: the user under the pointer, the spots a click acts on,
-// each spot kind's click action, doors, links, the walk target and the whisper toggle. The view
-// widget turns Qt events into these calls. Main thread only.
+// each spot kind's click action, doors, links, labels, the walk target and the whisper toggle.
+// The view widget turns Qt events into these calls. Main thread only.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
 #include "connection/room_change.h"
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
-#include "connection/session_state.h"
 #include "room/step_sequencer.h"
 
 #include <QByteArray>
@@ -21,7 +18,14 @@
 #include <optional>
 #include <vector>
 
+namespace qo::connection {
+class RoomView;
+}
+
 namespace qo::room {
+
+class RoomActions;
+class RoomControls;
 
 // The last slot 0..lastUserIndex whose AV box holds (mx, my) strictly inside its 25-pixel
 // margin: X+25 < mx < X+199 and Y+25 < my < Y+199. -1 for none.
@@ -42,6 +46,14 @@ struct KindAction {
 KindAction kindAction(const connection::RoomRec &room, int spot, bool roomLocked,
                       const std::function<int(int)> &randomBelow);
 
+// The name anchor (NameY) of my prop 1, which bounds walking at the room's bottom; 80 without a
+// slot of mine.
+int myNameY(const connection::RoomUsers &users);
+
+// A visible label with a link: its text's box in the room face at 8 points, where a click follows
+// the link. Nothing for a hidden label or one without a link.
+std::optional<QRect> labelLinkBox(const connection::RoomRec &room, int label);
+
 // The walk target of a click: the point minus 112, clamped as the room picture's size and my
 // name anchor allow.
 struct Point {
@@ -50,7 +62,8 @@ struct Point {
 };
 Point walkTarget(int mx, int my, int viewWidth, int viewHeight, int nameY);
 
-// The room editor as spot dragging sees it (the editor window implements it later).
+// The room editor as spot dragging and the frame see it; the client implements it over the
+// editor window, which comes with later work (until then it is never shown).
 class SpotEditor {
 public:
     virtual ~SpotEditor() = default;
@@ -58,6 +71,10 @@ public:
     virtual int editedSpot() const = 0; // SRSpotNumber
     // RmSpotXEdit, RmSpotYEdit, RmSpotWidthEdit, RmSpotHeightEdit take the new numbers.
     virtual void showSpotRect(int x, int y, int w, int h) = 0;
+    // RoomEditMode: the frame outlines every spot.
+    virtual bool roomEditMode() const = 0;
+    // RmSpotXEdit / RmSpotYEdit show "0": the edited spot's edge was clamped to the picture.
+    virtual void showSpotClampedToZero(bool x, bool y) = 0;
 };
 
 // Pointer state of the room view.
@@ -73,24 +90,6 @@ struct PointerState {
 // the ones before. True when an edge moved.
 bool dragSpotEdges(connection::RoomRec &room, SpotEditor *editor, int mx, int my);
 
-// What a left click needs of the room, the view and other subsystems. Empty hooks do nothing.
-struct ClickHooks {
-    LineSender *sender = nullptr;
-    ChatLog *chat = nullptr;
-    std::function<bool()> connected;
-    std::function<bool()> roomScriptReady;
-    std::function<void(int event, const QByteArray &text, const QByteArray &who)> runRoomScript;
-    std::function<void(int spot, int state)> setSpotState;   // local change, redraw, link, sound
-    std::function<void(const QByteArray &url)> dispatchUrl;
-    std::function<void()> focusJoystick;
-    std::function<void(int room)> takeDoor;                  // leaves and enters room r
-    std::function<std::optional<QRect>(int label)> labelBox; // visible labels with a link only
-    std::function<int(int)> randomBelow;
-    std::function<void()> requestRedraw;
-    std::function<void()> showWhisperStatus;                 // "To stop whispering click here."
-    std::function<void(bool shown)> showWhisperImage;
-};
-
 struct ClickState {
     int mx = 0, my = 0;
     bool ctrl = false, alt = false;
@@ -101,25 +100,40 @@ struct ClickState {
     QByteArray mouseUserName;
     bool spotEdgeDragged = false;
     int viewWidth = 1014, viewHeight = 694;
-    int myNameY = 80;
 };
 
-// Steps 4 to 9 of a left-button release: spots, doors, links, labels, walking and whispering.
-// The room click event and its pause (steps 3) come before, through the sequencer.
-void spotClick(connection::RoomRec &room, connection::RoomUsers &users, connection::RoomLocalState &local,
-               const ClickState &click, const ClickHooks &hooks);
+// The left button's release on the room view: the room script's click event, then every spot
+// under the point, doors, links, labels, walking and the whisper toggle.
+class MouseInput {
+public:
+    MouseInput(connection::ClientContext &ctx, StepSequencer &sequencer, connection::RoomChange &roomChange,
+               RoomActions &actions, RoomControls &controls, connection::RoomView &view);
 
-// A left-button release: room event 3 with "mx,my" when the room script is ready, then after a
-// 200 ms pause (on the sequencer, keeping the click point, Ctrl/Alt and the generations) steps 4
-// to 9. The room, users and local state must outlive the sequencer's pending steps.
-void leftButtonReleased(StepSequencer &sequencer, connection::RoomRec &room, connection::RoomUsers &users,
-                        connection::RoomLocalState &local, const ClickState &click, const ClickHooks &hooks);
+    // Room event 3 with "mx,my" when the room script is ready, then after a 200 ms pause (on the
+    // sequencer, keeping the click point, Ctrl/Alt and the generations) the click itself.
+    void leftButtonReleased(const ClickState &click);
+    // The click itself, without the event and its pause.
+    void spotClick(const ClickState &click);
+
+    // Test seam: 0..n-1 for the random spot kinds; QRandomGenerator's by default.
+    std::function<int(int)> randomBelow;
+
+private:
+    void send(QByteArrayView tag, QByteArrayView payload);
+
+    connection::ClientContext &m_ctx;
+    StepSequencer &m_sequencer;
+    connection::RoomChange &m_roomChange;
+    RoomActions &m_actions;
+    RoomControls &m_controls;
+    connection::RoomView &m_view;
+};
 
 // A door: leaves and sends "[ENTER ROOM]" + r. An unsent line ends it with "Error changing rooms: "
 // and the writer's reason in the chat log.
 void takeDoor(connection::RoomChange &change, int room);
 
-// PopOutAndBackIn: leaves, then after 200 ms (on the sequencer: a room or connection change in
+// Pop: leaves, then after 200 ms (on the sequencer: a room or connection change in
 // between drops the rest) enters MyRoomNumber again.
 void popOutAndBackIn(StepSequencer &sequencer, connection::RoomChange &change);
 

@@ -6,8 +6,15 @@
 #include "avatars/record_file.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "common/line_sender.h"
 #include "common/text_codec.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/session_state.h"
+#include "connection/staff_tags.h"
+#include "room/keyboard_input.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,48 +23,58 @@ namespace qo::room {
 
 namespace {
 
-constexpr char kPinned[] = "You Are Pinned - Unable To Change Props.";
+constexpr char kPinnedChange[] = "You Are Pinned - Unable To Change Props.";
+constexpr char kPinnedRemove[] = "You Are Pinned - Unable To Remove Props.";
 
 } // namespace
 
-OwnAv::OwnAv(connection::RoomUsers &users, const connection::RoomRec &room, avatars::AvMacros &macros,
-             LineSender *sender, ChatLog *log, OwnAvHooks hooks)
-    : m_users(users), m_room(room), m_macros(macros), m_sender(sender), m_log(log), m_hooks(std::move(hooks))
+OwnAv::OwnAv(connection::ClientContext &ctx, const connection::StaffState &staff, avatars::AvMacros &macros,
+             const QString &activePropSetFile, connection::RoomView &view)
+    : m_ctx(ctx), m_staff(staff), m_macros(macros), m_activePropSetFile(activePropSetFile), m_view(view)
 {
 }
 
 connection::RoomUserRec *OwnAv::me()
 {
-    return m_users.at(m_users.myUserIndex());
+    return m_ctx.users.at(m_ctx.users.myUserIndex());
 }
 
-QString OwnAv::cacheFolder() const
+const connection::RoomUserRec *OwnAv::me() const
 {
-    if (!m_hooks.cacheFolder.isEmpty())
-        return m_hooks.cacheFolder;
-    return QDir(paths::resolveAppDir()).filePath(QString::fromLatin1(names::kCacheDir));
+    return m_ctx.users.at(m_ctx.users.myUserIndex());
+}
+
+bool OwnAv::pinned() const
+{
+    return m_staff.iAmPinned;
+}
+
+QString OwnAv::activePropSetPath() const
+{
+    return m_activePropSetFile.isEmpty() ? QString() : QDir::current().filePath(m_activePropSetFile);
 }
 
 QByteArray OwnAv::today() const
 {
-    return m_hooks.today ? m_hooks.today() : connection::todayStamp();
+    return connection::todayStamp(m_ctx.timers.today());
 }
 
 void OwnAv::log(const QByteArray &line)
 {
-    if (m_log)
-        m_log->addChatLine(line);
+    m_ctx.chat.addChatLine(line);
 }
 
 bool OwnAv::send(const char *tag, const QByteArray &payload)
 {
-    return m_sender && m_sender->sendLine(tag, payload); // a failing send is ignored by every caller
+    return m_ctx.sender.sendLine(tag, payload); // a failing send is ignored by every caller
 }
 
 std::optional<QString> OwnAv::cachePath(QByteArrayView id)
 {
-    const QByteArray name = id.toByteArray() + ".prp";
-    auto path = paths::pathInFolder(cacheFolder(), QByteArrayView(name));
+    if (id.isEmpty())
+        return std::nullopt; // no prop, so no file
+    const QString folder = QDir(paths::resolveAppDir()).filePath(QString::fromLatin1(names::kCacheDir));
+    auto path = avatars::cachePath(id, ".prp", folder);
     if (!path)
         log("Prop ID refused as a file name: " + id.toByteArray());
     return path;
@@ -79,33 +96,33 @@ void OwnAv::sendAvChange()
     if (!u || u->av.frameCount <= 0)
         return;
     const int fc = std::min(u->av.frameCount, connection::kAvProps);
-    QByteArray payload;
-    payload += flagLetter(*u);
-    payload += connection::padNumber3(u->z);
+    QByteArray ids;
     localAvChanged = false;
     for (int k = 1; k <= fc; ++k) {
         avatars::PropRec &slot = u->av.props[static_cast<std::size_t>(k - 1)];
         const QByteArray id = slot.id();
+        if (id.isEmpty())
+            continue; // an empty ID is no prop: peers would look for "Cache/.prp"
         // The cached copy is refreshed: read into my slot, dated today, written back. Failures
         // are ignored.
-        if (!id.isEmpty()) {
-            if (const auto path = cachePath(id); path && QFileInfo(*path).isFile()) {
-                QString error;
-                if (auto rec = avatars::readPropFile(*path, &error)) {
-                    rec->setDate(today());
-                    slot = *rec;
-                    avatars::writePropFile(*path, slot, &error);
-                }
+        if (const auto path = cachePath(id); path && QFileInfo(*path).isFile()) {
+            QString error;
+            if (auto rec = avatars::readPropFile(*path, &error)) {
+                rec->setDate(today());
+                slot = *rec;
+                avatars::writePropFile(*path, slot, &error);
             }
         }
-        payload += id + '|';
+        ids += id + '|';
     }
-    send("[MYAVFRAMES]", payload);
+    if (ids.isEmpty())
+        return;
+    send("[MYAVFRAMES]", flagLetter(*u) + connection::padNumber3(u->z) + ids);
 }
 
 std::optional<avatars::PropRec> OwnAv::fromPropSet(QByteArrayView id, QString *error)
 {
-    const QString set = m_hooks.activePropSetPath ? m_hooks.activePropSetPath() : QString();
+    const QString set = activePropSetPath();
     if (set.isEmpty() || !QFileInfo(set).isFile())
         return std::nullopt;
     avatars::PropSetFile file(set);
@@ -128,7 +145,7 @@ bool OwnAv::writeCache(const QString &path, avatars::PropRec prop, QString *erro
 void OwnAv::wearAvMacroSlot(int n)
 {
     if (pinned()) {
-        log(kPinned);
+        log(kPinnedChange);
         return;
     }
     connection::RoomUserRec *u = me();
@@ -162,16 +179,64 @@ void OwnAv::wearAvMacroSlot(int n)
             writeCache(*path, *rec, &error);
             continue;
         }
-        if (!avatars::isBlankPropId(id))
+        if (!id.isEmpty() && !avatars::isBlankPropId(id))
             log("Prop " + id + ".prp not in cache or active prop set.");
         // A prop found nowhere must not leave the old one worn and announced under the new list.
-        slot = m_users.blankAv.props[1];
+        slot = m_ctx.users.blankAv.props[1];
         slot.setId(avatars::kBlankPropId);
     }
     localAvChanged = false;
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
     sendAvChange();
+}
+
+bool OwnAv::saveAsMacro(int n)
+{
+    const connection::RoomUserRec *u = me();
+    return u && saveCurrentAvAsMacro(*u, m_macros, n);
+}
+
+void OwnAv::goNaked()
+{
+    if (pinned()) {
+        log(kPinnedRemove);
+        return;
+    }
+    localAvChanged = true;
+    if (m_ctx.session.connected)
+        send("[NAKED     ]", {});
+    connection::RoomUserRec *u = me();
+    if (!u)
+        return;
+    // The blank prop in slot 1 keeps the name and balloon anchors where a naked AV has them; with
+    // no prop worn the next one put on takes slot 1.
+    connection::AvRec blank;
+    connection::prepareBlankAv(blank);
+    u->av.props[0] = blank.props[0];
+    u->av.frameCount = 0;
+    u->av.currentFrame = u->animFrame = 1;
+    u->animTick = 0;
+    u->flip = 0;
+    m_view.requestRedraw();
+}
+
+bool OwnAv::putPropsInSet()
+{
+    const connection::RoomUserRec *u = me();
+    if (!u)
+        return false;
+    const int count = std::clamp(u->av.frameCount, 0, connection::kAvProps);
+    if (count == 0)
+        return true;
+    avatars::PropSetFile set(activePropSetPath());
+    for (int k = 0; k < count; ++k) {
+        QString error;
+        if (!set.append(u->av.props[static_cast<std::size_t>(k)], &error)) {
+            log("Error saving AV to prop set: " + text::toWire(error));
+            return false;
+        }
+    }
+    return true;
 }
 
 void OwnAv::scanForMissingProps()
@@ -184,8 +249,6 @@ void OwnAv::scanForMissingProps()
     for (int k = 1; k <= fc; ++k) {
         avatars::PropRec &slot = u->av.props[static_cast<std::size_t>(k - 1)];
         const QByteArray id = slot.id();
-        if (id.isEmpty())
-            continue;
         const auto path = cachePath(id);
         if (!path)
             continue;
@@ -210,7 +273,7 @@ void OwnAv::scanForMissingProps()
 
 QByteArray OwnAv::myPropIds() const
 {
-    const connection::RoomUserRec *u = m_users.at(m_users.myUserIndex());
+    const connection::RoomUserRec *u = me();
     QByteArray out;
     if (!u)
         return out;
@@ -225,13 +288,11 @@ QByteArray OwnAv::myPropIds() const
 
 void OwnAv::roomAvStripPressed(int x)
 {
-    if (m_hooks.stripVisible && !m_hooks.stripVisible())
-        return;
     if (pinned()) {
-        log(kPinned);
+        log(kPinnedChange);
         return;
     }
-    const int count = m_room.avCount();
+    const int count = m_ctx.room.avCount();
     const bool save = x >= 32 && x <= 47;
     // Undressing only makes sense when a room AV follows.
     if (!save && count > 0) {
@@ -248,7 +309,7 @@ void OwnAv::roomAvStripPressed(int x)
         roomAvIndex = roomAvIndex <= 1 ? count : roomAvIndex - 1;
     } else if (save) {
         // A failed save says so itself; it is never reported as saved.
-        if (m_hooks.putPropClick && m_hooks.putPropClick())
+        if (putPropsInSet())
             log("AV Saved To Prop Set.");
         return;
     } else if (x <= 63) {
@@ -258,7 +319,7 @@ void OwnAv::roomAvStripPressed(int x)
     }
     log("Prop " + QByteArray::number(roomAvIndex) + " of " + QByteArray::number(count));
     for (int k = 1; k <= connection::kRoomAvProps; ++k) {
-        const QByteArray id = m_room.roomAvPropId(roomAvIndex, k);
+        const QByteArray id = m_ctx.room.roomAvPropId(roomAvIndex, k);
         if (!id.isEmpty())
             send("[RMAVFRAME#]", QByteArray::number(k) + "," + id);
     }

@@ -1,47 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// My own AV: announcing it ("[MYAVFRAMES]"), wearing one of the ten AV macros, refreshing worn
-// props from the active prop set, listing worn IDs for scripts, and the room AV strip.
+// My own AV: announcing it ("[MYAVFRAMES]"), wearing one of the ten AV macros, saving my AV as a
+// macro or into the active prop set, taking every prop off, refreshing worn props from the active
+// prop set, listing worn IDs for scripts, and the room AV strip.
 //
 // Props live in Cache/<id>.prp (one record each) and in the active prop set. IDs come from peers
 // and macros, so every cache file name goes through the one name validator; a refused ID is
-// skipped with a chat-log line. Nothing here sleeps: the file steps run back to back, and the
-// announcement is sent before anything a caller sends next.
+// skipped with a chat-log line, and an empty ID is no prop at all (never announced, never a file).
+// Nothing here sleeps: the file steps run back to back, and the announcement is sent before
+// anything a caller sends next. Main thread only.
 #pragma once
 
 #include "avatars/av_macro.h"
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/room_record.h"
 #include "connection/room_users.h"
 
+#include <QByteArray>
 #include <QString>
-#include <functional>
+
+#include <optional>
+
+namespace qo::connection {
+struct ClientContext;
+class RoomView;
+struct StaffState;
+} // namespace qo::connection
 
 namespace qo::room {
 
-struct OwnAvHooks {
-    std::function<void()> requestRedraw;        // RedrawFlag := "True"
-    std::function<QString()> activePropSetPath; // the program's folder + ActivePropSetFile
-    std::function<bool()> putPropClick;         // TPropsForm.PutPropClick: my AV into the active set; true when saved
-    std::function<bool()> stripVisible;         // RoomAVsImage32 shown
-    std::function<QByteArray()> today;          // "ddmmyy"; TodayStamp without it
-    QString cacheFolder;                        // empty: AppDir's "Cache"
-    std::function<bool()> pinned;               // IAmPinned as the staff tags keep it, besides iAmPinned
-};
-
 class OwnAv {
 public:
-    OwnAv(connection::RoomUsers &users, const connection::RoomRec &room, avatars::AvMacros &macros,
-          LineSender *sender, ChatLog *log, OwnAvHooks hooks = {});
+    // `macros` and `activePropSetFile` (relative to the program's folder, the current folder) are
+    // the shell's; `staff` says whether I am pinned. All are read at each use.
+    OwnAv(connection::ClientContext &ctx, const connection::StaffState &staff, avatars::AvMacros &macros,
+          const QString &activePropSetFile, connection::RoomView &view);
 
-    bool iAmPinned = false;      // IAmPinned
-    bool localAvChanged = false; // LocalAVChanged
+    bool localAvChanged = false; // LocalAVChanged: my AV changed here and was not announced
     int roomAvIndex = 0;         // RoomAVIndex, 1..AVCount once used
 
-    // "[MYAVFRAMES]" + flag letter + PadNumber3(Z) + "ID|" per worn prop; nothing without frames.
+    // "[MYAVFRAMES]" + flag letter + Z in three digits + "ID|" per worn prop with an ID; nothing
+    // without such a prop.
     void sendAvChange();
     // F1..F10: the macro's props from the cache or the active prop set, then announced.
     void wearAvMacroSlot(int n);
+    // Ctrl+F1..F10: macro n (1..10) takes my 16 prop IDs and my frame count. False for no macro
+    // or no AV of mine.
+    bool saveAsMacro(int n);
+    // Naked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped) and
+    // "[NAKED     ]" while connected; refused while I am pinned.
+    void goNaked();
+    // Saving my AV into the set: my worn props appended to the active prop set in slot order; false, with a
+    // chat line, when the set cannot be written. Nothing worn writes nothing.
+    bool putPropsInSet();
     void scanForMissingProps();
     // Every non-empty worn ID followed by "|".
     QByteArray myPropIds() const;
@@ -51,14 +59,12 @@ public:
     // The flag letter: N plain, Y flipped, U upside down, T both; lower case when small.
     static char flagLetter(const connection::RoomUserRec &me);
 
-    // The window side's hooks, completed once its controls exist.
-    OwnAvHooks &hooks() { return m_hooks; }
-
 private:
     connection::RoomUserRec *me();
-    bool pinned() const { return iAmPinned || (m_hooks.pinned && m_hooks.pinned()); }
+    const connection::RoomUserRec *me() const;
+    bool pinned() const;
     std::optional<QString> cachePath(QByteArrayView id);
-    QString cacheFolder() const;
+    QString activePropSetPath() const;
     QByteArray today() const;
     void log(const QByteArray &line);
     bool send(const char *tag, const QByteArray &payload);
@@ -67,12 +73,11 @@ private:
     std::optional<avatars::PropRec> fromPropSet(QByteArrayView id, QString *error);
     bool writeCache(const QString &path, avatars::PropRec prop, QString *error);
 
-    connection::RoomUsers &m_users;
-    const connection::RoomRec &m_room;
+    connection::ClientContext &m_ctx;
+    const connection::StaffState &m_staff;
     avatars::AvMacros &m_macros;
-    LineSender *m_sender;
-    ChatLog *m_log;
-    OwnAvHooks m_hooks;
+    const QString &m_activePropSetFile;
+    connection::RoomView &m_view;
 };
 
 } // namespace qo::room

@@ -37,8 +37,8 @@ public:
         Action action;
     };
 
-    // `generations` reads the current room and connection generations. Without `schedule` a
-    // single-shot QTimer on this object is used.
+    // `generations` reads the current room and connection generations. `schedule` is a test seam:
+    // without one a single-shot QTimer on this object is used.
     explicit StepSequencer(std::function<Generations()> generations, Schedule schedule = {},
                            QObject *parent = nullptr);
 
@@ -51,6 +51,8 @@ public:
     void cancelCurrent() { dropSequence(m_current); }
 
     bool busy() const { return !m_queue.empty() || m_running; }
+    // The room and connection generations now, as a sequence queued now would keep them.
+    Generations current() const { return m_generations ? m_generations() : Generations{}; }
     std::size_t pendingSteps() const { return m_queue.size(); }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
 #include "connection/field_length.h"
 
 #include <QFileInfo>
@@ -115,6 +116,14 @@ int zBelow(int z) { return z > 0 ? z - 1 : z; }
 QByteArrayView flipTag(bool flipped) { return flipped ? "[FLIP OFF  ]" : "[FLIP ON   ]"; }
 QByteArrayView smallTag(bool small) { return small ? "[SMALL OFF ]" : "[SMALL ON  ]"; }
 QByteArrayView upsideTag(bool upsideDown) { return upsideDown ? "[UPSIDE OFF]" : "[UPSIDE ON ]"; }
+
+void sendFlipToggle(connection::ClientContext &ctx)
+{
+    const RoomUsers &users = ctx.users;
+    const int me = users.myUserIndex();
+    if (me >= 0 && me <= users.lastUserIndex())
+        ctx.sender.sendLine(flipTag(users[me].flip), {});
+}
 
 std::optional<QByteArray> nameChangePayload(int nameY, QByteArrayView newName)
 {

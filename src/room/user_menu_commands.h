@@ -19,6 +19,10 @@
 #include <optional>
 #include <string_view>
 
+namespace qo::connection {
+struct ClientContext;
+}
+
 namespace qo::room {
 
 // One moderation item: sends tag + " " + name, then writes chat + name (or, for Remove Sprites,
@@ -103,6 +107,9 @@ int zBelow(int z);
 QByteArrayView flipTag(bool flipped);
 QByteArrayView smallTag(bool small);
 QByteArrayView upsideTag(bool upsideDown);
+// Flip AV (the menu item, Alt+Left, Alt+Right): the toggle line of my flag; my flag changes only
+// when the server echoes it.
+void sendFlipToggle(connection::ClientContext &ctx);
 
 // "[NAMECHANGE]" payload: NameY + "," + new name; nothing for an empty name.
 std::optional<QByteArray> nameChangePayload(int nameY, QByteArrayView newName);

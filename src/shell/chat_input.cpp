@@ -2,9 +2,23 @@
 // The chat input line's key handlers.
 #include "shell/chat_input.h"
 
+#include "common/chat_log.h"
+#include "common/line_sender.h"
+#include "common/timers.h"
+#include "connection/client_context.h"
 #include "connection/field_length.h"
-
-#include <QTimer>
+#include "connection/own_avatar.h"
+#include "connection/room_record.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/script_host.h"
+#include "connection/session_state.h"
+#include "room/frame_composer.h"
+#include "room/room_actions.h"
+#include "room/room_controls.h"
+#include "room/tool_windows.h"
+#include "room/welcome_screen.h"
+#include "scripting/avatar_routines.h"
 
 #include <algorithm>
 
@@ -18,7 +32,11 @@ void ChatHistory::add(const QByteArray &line)
     atEnd = false;
 }
 
-ChatInput::ChatInput(Hooks hooks) : m_hooks(std::move(hooks)) {}
+ChatInput::ChatInput(connection::ClientContext &ctx, scripting::TextCommands &commands, room::RoomControls &controls,
+                     room::RoomActions &actions)
+    : m_ctx(ctx), m_commands(commands), m_controls(controls), m_actions(actions)
+{
+}
 
 QByteArray ChatInput::replaceWholeLine(const QByteArray &text)
 {
@@ -36,7 +54,7 @@ QByteArray ChatInput::replaceWholeLine(const QByteArray &text)
 
 char ChatInput::keyPress(char key, QByteArray &text)
 {
-    // 1.-3.
+    // A key the last shortcut swallowed, and the Enter of Ctrl+M, go nowhere.
     if (skipNextKeyPress) {
         key = 0;
         skipNextKeyPress = false;
@@ -49,7 +67,7 @@ char ChatInput::keyPress(char key, QByteArray &text)
         return key;
     if (text.isEmpty())
         return 0;
-    // 4.-5.
+    // The entered line joins the history and waits its turn behind the lines before it.
     m_history.add(text);
     m_queue.push_back(std::exchange(text, {}));
     pump();
@@ -74,10 +92,7 @@ void ChatInput::wait(std::function<void()> then)
         then();
         done();
     };
-    if (m_hooks.after)
-        m_hooks.after(200, std::move(fn));
-    else
-        QTimer::singleShot(200, std::move(fn));
+    m_ctx.timers.after(200, std::move(fn));
 }
 
 void ChatInput::done()
@@ -88,63 +103,60 @@ void ChatInput::done()
 
 void ChatInput::talkMonitors(const QByteArray &text)
 {
-    const connection::RoomRec *room = m_hooks.room;
-    if (!room)
-        return;
+    const connection::RoomRec &room = m_ctx.room;
     const QByteArray lower = text.toLower();
     auto pass = [&](int kind, const std::function<void(int, int)> &set) {
-        if (!set)
-            return;
         for (int spot = 1; spot <= connection::kSpotCount; ++spot) {
-            if (room->spotByte(spot, connection::SpotByte::Kind) != kind)
+            if (room.spotByte(spot, connection::SpotByte::Kind) != kind)
                 continue;
-            const int target = room->spotByte(spot, connection::SpotByte::Target);
+            const int target = room.spotByte(spot, connection::SpotByte::Target);
             if (target < 1 || target > connection::kRoomTableSize)
                 continue;
-            const QByteArray label = room->labelText(target);
+            const QByteArray label = room.labelText(target);
             if (label == "*" || label.toLower() == lower)
-                set(spot, room->spotByte(spot, connection::SpotByte::TargetValue));
+                set(spot, room.spotByte(spot, connection::SpotByte::TargetValue));
         }
     };
-    pass(31, m_hooks.setSpotToState);
-    pass(32, m_hooks.setSpotToStateLocally);
+    // Kind 31 changes the spot for the whole room (SetSpotToState), kind 32 here only.
+    pass(31, [this](int spot, int state) {
+        m_ctx.sender.sendLine("[SPOT STATE]", QByteArray::number(spot) + ',' + QByteArray::number(state));
+    });
+    pass(32, [this](int spot, int state) { m_actions.setSpotState(spot, state); });
 }
 
 void ChatInput::handle(QByteArray text)
 {
-    // 6.-9.
+    // The talk monitors see the line as typed; then the whole-line replacements.
     talkMonitors(text);
     text = replaceWholeLine(text);
     if (text.startsWith('@') && text.endsWith('@'))
         text += ' ';
     if (text.startsWith('/'))
         text[0] = '\'';
-    // 10.-11.
+    // A command line goes to the command dispatch only and is never spoken.
     if (scripting::isCommandLine(text)) {
-        if (m_hooks.commands)
-            m_hooks.commands->dispatch(text);
+        m_commands.dispatch(text);
         return;
     }
-    const bool ready = m_hooks.roomScriptReady && m_hooks.roomScriptReady();
-    const QByteArray me = m_hooks.myName ? m_hooks.myName() : QByteArray();
-    connection::WhisperList *w = m_hooks.whispers;
-    if (w && w->count < 0)
-        w->count = 0;
-    // 12.
-    if (w && w->count > 0) {
-        if (m_hooks.showWhisperImage)
-            m_hooks.showWhisperImage();
-        if (ready && m_hooks.scripts) {
-            m_hooks.scripts->runRoomScript(9, text, me, {});
+    const bool ready = m_ctx.session.roomScriptReady;
+    const QByteArray me = m_ctx.session.myName;
+    connection::WhisperList &w = m_ctx.local.whispers;
+    if (w.count < 0)
+        w.count = 0;
+    // A whispered line: room event 9 first, its 200 ms, then one line per listed name.
+    if (w.count > 0) {
+        m_controls.showWhisperImage(true);
+        if (ready) {
+            m_ctx.scripts.runRoomScript(9, text, me, {});
             wait([this, text] { sendWhispers(text); });
             return;
         }
         sendWhispers(text);
         return;
     }
-    // 13.
-    if (ready && m_hooks.scripts) {
-        m_hooks.scripts->runRoomScript(2, text, me, {});
+    // Speech: room event 2 first and its 200 ms.
+    if (ready) {
+        m_ctx.scripts.runRoomScript(2, text, me, {});
         wait([this, text] { sendSpeech(text); });
         return;
     }
@@ -153,28 +165,23 @@ void ChatInput::handle(QByteArray text)
 
 void ChatInput::sendWhispers(const QByteArray &text)
 {
-    connection::WhisperList *w = m_hooks.whispers;
-    if (!w || !m_hooks.sender)
-        return;
-    const int count = std::clamp(w->count, 0, connection::kWhisperSlots);
+    const connection::WhisperList &w = m_ctx.local.whispers;
+    const int count = std::clamp(w.count, 0, connection::kWhisperSlots);
     for (int k = 1; k <= count; ++k) {
-        const QByteArray &name = w->names[std::size_t(k)];
+        const QByteArray &name = w.names[std::size_t(k)];
         const std::optional<QByteArray> field = connection::lengthCodedField(name);
         if (!field)
             continue; // whisper names are string[50], so this never happens
         // A failed send skips this name only.
-        m_hooks.sender->sendLine(k == 1 ? "[WHISPER TO]" : "[WHISPERTOO]", *field + text);
+        m_ctx.sender.sendLine(k == 1 ? "[WHISPER TO]" : "[WHISPERTOO]", *field + text);
     }
 }
 
 void ChatInput::sendSpeech(const QByteArray &text)
 {
-    if (!text.startsWith('~') && m_hooks.sender)
-        m_hooks.sender->sendLine("[ROOMSPEACH]", text);
-    if (m_hooks.loadClientScript && m_hooks.scripts) {
-        if (std::optional<QByteArray> script = m_hooks.loadClientScript("MyTalk.pas"))
-            m_hooks.scripts->runClientScript(*script, text, m_hooks.myName ? m_hooks.myName() : QByteArray(), {});
-    }
+    if (!text.startsWith('~'))
+        m_ctx.sender.sendLine("[ROOMSPEACH]", text);
+    m_ctx.scripts.runClientScriptFile("MyTalk.pas", text, m_ctx.session.myName, {});
 }
 
 std::optional<QByteArray> ChatInput::keyUp(int virtualKey, bool shift, bool ctrl, bool alt)
@@ -222,56 +229,62 @@ bool hasAnimatedAv(const connection::RoomUserRec &user)
     return animated >= 2;
 }
 
+ChatLineCommands::ChatLineCommands(connection::ClientContext &ctx, connection::RoomView &view,
+                                   connection::OwnAvatar &ownAvatar, room::ToolWindows &windows,
+                                   room::FrameComposer &frame, scripting::HostServices &services)
+    : m_ctx(ctx), m_view(view), m_ownAvatar(ownAvatar), m_windows(windows), m_frame(frame), m_services(services)
+{
+}
+
+void ChatLineCommands::showCommandHelp(QByteArray &line)
+{
+    if (const std::optional<bool> on = room::helpIconsSwitch(line))
+        m_frame.setHelpScreenShown(*on);
+    TextCommands::showCommandHelp(line);
+}
+
 void ChatLineCommands::clearSprite(int slot)
 {
     // The script library's ClearSprite: the server relays it to the room, this client included.
     sendLine("[CLEARBLOB#]", QByteArray::number(slot));
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 void ChatLineCommands::clearAllSprites()
 {
-    if (m_hooks.users)
-        connection::clearAllSprites(*m_hooks.users);
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    connection::clearAllSprites(m_ctx.users);
+    m_view.requestRedraw();
 }
 
 void ChatLineCommands::goNaked()
 {
-    if (m_hooks.goNaked)
-        m_hooks.goNaked();
+    m_ownAvatar.goNaked();
 }
 
 void ChatLineCommands::wearPropById(const QByteArray &id)
 {
-    if (m_hooks.wearPropById)
-        m_hooks.wearPropById(id);
+    scripting::wearPropById(m_services, id);
 }
 
 bool ChatLineCommands::hasAnimatedAv()
 {
-    connection::RoomUsers *users = m_hooks.users;
-    const connection::RoomUserRec *me = users ? users->at(users->myUserIndex()) : nullptr;
+    const connection::RoomUserRec *me = m_ctx.users.at(m_ctx.users.myUserIndex());
     return me && shell::hasAnimatedAv(*me);
 }
 
 void ChatLineCommands::addChatLine(const QByteArray &text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 bool ChatLineCommands::sendLine(QByteArrayView tag, QByteArrayView payload)
 {
-    return m_hooks.sender && m_hooks.sender->sendLine(tag, payload);
+    return m_ctx.sender.sendLine(tag, payload);
 }
 
 void ChatLineCommands::scrollLogToEnd()
 {
-    if (m_hooks.scrollLogToEnd)
-        m_hooks.scrollLogToEnd();
+    m_windows.scrollLogToEnd();
 }
 
 } // namespace qo::shell

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and clicks of the running client end to end: the real windows and wiring against the
-// scripted server. Shift and an arrow walk my AV; a right click on another user opens the user
+// scripted server. Shift and an arrow walk my AV; F3 wears a macro once; a captured key reaches
+// JoyStick.pas and the room script's key getters; a right click on another user opens the user
 // menu on that user, and a moderation item sends its line; the blob button opens the quick blobs
 // strip and a thumbnail puts the blob's name into the chat line.
+#include "http_media_server.h"
 #include "running_client.h"
 
+#include "app/client.h"
 #include "avatars/blob_record.h"
+#include "connection/room_record.h"
 #include "avatars/record_file.h"
 #include "room/keyboard_input.h"
 #include "shell/favourites_file.h"
@@ -88,6 +92,9 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     const int announced = sentCount(c.server, "[MYAVFRAMES]");
     key(edit, Qt::Key_F3, Qt::NoModifier);
     EXPECT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") > announced; }));
+    // Once: the chat line ignores F3 and Qt hands it to every parent, but the key acts once.
+    c.roundTrip();
+    EXPECT_EQ(sentCount(c.server, "[MYAVFRAMES]"), announced + 1);
 
     // A pasted text of several lines becomes one line; the clipboard keeps what it held.
     QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\n"));
@@ -200,4 +207,99 @@ TEST(InputEndToEnd, BlobButtonOpensTheStripAndAThumbnailNamesTheBlob)
     mouse(thumbs.first(), QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     EXPECT_EQ(edit->text(), QStringLiteral("wear Star"));
     EXPECT_FALSE(panel->isVisible());
+}
+
+// Key capture (the JoystickGrid button): without a room script a key runs JoyStick.pas with the
+// modifiers and the code; in a room whose script is ready it fires the script's key event, and
+// the script's key getters read the captured key and its modifiers.
+TEST(InputEndToEnd, ACapturedKeyReachesJoyStickPasAndTheRoomScriptsKeyGetters)
+{
+    test::HttpMediaServer media;
+    ASSERT_TRUE(media.start());
+    media.serve("/keys.pas", "begin\r\n"
+                             "  if GetRoomEvent = REJoyStick then begin\r\n"
+                             "    PauseFor(600);\r\n"
+                             "    if JoyStickKeyPressed then SendData('pressed');\r\n"
+                             "    if JoyStickShift then SendData('shift');\r\n"
+                             "    SendData('key ' + IntToStr(GetJoyStickKey) + ' after ' + WhatTheySaid);\r\n"
+                             "    if JoyStickKeyPressed then SendData('still pressed');\r\n"
+                             "  end;\r\n"
+                             "end.\r\n");
+    RunningClient c;
+    c.dir.write("Scripts/JoyStick.pas", "begin SendTextToLog('joy ' + WhatTheySaid); end.");
+    ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
+    QLineEdit *edit = c.windows->form1()->edit1();
+    QWidget *grid = c.windows->form1()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
+    ASSERT_NE(grid, nullptr);
+    mouse(grid, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
+    key(edit, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("joy S  Key=38")); }, 20000));
+
+    // A room with the script: "[RMUL START]" head, one spot, the script fetched from the media port.
+    QByteArray head = "keys1||7||0|0|300|300|0|0|24|";
+    for (int w = 1; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNNkeys|Owner|opw|upw||The Keys";
+    c.server.inject(" ", "[RMUL START]", head);
+    ASSERT_TRUE(sent(c.server, "[REQUESTRMD]keys1"));
+    c.server.inject(" ", "[RMULBIT011]", "keys1|N|100|100|200|200|0|0|0|0|0|0|0|0|0|0|");
+    c.server.inject(" ", "[RMULBITEND]", "keys1");
+    ASSERT_TRUE(waitUntil([&] { return c.session().roomScriptReady; }, 20000));
+    key(edit, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_TRUE(sent(c.server, "[SEND DATA ]key 38 after 38"));
+    EXPECT_TRUE(sent(c.server, "[SEND DATA ]pressed"));
+    EXPECT_TRUE(sent(c.server, "[SEND DATA ]shift"));
+    c.roundTrip();
+    // GetJoyStickKey took the key: it is no longer pressed.
+    EXPECT_EQ(sentCount(c.server, "[SEND DATA ]still pressed"), 0);
+    // Captured keys never walk.
+    EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), 0);
+}
+
+// The room's talk monitors hear what I type: a kind 31 spot sets its state for the whole room, a
+// kind 32 spot here only, when its label matches the line (or is "*").
+TEST(InputEndToEnd, TypedLinesReachTheRoomsTalkMonitors)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QByteArray head = "talk1||7||0|0|300|300|0|0|24|";
+    for (int w = 1; w <= 4; ++w)
+        head += "|0|0|0|0|";
+    head += "NNNNNNNNNNNN|Owner|opw|upw||The Echo";
+    c.server.inject(" ", "[RMUL START]", head);
+    ASSERT_TRUE(sent(c.server, "[REQUESTRMD]talk1"));
+    // Spot 1: kind 32 on label 1, to state 4; spot 2: kind 31 on label 2, to state 6.
+    c.server.inject(" ", "[RMULBIT011]", "talk1|N|10|10|20|20|0|0|1|32|0|0|4|0|0|0|");
+    c.server.inject(" ", "[RMULBIT012]", "talk1|N|40|10|20|20|0|0|2|31|0|0|6|0|0|0|");
+    c.server.inject(" ", "[RMULBITEND]", "talk1");
+    c.server.inject(" ", "[LABELTEXT=]", "1|*");
+    c.server.inject(" ", "[LABELTEXT=]", "2|Open Sesame");
+    c.roundTrip();
+    ASSERT_EQ(c.client->room().labelText(2), "Open Sesame");
+    test::typeLine(c.windows->form1()->edit1(), QStringLiteral("open sesame"));
+    EXPECT_TRUE(sent(c.server, "[SPOT STATE]2,6"));
+    EXPECT_TRUE(sent(c.server, "[ROOMSPEACH]open sesame"));
+    EXPECT_EQ(c.client->room().spotByte(1, connection::SpotByte::State), 4);
+    EXPECT_EQ(c.client->room().spotByte(2, connection::SpotByte::State), 0); // the server's echo sets it
+}
+
+// The Ctrl shortcuts that open windows: the connect window, the sounds window with its MP3 panel
+// in view, and the importer through the AV editor's import.
+TEST(InputEndToEnd, CtrlShortcutsOpenTheirWindows)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QLineEdit *edit = c.windows->form1()->edit1();
+    key(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(c.windows->window("ConnectForm")->isVisible());
+    key(edit, Qt::Key_3, Qt::ControlModifier);
+    QWidget *sounds = c.windows->window("SoundsForm");
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_TRUE(sounds->isVisible());
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("Mp3sPanel"))->x(), 0);
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("MidisPanel"))->x(), -1800);
+    EXPECT_EQ(sounds->findChild<QWidget *>(QStringLiteral("WavsPanel"))->x(), -1800);
+    key(edit, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(c.windows->window("AVImporterForm")->isVisible());
+    EXPECT_TRUE(edit->text().isEmpty());
 }

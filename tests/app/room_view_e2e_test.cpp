@@ -68,7 +68,10 @@ struct RunningClient : test::RunningClient {
     int me()
     {
         const int i = users().myUserIndex();
-        return i >= 0 && i <= users().lastUserIndex() && users()[i].av.frameCount > 0 ? i : -1;
+        if (i < 0 || i > users().lastUserIndex())
+            return -1;
+        const connection::RoomUserRec &u = users()[i];
+        return u.name == client->session().myName && u.av.frameCount > 0 ? i : -1;
     }
 };
 
@@ -146,6 +149,7 @@ TEST(RoomViewE2e, MyDefaultAvIsDrawnAtMyPlaceWithItsNamePlate)
 TEST(RoomViewE2e, ABalloonLiesWhereComputedAndLeavingClearsIt)
 {
     RunningClient c;
+    c.arrivalMacro = QByteArray(); // my arrival wears the default AV at once
     c.server.addScriptedUser("Bob", "IDBob||0BB0B0B0|||Bob");
     ASSERT_NO_FATAL_FAILURE(c.start());
     ASSERT_TRUE(waitUntil([&] { return c.me() >= 0 && c.slotOf("Bob") >= 0; }, 20000));

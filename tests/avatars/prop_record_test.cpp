@@ -185,6 +185,7 @@ TEST(RecordFile, SizeDecidesTheLayout)
     EXPECT_FALSE(cachePath("../evil", ".prp"));
     EXPECT_FALSE(cachePath("a/b", ".prp"));
     EXPECT_TRUE(cachePath("1234", ".prp"));
+    EXPECT_FALSE(cachePath("", ".prp")); // no ID, no file: never "Cache/.prp"
 }
 
 TEST(RecordFile, CacheReadsAndWritesStayInTheCache)

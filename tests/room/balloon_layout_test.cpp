@@ -195,11 +195,18 @@ struct Room {
     }
 };
 
+struct CountingTarget : BalloonTarget {
+    void balloonDrawn() override { ++redraws; }
+    void setChatInputPointSize(int pt) override { inputPt = pt; }
+    int redraws = 0, inputPt = 0;
+};
+
 TEST(BalloonRenderer, RedirectNamesTheRealSpeaker)
 {
     Room r;
     test::FixedMeasure m;
-    BalloonRenderer b;
+    CountingTarget target;
+    BalloonRenderer b(target);
     b.setMeasure(&m);
     const auto at = b.talkLayout(r.users, false, {}, 0, "|bob|hi there", 0, kPicture);
     ASSERT_TRUE(at);
@@ -234,8 +241,9 @@ TEST(BalloonRenderer, AnchorsFollowFlipHalfSizeAndTheLimit)
 TEST(BalloonRenderer, RedrawIsRequestedEvenWhenNothingIsDrawn)
 {
     Room r;
-    int redraws = 0, inputPt = 0;
-    BalloonRenderer b({[&] { ++redraws; }, [&](int pt) { inputPt = pt; }});
+    CountingTarget target;
+    int &redraws = target.redraws, &inputPt = target.inputPt;
+    BalloonRenderer b(target);
     QImage pic(kPicture, QImage::Format_RGB32);
     pic.fill(Qt::black);
     const QImage before = pic.copy();

@@ -339,24 +339,25 @@ TEST(FrameComposer, EditingOutlinesAndKnobsClip)
 {
     RoomFixture f;
     using namespace connection;
-    bool ctrl = true;
-    bool zeroX = false;
-    f.frame.hooks().ctrlDown = [&] { return ctrl; };
-    f.frame.hooks().roomEditorShowing = [] { return true; };
-    f.frame.hooks().editorSpotNumber = [] { return 1; };
-    f.frame.hooks().editorSpotClampedToZero = [&](bool x, bool) { zeroX = x; };
+    f.host.ctrl = true;
+    f.editor.visible = true;
+    f.editor.spot = 1;
     f.room.setSpotRect(1, {-5, 680, 1100, 40}); // knobs past every edge
     f.room.setSpotRect(2, {50, 50, 10, 10});
     f.frame.compose(f.settings);
-    EXPECT_TRUE(zeroX);
+    EXPECT_TRUE(f.editor.zeroX);
     EXPECT_EQ(f.room.spotRect(1).x, 0);
     EXPECT_EQ(f.at(0, 680), qRgb(120, 255, 255));
     EXPECT_EQ(f.at(0 + 550, 683), qRgb(120, 255, 255)); // the top knob at (X + W div 2, Y)
     EXPECT_EQ(f.at(50, 50), qRgb(255, 255, 120));
     EXPECT_EQ(f.at(60, 60), qRgb(255, 255, 120));
-    ctrl = false;
+    f.host.ctrl = false;
     f.frame.compose(f.settings);
     EXPECT_EQ(f.at(50, 50), qRgb(0, 0, 0));
+    f.editor.visible = false;
+    f.editor.editMode = true; // edit mode outlines every spot, the editor closed
+    f.frame.compose(f.settings);
+    EXPECT_EQ(f.at(50, 50), qRgb(255, 255, 120));
 }
 
 TEST(FrameComposer, GateCountsTheDivisorAndWaitsForFrameReady)
@@ -374,6 +375,24 @@ TEST(FrameComposer, GateCountsTheDivisorAndWaitsForFrameReady)
     f.frame.requestRedraw();
     f.frame.runFrame(f.settings);
     EXPECT_TRUE(f.frame.redrawFlag());
+}
+
+// What a frame tells the windows around it: my position, the upgrade icon's blink (five frames
+// shown, the sixth hidden), the repaint of the picture and the chat line's size of the balloons.
+TEST(FrameComposer, TellsItsHostMyPositionTheUpgradeBlinkAndTheRepaint)
+{
+    RoomFixture f;
+    connection::RoomUserRec &me = f.addUser("Me", 120, 130, 7, solidProp({0, 0, 255, 255}));
+    f.users.setMyUserIndex(0);
+    me.balloonCount = 1;
+    me.balloons[0] = "hi";
+    f.host.upgrade = true;
+    for (int k = 0; k < 6; ++k)
+        f.frame.runFrame(f.settings);
+    EXPECT_EQ(f.host.position, (std::array<int, 3>{120, 130, 7}));
+    EXPECT_EQ(f.host.upgradeShown, (QList<bool>{true, true, true, true, true, false}));
+    EXPECT_GE(f.host.repaints, 1);
+    EXPECT_EQ(f.host.inputPt, 13);
 }
 
 // The start-up welcome screen is the ground of the frames that follow until a room is shown: the

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/keyboard_input.h"
 
+#include "connection/room_reset.h"
+#include "connection/staff_tags.h"
 #include "room/key_codes.h"
-#include "support/fakes/recording_sender.h"
+#include "room/own_av.h"
+#include "scripting/key_capture.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_input_windows.h"
+#include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 using namespace qo::room;
-using qo::test::RecordingSender;
 
 TEST(KeyboardInput, WalkClampTable)
 {
@@ -64,46 +68,30 @@ TEST(KeyboardInput, SmallPureHelpers)
 namespace {
 
 struct Fixture {
-    int now = 0;
-    std::multimap<int, std::function<void()>> due;
-    RecordingSender sender;
-    qo::connection::RoomUsers users;
-    bool scriptReady = false;
-    QList<QByteArray> events;
-    QList<Shortcut> shortcuts;
-    QList<int> worn, saved;
-    StepSequencer seq{[] { return Generations{}; }, [this](int ms, std::function<void()> f) { due.emplace(now + ms, std::move(f)); }};
-    std::unique_ptr<KeyboardInput> kb;
+    qo::test::TempAppDir dir;
+    qo::test::ContextFixture c;
+    qo::test::RecordingInputWindows windows;
+    qo::connection::StaffState staff;
+    qo::avatars::AvMacros macros = qo::avatars::blankAvMacros();
+    QString setFile;
+    qo::scripting::KeyCapture keys;
+    StepSequencer seq{[] { return Generations{}; },
+                      [this](int ms, std::function<void()> f) { c.timers.after(ms, std::move(f)); }};
+    OwnAv ownAv{c.ctx, staff, macros, setFile, c.view};
+    KeyboardInput kb{c.ctx, seq, keys, ownAv, windows, windows, windows, c.view};
+    qo::test::RecordingSender &sender = c.sender;
+    qo::connection::RoomUsers &users = c.users;
 
     Fixture()
     {
+        qo::connection::prepareBlankAv(users.blankAv);
         users[0].setName("Me");
+        users[0].av = users.blankAv;
         users.setLastUserIndex(0);
-        KeyboardHooks h;
-        h.sender = &sender;
-        h.users = &users;
-        h.connected = [] { return true; };
-        h.roomScriptReady = [this] { return scriptReady; };
-        h.runRoomScript = [this](int e, const QByteArray &a, const QByteArray &b) {
-            events.append(QByteArray::number(e) + "|" + a + "|" + b);
-        };
-        h.shortcut = [this](Shortcut s) { shortcuts.append(s); };
-        h.wearMacro = [this](int n) { worn.append(n); };
-        h.saveMacro = [this](int n) { saved.append(n); };
-        kb = std::make_unique<KeyboardInput>(seq, h);
+        users.setMyUserIndex(0);
+        c.session.connected = true;
     }
-    void advance(int ms)
-    {
-        const int end = now + ms;
-        while (!due.empty() && due.begin()->first <= end) {
-            auto it = due.begin();
-            now = it->first;
-            auto f = std::move(it->second);
-            due.erase(it);
-            f();
-        }
-        now = end;
-    }
+    void advance(int ms) { c.timers.advance(ms); }
 };
 
 } // namespace
@@ -112,54 +100,128 @@ TEST(KeyboardInput, CtrlWalkGrowsAndPausesAndDropsRepeatsDuringThePause)
 {
     Fixture f;
     const Modifiers ctrl{false, true, false};
-    EXPECT_TRUE(f.kb->keyDown(vk::Right, ctrl));
+    EXPECT_TRUE(f.kb.keyDown(vk::Right, ctrl));
     EXPECT_TRUE(f.sender.lines.isEmpty()); // waits its 1 ms pause
-    EXPECT_TRUE(f.kb->keyDown(vk::Right, ctrl, true)); // a repeat during the pause: dropped
+    EXPECT_TRUE(f.kb.keyDown(vk::Right, ctrl, true)); // a repeat during the pause: dropped
     f.advance(1);
-    f.kb->keyDown(vk::Right, ctrl, true);
+    f.kb.keyDown(vk::Right, ctrl, true);
     f.advance(1);
-    f.kb->keyDown(vk::Right, ctrl, true);
+    f.kb.keyDown(vk::Right, ctrl, true);
     f.advance(2);
     EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[MOVE TO XY]1,0", "[MOVE TO XY]3,0", "[MOVE TO XY]6,0"}));
     EXPECT_EQ(f.users[0].x, 6);
-    f.kb->keyUp();
-    EXPECT_EQ(f.kb->walkStep, 0);
-    EXPECT_FALSE(f.kb->down.ctrl);
+    f.kb.keyUp();
+    EXPECT_EQ(f.kb.walkStep, 0);
+    EXPECT_FALSE(f.kb.down.ctrl);
 }
 
-TEST(KeyboardInput, CaptureRunsEventTenAndSetsTheKeyAfterThePause)
+TEST(KeyboardInput, CaptureRunsEventTenAndSetsTheScriptsKeyAfterThePause)
 {
     Fixture f;
-    f.scriptReady = true;
-    f.kb->keyCaptureOn = true;
-    EXPECT_TRUE(f.kb->keyDown(vk::Up, {true, false, false}));
-    EXPECT_EQ(f.events, QList<QByteArray>{"10|38|S  "});
-    EXPECT_FALSE(f.kb->joyStickKeyWaiting);
-    f.kb->keyDown('B', {false, true, false}); // waits behind the pause, then is captured too
+    f.c.session.roomScriptReady = true;
+    f.kb.keyCaptureOn = true;
+    EXPECT_TRUE(f.kb.keyDown(vk::Up, {true, false, false}));
+    EXPECT_EQ(f.c.scripts.calls, QByteArrayList{"room 10 38 S  "});
+    EXPECT_TRUE(f.keys.shift); // the running event may ask for the modifiers already
+    EXPECT_FALSE(f.keys.pressed);
+    f.kb.keyDown('B', {false, true, false}); // waits behind the pause, then is captured too
     f.advance(200);
-    EXPECT_TRUE(f.kb->joyStickKeyWaiting);
-    EXPECT_EQ(f.kb->joyStickKey, 38);
+    EXPECT_TRUE(f.keys.pressed);
+    EXPECT_EQ(f.keys.key, 38);
     f.advance(200);
-    EXPECT_EQ(f.kb->joyStickKey, 'B');
-    EXPECT_TRUE(f.shortcuts.isEmpty()); // no shortcut while capturing
-    f.kb->keyCaptureOn = false;
-    f.kb->keyUp();
-    f.kb->keyDown(vk::Up, {true, false, false});
-    EXPECT_FALSE(f.kb->keyDown('X', {}));    // typing during the walk pause reaches the input
+    EXPECT_EQ(f.keys.take(), 'B'); // GetJoyStickKey
+    EXPECT_FALSE(f.keys.pressed);
+    EXPECT_TRUE(f.keys.ctrl);
+    EXPECT_FALSE(f.keys.shift);
+    EXPECT_TRUE(f.windows.calls.isEmpty()); // no shortcut while capturing
+    f.kb.keyCaptureOn = false;
+    f.kb.keyUp();
+    f.kb.keyDown(vk::Up, {true, false, false});
+    EXPECT_FALSE(f.kb.keyDown('X', {}));    // typing during the walk pause reaches the input
     EXPECT_TRUE(f.sender.lines.isEmpty());
 }
 
-TEST(KeyboardInput, ShortcutsAreConsumedAndMacrosWornOrSaved)
+// Without a room script, a captured key runs JoyStick.pas with the modifiers and the code, and
+// the key is there at once.
+TEST(KeyboardInput, CaptureWithoutARoomScriptRunsTheJoyStickScript)
 {
     Fixture f;
-    EXPECT_TRUE(f.kb->keyDown('M', {false, true, false}));
-    EXPECT_FALSE(f.kb->down.ctrl);
-    EXPECT_FALSE(f.kb->keyDown('M', {}));
-    EXPECT_EQ(f.shortcuts, QList<Shortcut>{Shortcut::Midis});
-    f.kb->keyDown(vk::F1 + 2, {});
-    f.kb->keyDown(vk::F1 + 2, {false, true, false});
-    EXPECT_EQ(f.worn, QList<int>{3});
-    EXPECT_EQ(f.saved, QList<int>{3});
+    f.kb.keyCaptureOn = true;
+    EXPECT_TRUE(f.kb.keyDown(vk::Up, {true, false, true}));
+    EXPECT_EQ(f.c.scripts.calls, QByteArrayList{"file JoyStick.pas S AKey=38 S AKey=38"});
+    EXPECT_TRUE(f.keys.pressed);
+    EXPECT_EQ(f.keys.key, 38);
+    EXPECT_TRUE(f.keys.alt);
+}
+
+TEST(KeyboardInput, ShortcutTable)
+{
+    struct Case {
+        char key;
+        QByteArrayList calls;
+        QList<QByteArray> sent;
+    };
+    const Case cases[] = {
+        {'B', {"back"}, {}},
+        {'F', {"forward"}, {}},
+        {'R', {"room list"}, {}},
+        {'U', {"user list"}, {}},
+        {'W', {}, {"[LISTSOUNDS]"}},
+        {'M', {}, {"[LIST MIDIS]"}},
+        {'S', {"window " + QByteArray::number(int(ToolWindow::Settings))}, {}},
+        {'P', {"window " + QByteArray::number(int(ToolWindow::Props))}, {}},
+        {'Z', {"window " + QByteArray::number(int(ToolWindow::Connect))}, {}},
+        {'L', {"toggle log"}, {}},
+        {'E', {"window " + QByteArray::number(int(ToolWindow::ScriptEditor))}, {}},
+        {'3', {"sounds MidisPanel=-1800 WavsPanel=-1800 Mp3sPanel=0"}, {}},
+        {'A', {"window " + QByteArray::number(int(ToolWindow::AvEditor))}, {}},
+        {'I', {"import"}, {}},
+    };
+    for (const Case &k : cases) {
+        Fixture f;
+        EXPECT_TRUE(f.kb.keyDown(std::uint16_t(k.key), {false, true, false})) << k.key;
+        EXPECT_FALSE(f.kb.down.ctrl) << k.key;
+        EXPECT_EQ(f.windows.taken(), k.calls) << k.key;
+        EXPECT_EQ(f.sender.taken(), k.sent) << k.key;
+        // Without Ctrl the letter is plain typing.
+        EXPECT_FALSE(f.kb.keyDown(std::uint16_t(k.key), {})) << k.key;
+        EXPECT_TRUE(f.windows.calls.isEmpty()) << k.key;
+    }
+    Fixture f;
+    f.sender.connected = false;
+    f.kb.keyDown('W', {false, true, false});
+    EXPECT_EQ(f.c.chat.lines, QList<QByteArray>{"Error requesting sounds list."});
+}
+
+// F1..F10 are consumed, so a key the focused control ignores and hands to its parents acts once.
+TEST(KeyboardInput, FunctionKeysWearOrSaveTheMacroOnce)
+{
+    Fixture f;
+    f.users[0].av.props[0].setId("WORN");
+    f.users[0].av.frameCount = 1;
+    EXPECT_TRUE(f.kb.keyDown(vk::F1 + 2, {false, true, false}));
+    EXPECT_EQ(f.macros[2].propId(1), "WORN");
+    EXPECT_EQ(f.windows.taken(), QByteArrayList{"macro thumb 3 WORN"});
+    f.kb.keyUp();
+    EXPECT_TRUE(f.kb.keyDown(vk::F1 + 2, {}));
+    // Worn from macro 3: WORN is nowhere, so the blank prop, announced once.
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[MYAVFRAMES]N0000000000000000000|"});
+    EXPECT_EQ(f.c.chat.lines, QList<QByteArray>{"Prop WORN.prp not in cache or active prop set."});
+}
+
+TEST(KeyboardInput, AltArrowFlipsEscapeIsNotedAndTheTextLineDropsModifiers)
+{
+    Fixture f;
+    EXPECT_TRUE(f.kb.keyDown(vk::Left, {false, false, true}));
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[FLIP ON   ]"});
+    f.kb.keyUp();
+    f.kb.keyDown(vk::Escape, {});
+    EXPECT_TRUE(f.c.local.escapePressed);
+    f.windows.chatLine = QStringLiteral("typing");
+    f.windows.chatLineFocused = true;
+    EXPECT_FALSE(f.kb.keyDown(vk::Left, {true, false, false})); // Shift with text in the line: no walk
+    f.advance(10);
+    EXPECT_TRUE(f.sender.taken().isEmpty());
 }
 
 TEST(KeyboardInput, SavingAMacroTakesEveryPropIdAndTheFrameCount)

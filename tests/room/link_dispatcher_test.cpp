@@ -2,6 +2,7 @@
 #include "room/link_dispatcher.h"
 
 #include "room_family.h"
+#include "support/fakes/recording_frame_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +101,9 @@ struct Fixture {
         void dispatchUrl(QByteArrayView) override {}
     } noLinks;
     qo::test::RecordingSpotTarget animation{room};
-    FrameComposer frame{users, room, local, animation};
+    qo::test::RecordingFrameHost frameHost;
+    qo::test::TestRoomEditor editor;
+    FrameComposer frame{users, room, local, timers, chat, frameHost, editor, animation};
     RoomMediaState mediaState;
     RoomMediaPlayer player{ctx, mediaState, output, windows};
     WebSpots webSpots{ctx, webView, check, windows};

@@ -3,27 +3,21 @@
 
 #include "fake_timers.h"
 #include "support/fakes/context_fixture.h"
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/recording_input_windows.h"
 
 #include <gtest/gtest.h>
 
 using namespace qo::room;
 using namespace qo::connection;
-using qo::test::RecordingChatLog;
-using qo::test::RecordingSender;
 
 namespace {
 
-struct Fixture {
-    RoomRec room;
-    RoomUsers users;
-    RoomLocalState local;
-    RecordingSender sender;
-    RecordingChatLog chat;
-    QList<QByteArray> urls;
-    QList<QPair<int, int>> states;
-    QList<int> doors;
-    ClickHooks hooks;
+struct Fixture : qo::test::ContextFixture {
+    qo::test::RecordingInputWindows windows;
+    qo::test::FakeTimers timers;
+    StepSequencer seq{timers.generations(), timers.schedule()};
+    RoomChange change{ctx, media, view};
+    MouseInput mouse{ctx, seq, change, windows, windows, view};
 
     Fixture()
     {
@@ -31,16 +25,9 @@ struct Fixture {
         users[0].setName("Me");
         users.setLastUserIndex(0);
         users.setMyUserIndex(0);
-        hooks.sender = &sender;
-        hooks.chat = &chat;
-        hooks.connected = [] { return true; };
-        hooks.setSpotState = [this](int s, int v) {
-            states.append({s, v});
-            room.setSpotByte(s, SpotByte::State, static_cast<std::uint8_t>(v));
-        };
-        hooks.dispatchUrl = [this](const QByteArray &u) { urls.append(u); };
-        hooks.takeDoor = [this](int r) { doors.append(r); };
-        hooks.randomBelow = [](int n) { return n - 1; };
+        session.connected = true;
+        windows.room = &room;
+        mouse.randomBelow = [](int n) { return n - 1; };
     }
     void spot(int i, int kind, SpotRect r = {100, 100, 50, 50}, int target = 0, int value = 0, int link = 0)
     {
@@ -57,7 +44,16 @@ struct Fixture {
         c.my = my;
         c.ctrl = ctrl;
         c.alt = alt;
-        spotClick(room, users, local, c, hooks);
+        mouse.spotClick(c);
+    }
+    // The calls of one kind ("link ", "spot ") the windows saw, without their prefix.
+    QByteArrayList seen(const QByteArray &prefix) const
+    {
+        QByteArrayList out;
+        for (const QByteArray &c : windows.calls)
+            if (c.startsWith(prefix))
+                out << c.mid(prefix.size());
+        return out;
     }
 };
 
@@ -146,12 +142,11 @@ TEST(MouseInput, PlainClickWalksAndDoorsNeedCtrl)
     Fixture f;
     f.spot(1, 1, {100, 100, 50, 50}, 7);
     f.click(120, 120);
-    EXPECT_TRUE(f.doors.isEmpty());
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[MOVE TO XY]8,8"});
     EXPECT_EQ(f.users[0].x, 8);
     f.click(120, 120, true);
-    EXPECT_EQ(f.doors, QList<int>{7});
-    EXPECT_TRUE(f.sender.taken().isEmpty()); // no walk after a door
+    // The door and no walk after it.
+    EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[LEFT ROOM ]", "[ENTER ROOM]7"}));
 }
 
 TEST(MouseInput, DoorWithRoomLinkOnlyFollowsTheLink)
@@ -162,8 +157,8 @@ TEST(MouseInput, DoorWithRoomLinkOnlyFollowsTheLink)
         f.spot(1, 1, {100, 100, 50, 50}, 7, 0, 1);
         f.spot(2, 1, {100, 100, 50, 50}, 8);
         f.click(120, 120, true);
-        EXPECT_EQ(f.urls, QList<QByteArray>{url});
-        EXPECT_EQ(f.doors, QByteArray(url).startsWith("RM") ? QList<int>{} : QList<int>{7});
+        EXPECT_EQ(f.seen("link "), QByteArrayList{url});
+        EXPECT_EQ(f.sender.lines.contains("[ENTER ROOM]7"), !QByteArray(url).startsWith("RM"));
     }
 }
 
@@ -175,8 +170,8 @@ TEST(MouseInput, OverlappingSpotsAllActAndLinksDecideTheWalk)
     f.spot(1, 0, {100, 100, 50, 50}, 3, 4, 1);
     f.spot(2, 20, {110, 110, 50, 50}, 3, 0, 2);
     f.click(120, 120);
-    EXPECT_EQ(f.urls, (QList<QByteArray>{"one", "two"}));
-    EXPECT_EQ(f.states, (QList<QPair<int, int>>{{3, 4}}));  // the switch sees state 4: nothing
+    EXPECT_EQ(f.seen("link "), (QByteArrayList{"one", "two"}));
+    EXPECT_EQ(f.seen("spot "), QByteArrayList{"3=4"});  // the switch sees state 4: nothing
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[MOVE TO XY]8,8"}); // a plain link still walks
 
     // DontMove: no walk line, but the position still changes.
@@ -196,7 +191,7 @@ TEST(MouseInput, TeleportSendsThePositionFromBeforeTheClick)
     f.spot(1, 2, {100, 100, 50, 50}, 0, 0, 1);
     f.click(120, 120);
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[MOVE TO XY]40,50"});
-    EXPECT_EQ(f.urls, QList<QByteArray>{"rm:Other"});
+    EXPECT_EQ(f.seen("link "), QByteArrayList{"rm:Other"});
 }
 
 TEST(MouseInput, StateAboveTwoHundredHasNoLink)
@@ -205,7 +200,35 @@ TEST(MouseInput, StateAboveTwoHundredHasNoLink)
     f.spot(1, 0, {100, 100, 50, 50});
     f.room.setSpotByte(1, SpotByte::State, 250);
     f.click(120, 120);
-    EXPECT_TRUE(f.urls.isEmpty());
+    EXPECT_TRUE(f.seen("link ").isEmpty());
+}
+
+// A visible label with a link takes the click inside its text's box and stops the walk; a hidden
+// one, or one without a link, leaves the click to walking.
+TEST(MouseInput, LabelLinksTakeClicksInsideTheirText)
+{
+    Fixture f;
+    f.room.setUrl(2, "rm:Garden");
+    f.room.setLabelText(1, "To the garden");
+    f.room.setLabelX(1, 400);
+    f.room.setLabelY(1, 300);
+    f.room.setLabelByte(1, LabelByte::Url, 2);
+    const std::optional<QRect> box = labelLinkBox(f.room, 1);
+    EXPECT_FALSE(box); // not visible
+    f.room.setLabelByte(1, LabelByte::Visible, 1);
+    ASSERT_TRUE(labelLinkBox(f.room, 1));
+    const QRect r = *labelLinkBox(f.room, 1);
+    EXPECT_EQ(r.topLeft(), QPoint(400, 300));
+    EXPECT_GT(r.width(), 40);
+    f.click(r.left() + 2, r.top() + 2);
+    EXPECT_EQ(f.seen("link "), QByteArrayList{"rm:Garden"});
+    EXPECT_TRUE(f.sender.taken().isEmpty()); // no walk
+    f.windows.calls.clear();
+    f.click(r.right() + 5, r.top() + 2); // beside the text: a walk
+    EXPECT_TRUE(f.seen("link ").isEmpty());
+    EXPECT_EQ(f.sender.taken().size(), 1);
+    f.room.setLabelByte(1, LabelByte::Url, 0);
+    EXPECT_FALSE(labelLinkBox(f.room, 1));
 }
 
 TEST(MouseInput, ClickingAUserTogglesTheWhisperUnlessAltIsHeld)
@@ -217,8 +240,10 @@ TEST(MouseInput, ClickingAUserTogglesTheWhisperUnlessAltIsHeld)
     f.click(300, 300);
     EXPECT_TRUE(f.local.whispers.contains("Bob"));
     EXPECT_TRUE(f.sender.taken().isEmpty());
+    EXPECT_EQ(f.windows.taken(), (QByteArrayList{"whisper status", "whisper image shown"}));
     f.click(300, 300);
     EXPECT_EQ(f.local.whispers.count, 0);
+    EXPECT_EQ(f.windows.taken(), QByteArrayList{"whisper image hidden"});
     f.click(300, 300, false, true);
     EXPECT_EQ(f.local.whispers.count, 0);
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[MOVE TO XY]188,188"});
@@ -233,6 +258,8 @@ struct FakeEditor : SpotEditor {
     bool isVisible() const override { return visible; }
     int editedSpot() const override { return spot; }
     void showSpotRect(int x, int y, int w, int h) override { shown.append(QRect(x, y, w, h)); }
+    bool roomEditMode() const override { return false; }
+    void showSpotClampedToZero(bool, bool) override {}
 };
 
 } // namespace
@@ -257,7 +284,7 @@ TEST(MouseInput, EdgeDraggingNeedsTheOpenEditorAndAHandle)
     ClickState c;
     c.mx = c.my = 300;
     c.spotEdgeDragged = true;
-    spotClick(f.room, f.users, f.local, c, f.hooks);
+    f.mouse.spotClick(c);
     EXPECT_TRUE(f.sender.taken().isEmpty());
 }
 
@@ -265,24 +292,16 @@ TEST(MouseInput, RoomClickEventPausesAndARoomChangeDropsTheRest)
 {
     for (bool roomChanges : {false, true}) {
         Fixture f;
-        QList<QByteArray> events;
-        f.hooks.roomScriptReady = [] { return true; };
-        f.hooks.runRoomScript = [&events](int e, const QByteArray &a, const QByteArray &b) {
-            events.append(QByteArray::number(e) + "|" + a + "|" + b);
-        };
-        Generations gens;
-        std::function<void()> fire;
-        StepSequencer seq([&gens] { return gens; }, [&fire](int, std::function<void()> f) { fire = std::move(f); });
+        f.session.roomScriptReady = true;
         ClickState c;
         c.mx = 300;
         c.my = 310;
-        leftButtonReleased(seq, f.room, f.users, f.local, c, f.hooks);
-        EXPECT_EQ(events, QList<QByteArray>{"3|300,310|Me"});
+        f.mouse.leftButtonReleased(c);
+        EXPECT_EQ(f.scripts.calls, QByteArrayList{"room 3 300,310 Me"});
         EXPECT_TRUE(f.sender.lines.isEmpty());
         if (roomChanges)
-            ++gens.room;
-        ASSERT_TRUE(fire);
-        fire();
+            ++f.timers.gens.room;
+        f.timers.advance(200);
         EXPECT_EQ(f.sender.taken(), roomChanges ? QList<QByteArray>{} : QList<QByteArray>{"[MOVE TO XY]188,198"});
     }
 }
@@ -294,23 +313,21 @@ TEST(MouseInput, AClickKeepsItsTargetThroughThePause)
     f.users[1].x = 400;
     f.users[1].y = 400;
     f.users.setLastUserIndex(1);
-    f.hooks.roomScriptReady = [] { return true; };
-    qo::test::FakeTimers timers;
-    StepSequencer seq(timers.generations(), timers.schedule());
+    f.session.roomScriptReady = true;
     ClickState c;
     c.mx = c.my = 500;
     f.users.mouseUserIndex = 1;
-    leftButtonReleased(seq, f.room, f.users, f.local, c, f.hooks);
+    f.mouse.leftButtonReleased(c);
     f.users.mouseUserIndex = -1; // the pointer moved on during the pause
-    timers.advance(200);
+    f.timers.advance(200);
     EXPECT_EQ(f.local.whispers.count, 1);
     EXPECT_TRUE(f.sender.taken().isEmpty()); // a click on a user does not walk
 
     // Bob left during the pause and Cid took the slot: no whisper toggle for Cid.
     f.users.mouseUserIndex = 1;
-    leftButtonReleased(seq, f.room, f.users, f.local, c, f.hooks);
+    f.mouse.leftButtonReleased(c);
     f.users[1].setName("Cid");
-    timers.advance(200);
+    f.timers.advance(200);
     EXPECT_EQ(f.local.whispers.count, 1);
     EXPECT_EQ(f.local.whispers.names[1], "Bob");
 }

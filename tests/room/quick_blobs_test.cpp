@@ -84,6 +84,8 @@ TEST(QuickBlobs, DeleteRoomImageUsesTheValidatorAndAnyCase)
 }
 
 #include "room/ui/quick_blobs_panel.h"
+#include "support/fakes/recording_input_windows.h"
+#include "support/fakes/recording_sender.h"
 
 #include <QScrollBar>
 
@@ -93,9 +95,11 @@ TEST(QuickBlobsPanel, LeftClickAppendsAndHidesOtherButtonsKeepItOpen)
     QDir().mkpath("blobs");
     app.write("blobs/Star.blb", blobWith({1, 2, 3, 255}));
     QuickBlobs model(app.file("blobs"));
-    QString input = "hi";
+    qo::test::RecordingChatLog chat;
+    qo::test::RecordingInputWindows chatLine;
+    chatLine.chatLine = "hi";
     QWidget window;
-    QuickBlobsPanel panel(model, nullptr, [&input](const QString &t) { input += t; }, &window);
+    QuickBlobsPanel panel(model, chat, chatLine, &window);
     window.show();
     panel.toggle(648);
     EXPECT_TRUE(panel.isVisible());
@@ -104,5 +108,5 @@ TEST(QuickBlobsPanel, LeftClickAppendsAndHidesOtherButtonsKeepItOpen)
     EXPECT_TRUE(panel.isVisible());
     panel.thumbnailReleased(1, Qt::LeftButton); // no file there: nothing appended, still hides
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(input, "hi Star");
+    EXPECT_EQ(chatLine.chatLine, "hi Star");
 }

@@ -19,6 +19,7 @@
 
 #include "fake_resolver.h"
 #include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_frame_host.h"
 #include "support/fakes/recording_media.h"
 #include "support/fakes/recording_media_requests.h"
 #include "support/fakes/recording_room_windows.h"
@@ -58,7 +59,9 @@ struct RoomFamily : qo::test::ContextFixture {
     connection::RoomMediaState mediaState;
     RoomPictures pictures;
     RoomHistory history;
-    FrameComposer frame{users, room, local, routing};
+    qo::test::RecordingFrameHost frameHost;
+    qo::test::TestRoomEditor editor;
+    FrameComposer frame{users, room, local, timers, chat, frameHost, editor, routing};
     RoomMediaPlayer player{ctx, mediaState, output, windows};
     WebSpots webSpots{ctx, webView, check, windows};
     SpotStates spots{ctx, view, player, frame.animator(), routing, windows};

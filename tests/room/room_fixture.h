@@ -5,6 +5,9 @@
 
 #include "connection/room_reset.h"
 #include "room/frame_composer.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_frame_host.h"
+#include "support/fakes/recording_sender.h"
 #include "support/fakes/recording_spot_target.h"
 
 namespace qo::room::test {
@@ -25,18 +28,20 @@ struct RoomFixture {
     connection::RoomUsers users;
     connection::RoomRec room;
     connection::RoomLocalState local;
-    std::uint32_t clock = 100000;
-    QList<QByteArray> logged;
+    static constexpr std::uint32_t clock = 100000; // the frame's milliseconds
+    qo::test::ManualTimers timers;
+    qo::test::RecordingChatLog log;
+    QList<QByteArray> &logged = log.lines;
+    qo::test::RecordingFrameHost host;
+    qo::test::TestRoomEditor editor;
     qo::test::RecordingSpotTarget spots{room};
-    FrameComposer frame{users, room, local, spots,
-                        FrameHooks{{}, {}, {}, {}, {}, {}, {}, {},
-                                   [this](QByteArrayView l) { logged << l.toByteArray(); }, {},
-                                   [this] { return clock; }, {}, {}}};
+    FrameComposer frame{users, room, local, timers, log, host, editor, spots};
     FrameSettings settings;
 
     RoomFixture()
     {
         spots.frame = &frame;
+        timers.setNow(clock);
         connection::prepareBlankAv(users.blankAv);
         settings.showNames = false;
         frame.setRoomBackColor(qRgb(0, 0, 0));

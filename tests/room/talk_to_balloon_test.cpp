@@ -9,6 +9,7 @@
 #include "connection/session_state.h"
 #include "room/frame_composer.h"
 #include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_frame_host.h"
 #include "support/fakes/recording_presence.h"
 #include "support/fakes/recording_spot_target.h"
 #include "support/temp_app_dir.h"
@@ -34,8 +35,10 @@ TEST(TalkToBalloon, ASpeakerIsDrawnWhereComputedAndLeavingClearsTheView)
     users.myName = "Me";
     RoomLocalState &local = f.local;
     RoomRec &room = f.room;
+    qo::test::RecordingFrameHost host;
+    qo::test::TestRoomEditor editor;
     qo::test::RecordingSpotTarget spots(room);
-    FrameComposer frame(users, room, local, spots);
+    FrameComposer frame(users, room, local, f.timers, f.chat, host, editor, spots);
     FrameSettings settings;
     settings.showNames = false;
 

@@ -3,9 +3,14 @@
 
 #include "avatars/record_file.h"
 #include "fake_timers.h"
-#include "support/fakes/recording_sender.h"
+#include "room/step_sequencer.h"
+#include "scripting/host_services.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_input_windows.h"
+#include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace qo::room;
@@ -15,21 +20,37 @@ using qo::test::RecordingSender;
 
 namespace {
 
-struct Fixture {
-    RecordingSender sender;
-    RecordingChatLog chat;
-    RoomUsers users;
-    RoomLocalState local;
-    std::optional<QString> answer;
+// Answers from the script, and lets a test act while a dialog is open.
+class DialogPrompts : public qo::test::ScriptedPrompts {
+public:
+    std::optional<QByteArray> askText(const QByteArray &caption, const QByteArray &prompt, bool masked,
+                                      const QByteArray &initial) override
+    {
+        if (duringDialog)
+            duringDialog();
+        return ScriptedPrompts::askText(caption, prompt, masked, initial);
+    }
+    std::optional<QString> askOpenPath(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        if (duringDialog)
+            duringDialog();
+        return ScriptedPrompts::askOpenPath(caption, folder, filter);
+    }
     std::function<void()> duringDialog;
-    QString chatInput;
+};
+
+struct Fixture {
+    qo::test::ContextFixture c;
+    qo::test::RecordingInputWindows windows;
+    DialogPrompts prompts;
     qo::test::FakeTimers timers;
     StepSequencer seq{timers.generations(), timers.schedule()};
-    std::uint32_t room = 0;
-    bool up = true;
-    std::optional<QString> blobFile;
-    QList<QByteArray> sprites;
-    std::unique_ptr<UserContextMenu> menu;
+    qo::scripting::HostServices services;
+    UserContextMenu menu{c.ctx, c.view, prompts, seq, windows, windows, windows, services};
+    RoomUsers &users = c.users;
+    RoomLocalState &local = c.local;
+    RecordingSender &sender = c.sender;
+    RecordingChatLog &chat = c.chat;
 
     Fixture()
     {
@@ -38,31 +59,12 @@ struct Fixture {
         users[1].x = 100;
         users[1].y = 200;
         users.setLastUserIndex(1);
-        UserMenuHooks h;
-        h.sender = &sender;
-        h.chat = &chat;
-        h.users = &users;
-        h.local = &local;
-        h.takeChatInput = [this] { return std::exchange(chatInput, {}); };
-        h.connected = [this] { return up; };
-        h.roomGeneration = [this] { return room; };
-        h.sequencer = &seq;
-        h.askBlobFile = [this] {
-            if (duringDialog)
-                duringDialog();
-            return blobFile;
-        };
-        h.createSprite = [this](const QByteArray &name, int n) { sprites.append(name + "#" + QByteArray::number(n)); };
-        h.ask = [this](const QString &, const QString &, const QString &) {
-            if (duringDialog)
-                duringDialog();
-            return answer;
-        };
-        menu = std::make_unique<UserContextMenu>(h);
+        c.session.connected = true;
+        services.users = &users;
     }
     void trigger(const char *caption)
     {
-        QAction *a = menu->action(QString::fromLatin1(caption));
+        QAction *a = menu.action(QString::fromLatin1(caption));
         ASSERT_NE(a, nullptr) << caption;
         a->trigger();
     }
@@ -73,12 +75,12 @@ struct Fixture {
 TEST(UserContextMenu, ModerationIsOffUntilEnabledAndActsOnTheBoundUser)
 {
     Fixture f;
-    QAction *moderation = f.menu->menu()->actions().first();
+    QAction *moderation = f.menu.menu()->actions().first();
     EXPECT_EQ(moderation->text(), "Moderation");
     EXPECT_FALSE(moderation->isEnabled());
-    f.menu->setModerationEnabled(true);
+    f.menu.setModerationEnabled(true);
     EXPECT_TRUE(moderation->isEnabled());
-    ASSERT_TRUE(f.menu->bind(1));
+    ASSERT_TRUE(f.menu.bind(1));
     f.trigger("Kick (Disconnect)");
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[KICK      ] Bob"});
     f.users[1].setName("Cid"); // Bob left and Cid took the slot
@@ -90,22 +92,24 @@ TEST(UserContextMenu, ModerationIsOffUntilEnabledAndActsOnTheBoundUser)
 TEST(UserContextMenu, UserToolsUseTheChatInputOrTheDialogAndCancelSendsNothing)
 {
     Fixture f;
-    ASSERT_TRUE(f.menu->bind(1));
-    f.chatInput = "800,-40";
+    ASSERT_TRUE(f.menu.bind(1));
+    f.windows.chatLine = "800,-40";
     f.trigger("Move To");
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[DOFUNCTION]3Bob[MOVESELFTO]690,-25"});
-    EXPECT_TRUE(f.chatInput.isEmpty());
+    EXPECT_TRUE(f.windows.chatLine.isEmpty());
+    EXPECT_TRUE(f.prompts.asked.isEmpty()); // the chat line's text answers without a box
 
-    f.answer = std::nullopt; // Cancel
+    f.prompts.texts = {std::nullopt}; // Cancel
     f.trigger("Send To Server");
     EXPECT_TRUE(f.sender.taken().isEmpty());
+    EXPECT_EQ(f.prompts.asked.last(), QStringLiteral("Send Bob to another server.: Send To(qoc://address:port:mediaport):"));
 
-    f.answer = QStringLiteral("10,abc");
+    f.prompts.texts = {QByteArray("10,abc")};
     f.trigger("Move +/-");
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[DOFUNCTION]3Bob[MOVESELFTO]110,200"});
 
-    f.answer = QStringLiteral("host:1:2");
-    f.duringDialog = [&f] { f.users.setLastUserIndex(0); }; // Bob leaves while the box is open
+    f.prompts.texts = {QByteArray("host:1:2")};
+    f.prompts.duringDialog = [&f] { f.users.setLastUserIndex(0); }; // Bob leaves while the box is open
     f.trigger("Send To Server");
     EXPECT_TRUE(f.sender.taken().isEmpty());
     EXPECT_EQ(f.chat.lines.last(), kTargetGoneLine);
@@ -115,7 +119,7 @@ TEST(UserContextMenu, LocalListItems)
 {
     Fixture f;
     f.users[1].userId = "u-bob";
-    ASSERT_TRUE(f.menu->bind(1));
+    ASSERT_TRUE(f.menu.bind(1));
     f.trigger("Ignore");
     f.trigger("Add to whisper list");
     f.trigger("Add to whisper list");
@@ -130,17 +134,16 @@ TEST(UserContextMenu, LocalListItems)
 TEST(UserContextMenu, SpoofTakesTheChatInputOrTheBoxAndCancelSendsNothing)
 {
     Fixture f;
-    ASSERT_TRUE(f.menu->bind(1));
-    f.chatInput = "boo";
+    ASSERT_TRUE(f.menu.bind(1));
+    f.windows.chatLine = "boo";
     f.trigger("Spoof");
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[ROOMSPEACH]|Bob|boo"});
-    f.answer = std::nullopt;
+    f.prompts.texts = {std::nullopt, QByteArray()};
     f.trigger("Spoof");
-    f.answer = QString();
     f.trigger("Spoof"); // an empty text sends nothing
     EXPECT_TRUE(f.sender.taken().isEmpty());
-    f.answer = QStringLiteral("hello");
-    f.duringDialog = [&f] { ++f.room; }; // the room changed while the box was open
+    f.prompts.texts = {QByteArray("hello")};
+    f.prompts.duringDialog = [&f] { ++f.timers.gens.room; }; // the room changed while the box was open
     f.trigger("Spoof");
     EXPECT_TRUE(f.sender.taken().isEmpty());
     EXPECT_EQ(f.chat.lines.last(), "The room or the connection changed: nothing was sent.");
@@ -152,18 +155,22 @@ TEST(UserContextMenu, ShareBlobWearsItThenConfirmsAndOffersAfterTwoWaits)
     qo::avatars::BlobRec blob;
     blob.setId("B0042.blb");
     QString error;
-    ASSERT_TRUE(qo::avatars::writeBlobFile(dir.file("Star.blb"), blob, &error)) << error.toStdString();
+    QDir().mkpath(dir.file("blobs"));
+    ASSERT_TRUE(qo::avatars::writeBlobFile(dir.file("blobs/Star.blb"), blob, &error)) << error.toStdString();
 
     Fixture f;
-    ASSERT_TRUE(f.menu->bind(1));
-    f.blobFile = std::nullopt; // Cancel
+    f.services.sender = &f.sender;
+    ASSERT_TRUE(f.menu.bind(1));
+    f.prompts.paths = {std::nullopt}; // Cancel
     f.trigger("Share BLB");
-    EXPECT_TRUE(f.sprites.isEmpty());
     EXPECT_TRUE(f.timers.due.empty());
+    EXPECT_TRUE(f.prompts.asked.last().startsWith(QStringLiteral("Share BLB: ")));
+    EXPECT_TRUE(f.prompts.asked.last().endsWith(QStringLiteral("/blobs")));
 
-    f.blobFile = dir.file("Star.blb");
+    f.prompts.paths = {dir.file("blobs/Star.blb")};
     f.trigger("Share BLB");
-    EXPECT_EQ(f.sprites, QList<QByteArray>{"Star#1"});
+    // The sprite is worn at once (the script library's CreateSpriteByName).
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[OFFER BLOB][B0042.blb]1"});
     f.timers.advance(749);
     EXPECT_FALSE(f.chat.lines.contains("You have offered Bob Star.blb."));
     f.timers.advance(1);
@@ -173,18 +180,20 @@ TEST(UserContextMenu, ShareBlobWearsItThenConfirmsAndOffersAfterTwoWaits)
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[BLBOFFERED]Star|B0042.blb|Bob"});
 
     // A room change between the waits drops the offer.
+    f.prompts.paths = {dir.file("blobs/Star.blb")};
     f.trigger("Share BLB");
     f.timers.advance(750);
     ++f.timers.gens.room;
     f.timers.advance(750);
-    EXPECT_TRUE(f.sender.taken().isEmpty());
+    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[OFFER BLOB][B0042.blb]1"});
 
     // The connection went while the dialog was open: nothing is worn or sent.
-    f.sprites.clear();
-    f.duringDialog = [&f] { f.up = false; };
+    f.prompts.paths = {dir.file("blobs/Star.blb")};
+    f.prompts.duringDialog = [&f] { f.c.session.connected = false; };
     f.trigger("Share BLB");
-    EXPECT_TRUE(f.sprites.isEmpty());
     EXPECT_TRUE(f.timers.due.empty());
+    EXPECT_TRUE(f.sender.taken().isEmpty());
+    EXPECT_EQ(f.chat.lines.last(), "The room or the connection changed: nothing was sent.");
 }
 
 TEST(UserContextMenu, NakedAndClearTalkBalloonsChangeOnlyTheTarget)
@@ -193,11 +202,22 @@ TEST(UserContextMenu, NakedAndClearTalkBalloonsChangeOnlyTheTarget)
     f.users[1].av.frameCount = 3;
     f.users[0].av.frameCount = 3;
     f.users[1].balloonCount = 2;
-    ASSERT_TRUE(f.menu->bind(1));
+    ASSERT_TRUE(f.menu.bind(1));
     f.trigger("Naked");
     f.trigger("Clear Talk Balloons");
     EXPECT_EQ(f.users[1].av.frameCount, 1);
     EXPECT_EQ(f.users[1].balloonCount, 0);
     EXPECT_EQ(f.users[0].av.frameCount, 3);
     EXPECT_TRUE(f.sender.lines.isEmpty());
+    EXPECT_EQ(f.c.view.redraws, 2);
+}
+
+// Add To Buddies hands the name and the third identifier to the settings window.
+TEST(UserContextMenu, AddToBuddiesGoesToTheSettingsWindow)
+{
+    Fixture f;
+    f.users[1].ident3 = "b3";
+    ASSERT_TRUE(f.menu.bind(1));
+    f.trigger("Add To Buddies");
+    EXPECT_EQ(f.windows.taken(), QByteArrayList{"buddy Bob b3"});
 }

@@ -121,6 +121,9 @@ struct RunningClient {
     std::function<void(app::ClientOptions &)> adjustOptions;
     // start() waits for the start link's sign-on; off for a server that stays silent or fails it.
     bool awaitSignOn = true;
+    // False: the client starts without the start link and signs on only when told to (the
+    // connect window's Connect, for one).
+    bool signOnAtStart = true;
 
     RunningClient() { ::chmod(QFile::encodeName(runtime.path()).constData(), 0700); }
     ~RunningClient()
@@ -169,7 +172,8 @@ struct RunningClient {
         appLog->begin();
         link = QStringLiteral("qoc://127.0.0.1:%1:%2/").arg(server.port()).arg(mediaPort);
         app::ClientOptions options;
-        options.parameters = QStringList{link};
+        if (signOnAtStart)
+            options.parameters = QStringList{link};
         options.programPath = QStringLiteral("/opt/qo/qo");
         options.prompts = &prompts;
         options.qocHandler = [] { return QString(); };
@@ -187,7 +191,7 @@ struct RunningClient {
         client->show();
         log = client->logWindow()->logRichEdit();
         ASSERT_NE(log, nullptr);
-        if (!awaitSignOn)
+        if (!signOnAtStart || !awaitSignOn)
             return;
         ASSERT_TRUE(waitUntil([&] { return client->session().connected.load(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return server.signOns() == 1; }, 20000));

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/chat_input.h"
 
-#include "support/fakes/recording_sender.h"
+#include "room/frame_composer.h"
+#include "scripting/host_services.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/manual_timers.h"
+#include "support/fakes/recording_frame_host.h"
+#include "support/fakes/recording_input_windows.h"
+#include "support/fakes/recording_own_avatar.h"
+#include "support/fakes/recording_spot_target.h"
+#include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +19,6 @@ using qo::connection::SpotByte;
 
 namespace {
 
-class FakeScripts : public qo::connection::ScriptHost {
-public:
-    void runClientScript(const QByteArray &text, const QByteArray &arg, const QByteArray &who, const QByteArray &) override
-    {
-        runs.append(text + "(" + arg + "," + who + ")");
-    }
-    void runRoomScript(int event, const QByteArray &arg, const QByteArray &who, const QByteArray &) override
-    {
-        runs.append("event " + QByteArray::number(event) + "(" + arg + "," + who + ")");
-    }
-    void startCompileRoomScript(const QByteArray &, std::function<void(bool)>) override {}
-    void clearNamedGlobals() override {}
-    bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &, const QByteArray &) override
-    {
-        runs.append("file " + name + "(" + arg + ")");
-        return true;
-    }
-    QList<QByteArray> runs;
-};
-
 class RecordingCommands : public qo::scripting::TextCommands {
 public:
     void doMiscCommands(QByteArray &line) override { seen.append(line); }
@@ -38,34 +26,18 @@ public:
 };
 
 struct Fixture {
-    qo::test::RecordingSender sender;
-    FakeScripts scripts;
+    qo::test::ContextFixture c;
+    qo::test::RecordingInputWindows windows;
     RecordingCommands commands;
-    RoomRec room;
-    qo::connection::WhisperList whispers;
-    bool ready = false;
-    bool haveMyTalk = true;
-    QList<QByteArray> spots;
-    std::vector<std::function<void()>> timers;
-    ChatInput input;
+    ChatInput input{c.ctx, commands, windows, windows};
+    qo::test::RecordingSender &sender = c.sender;
+    qo::connection::RoomRec &room = c.room;
+    qo::connection::WhisperList &whispers = c.local.whispers;
 
     Fixture()
     {
-        auto &h = input.hooks();
-        h.sender = &sender;
-        h.scripts = &scripts;
-        h.commands = &commands;
-        h.room = &room;
-        h.whispers = &whispers;
-        h.roomScriptReady = [this] { return ready; };
-        h.myName = [] { return QByteArray("Alice"); };
-        h.setSpotToState = [this](int s, int v) { spots.append("state " + QByteArray::number(s) + "=" + QByteArray::number(v)); };
-        h.setSpotToStateLocally = [this](int s, int v) { spots.append("local " + QByteArray::number(s) + "=" + QByteArray::number(v)); };
-        h.loadClientScript = [this](const QByteArray &n) { return haveMyTalk ? std::optional<QByteArray>(n) : std::nullopt; };
-        h.after = [this](int ms, std::function<void()> fn) {
-            EXPECT_EQ(ms, 200);
-            timers.push_back(std::move(fn));
-        };
+        c.session.myName = "Alice";
+        windows.room = &room;
     }
     void type(const QByteArray &line)
     {
@@ -73,14 +45,8 @@ struct Fixture {
         EXPECT_EQ(input.keyPress(kEnterKey, text), 0);
         EXPECT_TRUE(text.isEmpty());
     }
-    void runTimers()
-    {
-        while (!timers.empty()) {
-            auto fn = std::move(timers.front());
-            timers.erase(timers.begin());
-            fn();
-        }
-    }
+    // The script runs, each as the recording host writes it.
+    const QByteArrayList &runs() const { return c.scripts.calls; }
 };
 
 TEST(ChatInput, RewritesBeforeSending)
@@ -105,7 +71,7 @@ TEST(ChatInput, CommandsGoToTheDispatchOnly)
     f.type("`xyz");
     EXPECT_EQ(f.commands.seen, (QList<QByteArray>{"'help", "`xyz"}));
     EXPECT_TRUE(f.sender.lines.isEmpty());
-    EXPECT_TRUE(f.scripts.runs.isEmpty());
+    EXPECT_TRUE(f.runs().isEmpty());
     EXPECT_EQ(f.input.history().lines, (QList<QByteArray>{"/help", "`xyz"}));
 }
 
@@ -128,7 +94,7 @@ TEST(ChatInput, TildeReachesOnlyTheTalkScript)
     Fixture f;
     f.type("~secret");
     EXPECT_TRUE(f.sender.lines.isEmpty());
-    EXPECT_EQ(f.scripts.runs, QList<QByteArray>{"MyTalk.pas(~secret,Alice)"});
+    EXPECT_EQ(f.runs(), QByteArrayList{"file MyTalk.pas ~secret Alice"});
 }
 
 TEST(ChatInput, WhispersGoToEveryNameAndSkipFailures)
@@ -139,7 +105,8 @@ TEST(ChatInput, WhispersGoToEveryNameAndSkipFailures)
     f.whispers.count = 2;
     f.type("~hush");
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[WHISPER TO]3Bob~hush", "[WHISPERTOO]5Carol~hush"}));
-    EXPECT_TRUE(f.scripts.runs.isEmpty());
+    EXPECT_TRUE(f.runs().isEmpty());
+    EXPECT_EQ(f.windows.taken(), QByteArrayList{"whisper image shown"});
     f.whispers.count = -3;
     f.type("plain");
     EXPECT_EQ(f.whispers.count, 0);
@@ -149,18 +116,22 @@ TEST(ChatInput, WhispersGoToEveryNameAndSkipFailures)
 TEST(ChatInput, RoomScriptWaitsKeepTypedOrder)
 {
     Fixture f;
-    f.ready = true;
+    f.c.session.roomScriptReady = true;
     f.type("first");
     f.type("'cmd");
     f.type("second");
-    EXPECT_EQ(f.scripts.runs, QList<QByteArray>{"event 2(first,Alice)"});
+    EXPECT_EQ(f.runs(), QByteArrayList{"room 2 first Alice"});
     EXPECT_TRUE(f.sender.lines.isEmpty());
     EXPECT_TRUE(f.commands.seen.isEmpty()); // the command waits its turn
-    f.runTimers();
+    f.c.timers.advance(199);
+    EXPECT_TRUE(f.sender.lines.isEmpty());
+    f.c.timers.advance(1);
+    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]first"});
+    f.c.timers.advance(200);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[ROOMSPEACH]first", "[ROOMSPEACH]second"}));
     EXPECT_EQ(f.commands.seen, QList<QByteArray>{"'cmd"});
-    EXPECT_EQ(f.scripts.runs, (QList<QByteArray>{"event 2(first,Alice)", "MyTalk.pas(first,Alice)",
-                                                 "event 2(second,Alice)", "MyTalk.pas(second,Alice)"}));
+    EXPECT_EQ(f.runs(), (QByteArrayList{"room 2 first Alice", "file MyTalk.pas first Alice", "room 2 second Alice",
+                                        "file MyTalk.pas second Alice"}));
 }
 
 TEST(ChatInput, TalkMonitorsSeeEveryLineKind31ThenKind32)
@@ -176,7 +147,9 @@ TEST(ChatInput, TalkMonitorsSeeEveryLineKind31ThenKind32)
     f.room.setSpotByte(9, SpotByte::TargetValue, 7);
     f.type("open sesame");
     f.type("'command");
-    EXPECT_EQ(f.spots, (QList<QByteArray>{"state 9=7", "local 5=4", "local 5=4"}));
+    // Kind 31 sets the spot for the room, kind 32 here only; "*" hears every line.
+    EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[SPOT STATE]9,7", "[ROOMSPEACH]open sesame"}));
+    EXPECT_EQ(f.windows.calls, (QByteArrayList{"spot 5=4", "spot 5=4"}));
 }
 
 TEST(ChatInput, HistoryWalk)
@@ -198,29 +171,40 @@ namespace {
 
 TEST(ChatLineCommands, OwnCommandsReachTheClient)
 {
-    qo::test::RecordingSender sender;
-    qo::test::RecordingChatLog chat;
-    qo::connection::RoomUsers users;
+    qo::test::TempAppDir dir;
+    qo::test::ContextFixture c;
+    qo::test::RecordingOwnAvatar own;
+    qo::test::RecordingInputWindows windows;
+    qo::test::ManualTimers timers;
+    qo::test::RecordingFrameHost host;
+    qo::test::TestRoomEditor editor;
+    qo::test::RecordingSpotTarget spots(c.room);
+    qo::room::FrameComposer frame(c.users, c.room, c.local, timers, c.chat, host, editor, spots);
+    qo::scripting::HostServices services;
+    services.users = &c.users;
+    services.sender = &c.sender;
+    qo::connection::RoomUsers &users = c.users;
     users.setLastUserIndex(0);
     users.setMyUserIndex(0);
-    QList<QByteArray> worn;
-    ChatLineCommands::Hooks h;
-    h.chat = &chat;
-    h.sender = &sender;
-    h.users = &users;
-    h.goNaked = [&] { worn.append("naked"); };
-    h.wearPropById = [&](const QByteArray &id) { worn.append(id); };
-    ChatLineCommands commands(h);
+    ChatLineCommands commands(c.ctx, c.view, own, windows, frame, services);
     commands.dispatch("'preview off");
-    commands.dispatch("'setprop  ABC ");
+    EXPECT_EQ(c.view.redraws, 1);
+    users[0].av.props[0].setGridPos(5);
     commands.dispatch("'anim1");
     users[0].av.frameCount = 2;
     users[0].av.props[0].setGridPos(0);
     users[0].av.props[1].setGridPos(5);
     commands.dispatch("'anim1");
-    EXPECT_EQ(sender.lines, QList<QByteArray>{"[CLEARBLOB#]1"});
-    EXPECT_EQ(worn, (QList<QByteArray>{"naked", "ABC"}));
-    EXPECT_EQ(chat.lines, (QList<QByteArray>{"NON ANIMATED AV.", "ANIMATED AV."}));
+    // SETPROP goes naked, then wears the ID: not in the cache, so the server is asked for it.
+    users[0].av.frameCount = 0; // as naked leaves it
+    commands.dispatch("'setprop  ABC ");
+    EXPECT_EQ(own.calls, QByteArrayList{"naked"});
+    EXPECT_EQ(c.sender.lines, (QList<QByteArray>{"[CLEARBLOB#]1", "[RMAVFRAME#]1,ABC"}));
+    EXPECT_EQ(c.chat.lines, (QList<QByteArray>{"NON ANIMATED AV.", "ANIMATED AV."}));
+    // The help command switches the room view's help screen and scrolls the log.
+    commands.dispatch("'help icons on");
+    EXPECT_TRUE(frame.helpScreenShown());
+    EXPECT_EQ(windows.calls, QByteArrayList{"scroll log"});
 }
 
 } // namespace

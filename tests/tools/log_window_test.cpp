@@ -4,6 +4,8 @@
 
 #include "common/settings_store.h"
 #include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_input_windows.h"
+#include "support/fakes/recording_sender.h"
 #include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
 
@@ -89,7 +91,10 @@ TEST(LogWindowModel, OnlyWebAndMailLinksOpen)
 
 TEST(LogWindowModel, LogInputHistoryWalkAndToggle)
 {
-    qo::shell::ChatInput input;
+    qo::test::ContextFixture c;
+    qo::scripting::TextCommands commands;
+    qo::test::RecordingInputWindows windows;
+    qo::shell::ChatInput input(c.ctx, commands, windows, windows);
     for (const char *l : {"one", "two", "three"})
         input.history().add(l);
     QList<QByteArray> shown;
@@ -166,7 +171,9 @@ struct FormFixture {
     qo::test::ContextFixture c;
     LogHost host;
     qo::shell::ChatLogWriter log{c.settings, host};
-    qo::shell::ChatInput input;
+    qo::scripting::TextCommands commands;
+    qo::test::RecordingInputWindows windows;
+    qo::shell::ChatInput input{c.ctx, commands, windows, windows};
     qo::test::ScriptedPrompts prompts;
     RecordingActions actions;
     QList<QByteArray> &chat = host.lines;

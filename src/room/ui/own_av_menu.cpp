@@ -3,34 +3,37 @@
 #include "room/ui/own_av_menu.h"
 
 #include "avatars/prop_record.h"
-#include "common/text_codec.h"
-#include "room/ui/user_context_menu.h"
+#include "common/prompts.h"
+#include "connection/client_context.h"
+#include "connection/own_avatar.h"
+#include "connection/room_view.h"
+#include "connection/room_users.h"
+#include "connection/session_state.h"
+#include "room/mouse_input.h"
+#include "room/tool_windows.h"
 #include "room/user_menu_commands.h"
 
+#include "common/chat_log.h"
+#include "common/line_sender.h"
 
 namespace qo::room {
 
 using connection::RoomUserRec;
 
-OwnAvMenu::OwnAvMenu(OwnAvMenuHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
+OwnAvMenu::OwnAvMenu(connection::ClientContext &ctx, connection::RoomView &view, Prompts &prompts,
+                     connection::OwnAvatar &ownAvatar, ToolWindows &windows, RoomImageCommands &images,
+                     StepSequencer &sequencer, connection::RoomChange &roomChange, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_view(view), m_prompts(prompts), m_windows(windows)
 {
-    if (!m_hooks.ask) {
-        m_hooks.ask = askWithInputBox;
-    }
-
     add("Change My Name", "ChangeMyName1", [this] { changeMyName(); });
     add("Clear My Talk Baloons", "ClearMyTalkBaloons1", [this] {
         if (RoomUserRec *u = me())
             clearTalkBalloons(*u);
-        if (m_hooks.requestRedraw)
-            m_hooks.requestRedraw();
+        m_view.requestRedraw();
     });
     m_menu.addSeparator();
     // The flags change only when the server echoes the line.
-    add("Flip AV", "FlipAV1", [this] {
-        if (RoomUserRec *u = me())
-            send(flipTag(u->flip));
-    });
+    add("Flip AV", "FlipAV1", [&ctx] { sendFlipToggle(ctx); });
     add("Upside Down AV", "UpsideDownAV1", [this] {
         if (RoomUserRec *u = me())
             send(upsideTag(u->upsideDown));
@@ -46,29 +49,17 @@ OwnAvMenu::OwnAvMenu(OwnAvMenuHooks hooks, QObject *parent) : QObject(parent), m
     });
     auto z = [this](bool up) {
         RoomUserRec *u = me();
-        if (u && (!m_hooks.connected || m_hooks.connected()))
+        if (u && m_ctx.session.connected)
             send("[SET MY Z  ]", QByteArray::number(up ? zAbove(u->z) : zBelow(u->z)));
     };
     add("Z+", "ZPlus1", [z] { z(true); });
     add("Z-", "ZMinus1", [z] { z(false); });
     m_menu.addSeparator();
-    add("Pop", "Pop1", [this] {
-        if (m_hooks.pop)
-            m_hooks.pop();
-    });
-    add("Naked", "Naked1", [this] {
-        if (m_hooks.goNaked)
-            m_hooks.goNaked();
-    });
+    add("Pop", "Pop1", [&sequencer, &roomChange] { popOutAndBackIn(sequencer, roomChange); });
+    add("Naked", "Naked1", [&ownAvatar] { ownAvatar.goNaked(); });
     m_menu.addSeparator();
-    add("Remove Room Image", "RemoveRoomImage1", [this] {
-        if (m_hooks.removeRoomImage)
-            m_hooks.removeRoomImage();
-    });
-    add("Delete Room Image", "DeleteRoomImage1", [this] {
-        if (m_hooks.deleteRoomImage)
-            m_hooks.deleteRoomImage();
-    });
+    add("Remove Room Image", "RemoveRoomImage1", [&images] { images.removeRoomImage(); });
+    add("Delete Room Image", "DeleteRoomImage1", [&images] { images.deleteRoomImage(); });
 }
 
 QAction *OwnAvMenu::action(const QString &caption) const
@@ -93,10 +84,8 @@ bool OwnAvMenu::trigger(const QString &name)
 
 RoomUserRec *OwnAvMenu::me()
 {
-    if (!m_hooks.users)
-        return nullptr;
-    const int slot = m_hooks.users->myUserIndex();
-    return slot <= m_hooks.users->lastUserIndex() ? m_hooks.users->at(slot) : nullptr;
+    const int slot = m_ctx.users.myUserIndex();
+    return slot <= m_ctx.users.lastUserIndex() ? m_ctx.users.at(slot) : nullptr;
 }
 
 QAction *OwnAvMenu::add(const char *caption, const char *name, std::function<void()> run)
@@ -109,33 +98,27 @@ QAction *OwnAvMenu::add(const char *caption, const char *name, std::function<voi
 
 void OwnAvMenu::send(QByteArrayView tag, QByteArrayView payload)
 {
-    if (m_hooks.sender)
-        m_hooks.sender->sendLine(tag, payload);
+    m_ctx.sender.sendLine(tag, payload);
 }
 
 void OwnAvMenu::changeMyName()
 {
-    const std::uint32_t before = m_hooks.connectionGeneration ? m_hooks.connectionGeneration() : 0;
-    const auto answer = m_hooks.ask(QStringLiteral("Enter New Name:"), QStringLiteral("Name:"), {});
+    const std::uint32_t before = m_ctx.session.connectGeneration;
+    const auto answer = m_prompts.askText("Enter New Name:", "Name:", false);
     if (!answer)
         return;
     // The query ran a nested loop: the name goes to the connection it was asked for, or nowhere.
-    const bool same = !m_hooks.connectionGeneration || m_hooks.connectionGeneration() == before;
     RoomUserRec *u = me();
-    if (!same || !u) {
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("The connection changed: your name was not changed.");
+    if (m_ctx.session.connectGeneration != before || !u) {
+        m_ctx.chat.addChatLine("The connection changed: your name was not changed.");
         return;
     }
-    const QByteArray name = text::toWire(*answer);
-    const auto payload = nameChangePayload(u->av.props[0].anchor(avatars::Anchor::NameY), name);
+    const auto payload = nameChangePayload(u->av.props[0].anchor(avatars::Anchor::NameY), *answer);
     if (!payload)
         return;
-    if (m_hooks.setMyName)
-        m_hooks.setMyName(name);
+    m_windows.setMyName(*answer);
     send("[NAMECHANGE]", *payload);
-    if (m_hooks.requestRedraw)
-        m_hooks.requestRedraw();
+    m_view.requestRedraw();
 }
 
 } // namespace qo::room

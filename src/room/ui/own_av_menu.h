@@ -4,43 +4,48 @@
 // only; the flags change when the server echoes them. Main thread only.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/room_users.h"
-
 #include <QMenu>
 #include <QObject>
 
 #include <functional>
-#include <optional>
+
+namespace qo {
+class Prompts;
+}
+namespace qo::connection {
+struct ClientContext;
+class OwnAvatar;
+class RoomChange;
+struct RoomUserRec;
+class RoomView;
+} // namespace qo::connection
 
 namespace qo::room {
 
-struct OwnAvMenuHooks {
-    LineSender *sender = nullptr;
-    ChatLog *chat = nullptr;
-    connection::RoomUsers *users = nullptr;
-    std::function<bool()> connected;
-    std::function<std::uint32_t()> connectionGeneration; // +1 per connect
-    // The input query; nothing on Cancel. Tests replace it.
-    std::function<std::optional<QString>(const QString &title, const QString &label, const QString &value)> ask;
-    std::function<void(const QByteArray &name)> setMyName; // the connect window's name and ConfigRec
-    std::function<void()> pop;                             // PopOutAndBackIn
-    std::function<void()> goNaked;                         // the props window's naked command
-    std::function<void()> removeRoomImage;
-    std::function<void()> deleteRoomImage;
-    std::function<void()> requestRedraw;
+class StepSequencer;
+class ToolWindows;
+
+// The menu's room-image commands, over the room's pictures and media folder.
+class RoomImageCommands {
+public:
+    virtual ~RoomImageCommands() = default;
+    // The room picture replaced by the removed-image picture of the view's size; nothing deleted.
+    virtual void removeRoomImage() = 0;
+    // The room's image file deleted from the media folder, with a chat line.
+    virtual void deleteRoomImage() = 0;
 };
 
 class OwnAvMenu : public QObject {
 public:
-    explicit OwnAvMenu(OwnAvMenuHooks hooks, QObject *parent = nullptr);
+    OwnAvMenu(connection::ClientContext &ctx, connection::RoomView &view, Prompts &prompts,
+              connection::OwnAvatar &ownAvatar, ToolWindows &windows, RoomImageCommands &images,
+              StepSequencer &sequencer, connection::RoomChange &roomChange, QObject *parent = nullptr);
 
     QMenu *menu() { return &m_menu; }
     void popup(const QPoint &globalPos) { m_menu.popup(globalPos); }
     QAction *action(const QString &caption) const;
     // Runs the item with this handler name ("FlipAV1", "SmallAV1", "Pop1", ...), as the main
-    // window's small buttons and Alt+arrow do; false for an unknown name.
+    // window's small buttons do; false for an unknown name.
     bool trigger(const QString &name);
 
 private:
@@ -49,7 +54,10 @@ private:
     void send(QByteArrayView tag, QByteArrayView payload = {});
     void changeMyName();
 
-    OwnAvMenuHooks m_hooks;
+    connection::ClientContext &m_ctx;
+    connection::RoomView &m_view;
+    Prompts &m_prompts;
+    ToolWindows &m_windows;
     QMenu m_menu;
 };
 

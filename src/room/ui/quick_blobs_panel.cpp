@@ -2,6 +2,8 @@
 // The quick blobs strip.
 #include "room/ui/quick_blobs_panel.h"
 
+#include "room/chat_line.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,9 +12,8 @@
 
 namespace qo::room {
 
-QuickBlobsPanel::QuickBlobsPanel(QuickBlobs &model, ChatLog *chat, std::function<void(const QString &)> append,
-                                 QWidget *parent)
-    : QWidget(parent), m_model(model), m_chat(chat), m_append(std::move(append))
+QuickBlobsPanel::QuickBlobsPanel(QuickBlobs &model, ChatLog &chat, ChatLine &chatLine, QWidget *parent)
+    : QWidget(parent), m_model(model), m_chat(chat), m_chatLine(chatLine)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -28,11 +29,11 @@ QuickBlobsPanel::QuickBlobsPanel(QuickBlobs &model, ChatLog *chat, std::function
     row->addWidget(m_bar);
     // The gauge bar: the user's move sets the first row shown.
     connect(m_bar, &QScrollBar::sliderMoved, this, [this](int v) {
-        m_model.setTop(v, m_chat);
+        m_model.setTop(v, &m_chat);
         refresh();
     });
     connect(m_bar, &QScrollBar::actionTriggered, this, [this](int) {
-        m_model.setTop(m_bar->sliderPosition(), m_chat);
+        m_model.setTop(m_bar->sliderPosition(), &m_chat);
         refresh();
     });
     hide();
@@ -51,7 +52,7 @@ void QuickBlobsPanel::toggle(int top)
         hide();
         return;
     }
-    m_model.refresh(m_chat);
+    m_model.refresh(&m_chat);
     refresh();
     move(x(), top);
     show();
@@ -61,8 +62,8 @@ void QuickBlobsPanel::toggle(int top)
 void QuickBlobsPanel::thumbnailReleased(int k, Qt::MouseButton button)
 {
     const QString text = m_model.appendedText(k);
-    if (!text.isEmpty() && m_append)
-        m_append(text);
+    if (!text.isEmpty())
+        m_chatLine.append(text);
     if (button == Qt::LeftButton)
         hide();
 }

@@ -9,23 +9,22 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QScrollBar;
 
 namespace qo::room {
 
+class ChatLine;
+
 class QuickBlobsPanel : public QWidget {
 public:
-    // `appendToChatInput` adds the text to Edit1.
-    QuickBlobsPanel(QuickBlobs &model, ChatLog *chat, std::function<void(const QString &)> appendToChatInput,
-                    QWidget *parent = nullptr);
+    // A thumbnail's blob name goes to the end of `chatLine`.
+    QuickBlobsPanel(QuickBlobs &model, ChatLog &chat, ChatLine &chatLine, QWidget *parent = nullptr);
 
-    // MicroBlobClick: fills the strip before showing it; `top` is 20 with TextBoxOnTop, else 648.
+    // The MicroBlob button: fills the strip before showing it; `top` is 20 with TextBoxOnTop, else 648.
     void toggle(int top);
     QScrollBar *scrollBar() const { return m_bar; }
-    // BlobImageNNMouseUp for thumbnail k (0..11).
+    // A button released on thumbnail k (0..11).
     void thumbnailReleased(int k, Qt::MouseButton button);
 
 protected:
@@ -35,8 +34,8 @@ private:
     void refresh();
 
     QuickBlobs &m_model;
-    ChatLog *m_chat;
-    std::function<void(const QString &)> m_append;
+    ChatLog &m_chat;
+    ChatLine &m_chatLine;
     QLabel *m_thumbs[kQuickBlobThumbs] = {};
     QScrollBar *m_bar = nullptr;
 };

@@ -2,6 +2,8 @@
 // The room AV strip (see room_av_strip.h).
 #include "room/ui/room_av_strip.h"
 
+#include "room/own_av.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,8 +58,7 @@ QImage RoomAvStrip::buttons()
     return img;
 }
 
-RoomAvStrip::RoomAvStrip(QLabel *label, std::function<void(int x)> pressed)
-    : QObject(label), m_label(label), m_pressed(std::move(pressed))
+RoomAvStrip::RoomAvStrip(QLabel *label, OwnAv &ownAv) : QObject(label), m_label(label), m_ownAv(ownAv)
 {
     label->setPixmap(QPixmap::fromImage(buttons()));
     label->resize(kButton * kButtons, kButton);
@@ -82,9 +83,10 @@ bool RoomAvStrip::shown() const
 
 bool RoomAvStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label && event->type() == QEvent::MouseButtonPress && m_label->isEnabled()) {
-        if (m_pressed)
-            m_pressed(static_cast<QMouseEvent *>(event)->position().toPoint().x());
+    if (watched == m_label && event->type() == QEvent::MouseButtonPress) {
+        // A hidden or disabled strip has no buttons to press.
+        if (shown())
+            m_ownAv.roomAvStripPressed(static_cast<QMouseEvent *>(event)->position().toPoint().x());
         return true;
     }
     return QObject::eventFilter(watched, event);

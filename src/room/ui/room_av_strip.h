@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room AV strip of the main window: one 80 x 16 picture of five 16-pixel buttons (first,
-// previous, save, next, last). A press anywhere on it hands its x to `pressed`; the own AV decides
+// previous, save, next, last). A press on the shown strip hands its x to my own AV, which decides
 // what the button does.
 #pragma once
 
 #include <QImage>
 #include <QObject>
-#include <functional>
 
 class QLabel;
 
 namespace qo::room {
 
+class OwnAv;
+
 class RoomAvStrip : public QObject {
 public:
     // Takes over `label` (its picture and size); owned by it.
-    RoomAvStrip(QLabel *label, std::function<void(int x)> pressed);
+    RoomAvStrip(QLabel *label, OwnAv &ownAv);
 
     // The built-in picture of the five buttons.
     static QImage buttons();
@@ -28,7 +29,7 @@ protected:
 
 private:
     QLabel *m_label;
-    std::function<void(int x)> m_pressed;
+    OwnAv &m_ownAv;
 };
 
 } // namespace qo::room

@@ -4,11 +4,19 @@
 
 #include "avatars/record_file.h"
 #include "common/file_names.h"
+#include "common/prompts.h"
 #include "common/text_codec.h"
+#include "connection/client_context.h"
+#include "connection/room_reset.h"
+#include "connection/room_view.h"
+#include "connection/session_state.h"
+#include "room/chat_line.h"
+#include "room/room_controls.h"
+#include "room/step_sequencer.h"
+#include "room/tool_windows.h"
+#include "scripting/sprite_routines.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QInputDialog>
 
 namespace qo::room {
 
@@ -20,30 +28,12 @@ QString str(std::string_view s) { return QString::fromLatin1(s.data(), static_ca
 
 } // namespace
 
-std::optional<QString> askWithInputBox(const QString &title, const QString &label, const QString &value)
+UserContextMenu::UserContextMenu(connection::ClientContext &ctx, connection::RoomView &view, Prompts &prompts,
+                                 StepSequencer &sequencer, ChatLine &chatLine, RoomControls &controls,
+                                 ToolWindows &windows, scripting::HostServices &services, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_view(view), m_prompts(prompts), m_sequencer(sequencer), m_chatLine(chatLine),
+      m_controls(controls), m_windows(windows), m_services(services)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, value, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
-}
-
-UserContextMenu::UserContextMenu(UserMenuHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
-{
-    if (!m_hooks.ask) {
-        m_hooks.ask = askWithInputBox;
-    }
-    if (!m_hooks.askBlobFile) {
-        m_hooks.askBlobFile = []() -> std::optional<QString> {
-            const QString dir = QDir::current().filePath(QString::fromLatin1(names::kBlobsDir));
-            const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Share BLB"), dir,
-                                                              QStringLiteral("Blobs (*.blb)"));
-            if (file.isEmpty())
-                return std::nullopt;
-            return file;
-        };
-    }
     build();
 }
 
@@ -54,9 +44,7 @@ void UserContextMenu::setModerationEnabled(bool on)
 
 bool UserContextMenu::bind(int slot)
 {
-    if (!m_hooks.users)
-        return false;
-    m_target = bindTarget(*m_hooks.users, slot);
+    m_target = bindTarget(m_ctx.users, slot);
     return m_target.has_value();
 }
 
@@ -79,12 +67,11 @@ QAction *UserContextMenu::action(const QString &caption) const
 
 std::optional<int> UserContextMenu::target()
 {
-    if (m_hooks.users && m_target) {
-        if (auto slot = resolveTarget(*m_hooks.users, *m_target))
+    if (m_target) {
+        if (auto slot = resolveTarget(m_ctx.users, *m_target))
             return slot;
     }
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(kTargetGoneLine);
+    m_ctx.chat.addChatLine(kTargetGoneLine);
     return std::nullopt;
 }
 
@@ -94,21 +81,20 @@ QAction *UserContextMenu::add(QMenu *menu, const char *caption, std::function<vo
     a->setParent(&m_menu);
     connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
         if (auto slot = target())
-            run((*m_hooks.users)[*slot]);
+            run(m_ctx.users[*slot]);
     });
     return a;
 }
 
 std::optional<int> UserContextMenu::stillThere(std::uint32_t roomBefore)
 {
-    const bool sameRoom = !m_hooks.roomGeneration || m_hooks.roomGeneration() == roomBefore;
-    const bool up = !m_hooks.connected || m_hooks.connected();
+    const bool sameRoom = m_sequencer.current().room == roomBefore;
+    const bool up = m_ctx.session.connected;
     auto slot = target();
     if (!slot)
         return std::nullopt;
     if (!sameRoom || !up) {
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("The room or the connection changed: nothing was sent.");
+        m_ctx.chat.addChatLine("The room or the connection changed: nothing was sent.");
         return std::nullopt;
     }
     return slot;
@@ -120,10 +106,10 @@ std::optional<std::pair<int, QByteArray>> UserContextMenu::askValue(const QStrin
     auto slot = target();
     if (!slot)
         return std::nullopt;
-    const std::uint32_t room = m_hooks.roomGeneration ? m_hooks.roomGeneration() : 0;
-    QString value = m_hooks.takeChatInput ? m_hooks.takeChatInput() : QString();
+    const std::uint32_t room = m_sequencer.current().room;
+    QByteArray value = text::toWire(m_chatLine.takeText());
     if (value.isEmpty()) {
-        const auto answer = m_hooks.ask(title, label, fallback);
+        const auto answer = m_prompts.askText(text::toWire(title), text::toWire(label), false, text::toWire(fallback));
         if (!answer)
             return std::nullopt; // Cancel sends nothing, not even the default
         value = *answer;
@@ -132,7 +118,7 @@ std::optional<std::pair<int, QByteArray>> UserContextMenu::askValue(const QStrin
         if (!slot)
             return std::nullopt;
     }
-    return std::pair{*slot, text::toWire(value)};
+    return std::pair{*slot, value};
 }
 
 void UserContextMenu::userTool(const QString &title, const QString &label, const QString &fallback,
@@ -141,20 +127,22 @@ void UserContextMenu::userTool(const QString &title, const QString &label, const
     const auto value = askValue(title, label, fallback);
     if (!value)
         return;
-    RoomUserRec &u = (*m_hooks.users)[value->first];
+    RoomUserRec &u = m_ctx.users[value->first];
     const auto line = inner(value->second, u);
     if (!line)
         return;
-    if (auto payload = doFunctionPayload(u.name, line->first(12), line->sliced(12)); payload && m_hooks.sender)
-        m_hooks.sender->sendLine("[DOFUNCTION]", *payload);
+    if (auto payload = doFunctionPayload(u.name, line->first(12), line->sliced(12)))
+        m_ctx.sender.sendLine("[DOFUNCTION]", *payload);
 }
 
 void UserContextMenu::shareBlob()
 {
-    if (!target() || !m_hooks.askBlobFile)
+    if (!target())
         return;
-    const std::uint32_t room = m_hooks.roomGeneration ? m_hooks.roomGeneration() : 0;
-    const auto file = m_hooks.askBlobFile();
+    const std::uint32_t room = m_sequencer.current().room;
+    const auto file = m_prompts.askOpenPath(QStringLiteral("Share BLB"),
+                                            QDir::current().filePath(QString::fromLatin1(names::kBlobsDir)),
+                                            QStringLiteral("Blobs (*.blb)"));
     if (!file)
         return;
     const auto slot = stillThere(room);
@@ -163,41 +151,30 @@ void UserContextMenu::shareBlob()
     QString error;
     const auto blob = avatars::readBlobFile(*file, &error);
     if (!blob) {
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("Error reading blob: " + text::toWire(error));
+        m_ctx.chat.addChatLine("Error reading blob: " + text::toWire(error));
         return;
     }
     const QByteArray blobName = blobNameOfFile(*file);
-    const QByteArray name = (*m_hooks.users)[*slot].name;
+    const QByteArray name = m_ctx.users[*slot].name;
     const auto payload = blobOfferPayload(blobName, blob->id(), name);
     if (!payload) {
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("Blob name refused: " + blobName);
+        m_ctx.chat.addChatLine("Blob name refused: " + blobName);
         return;
     }
-    if (m_hooks.createSprite)
-        m_hooks.createSprite(blobName, 1);
+    scripting::createSpriteByName(m_services, blobName, 1);
     const MenuTarget bound = *m_target;
     auto offered = [this, name, blobName] {
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("You have offered " + name + " " + blobName + ".blb.");
+        m_ctx.chat.addChatLine("You have offered " + name + " " + blobName + ".blb.");
     };
     auto send = [this, bound, payload = *payload] {
         // The offer names its user: one who left meanwhile gets nothing.
-        if (!m_hooks.users || !resolveTarget(*m_hooks.users, bound)) {
-            if (m_hooks.chat)
-                m_hooks.chat->addChatLine(kTargetGoneLine);
+        if (!resolveTarget(m_ctx.users, bound)) {
+            m_ctx.chat.addChatLine(kTargetGoneLine);
             return;
         }
-        if (m_hooks.sender)
-            m_hooks.sender->sendLine("[BLBOFFERED]", payload);
+        m_ctx.sender.sendLine("[BLBOFFERED]", payload);
     };
-    if (!m_hooks.sequencer) {
-        offered();
-        send();
-        return;
-    }
-    m_hooks.sequencer->run({StepSequencer::Step{750, offered}, StepSequencer::Step{750, send}});
+    m_sequencer.run({StepSequencer::Step{750, offered}, StepSequencer::Step{750, send}});
 }
 
 void UserContextMenu::build()
@@ -252,69 +229,56 @@ void UserContextMenu::build()
         QAction *a = into->addAction(str(row.caption));
         a->setParent(&m_menu);
         connect(a, &QAction::triggered, this, [this, &row] {
-            if (auto slot = target(); slot && m_hooks.sender && m_hooks.chat)
-                sendModeration(row, (*m_hooks.users)[*slot].name, *m_hooks.sender, *m_hooks.chat);
+            if (auto slot = target())
+                sendModeration(row, m_ctx.users[*slot].name, m_ctx.sender, m_ctx.chat);
         });
     }
 
-    auto *local = m_hooks.local;
-    auto *chat = m_hooks.chat;
-    if (local && chat) {
-        add(&m_menu, "Ignore", [local, chat](RoomUserRec &u) { addToIdentityList(local->ignoreList, u, "You are Ignoring ", *chat); });
-        add(&m_menu, "Stop Ignoring", [local, chat](RoomUserRec &u) {
-            removeFromIdentityList(local->ignoreList, u, ListFlag::Ignored, "You are no longer ignoring ", *chat);
-        });
-        add(&m_menu, "Shun", [local, chat](RoomUserRec &u) { shun(local->shunList, u, *chat); });
-        add(&m_menu, "Stop Shunning", [local, chat](RoomUserRec &u) {
-            removeFromIdentityList(local->shunList, u, ListFlag::Shunned, "Thou hast UnShunned ", *chat);
-        });
-        add(&m_menu, "Prop Gag", [local, chat](RoomUserRec &u) { addToIdentityList(local->propGagList, u, "You have propgagged ", *chat); });
-        add(&m_menu, "Unprop Gag", [local, chat](RoomUserRec &u) {
-            removeFromIdentityList(local->propGagList, u, ListFlag::PropGagged, "You have unpropgagged ", *chat);
-        });
-        add(&m_menu, "Add to whisper list", [this, local, chat](RoomUserRec &u) {
-            if (addWhisper(local->whispers, u.name, *chat) && m_hooks.showWhisperImage)
-                m_hooks.showWhisperImage(true);
-        });
-        add(&m_menu, "Remove from whisper list", [this, local, chat](RoomUserRec &u) {
-            if (removeWhisper(local->whispers, u.name, *chat) && local->whispers.count == 0 && m_hooks.showWhisperImage)
-                m_hooks.showWhisperImage(false);
-        });
-        QAction *clear = m_menu.addAction(QStringLiteral("Clear entire whisper list"));
-        clear->setParent(&m_menu);
-        connect(clear, &QAction::triggered, this, [this, local] {
-            local->whispers.clear();
-            if (m_hooks.showWhisperImage)
-                m_hooks.showWhisperImage(false);
-            if (m_hooks.requestRedraw)
-                m_hooks.requestRedraw();
-        });
-    }
+    connection::RoomLocalState &local = m_ctx.local;
+    ChatLog &chat = m_ctx.chat;
+    add(&m_menu, "Ignore", [&local, &chat](RoomUserRec &u) { addToIdentityList(local.ignoreList, u, "You are Ignoring ", chat); });
+    add(&m_menu, "Stop Ignoring", [&local, &chat](RoomUserRec &u) {
+        removeFromIdentityList(local.ignoreList, u, ListFlag::Ignored, "You are no longer ignoring ", chat);
+    });
+    add(&m_menu, "Shun", [&local, &chat](RoomUserRec &u) { shun(local.shunList, u, chat); });
+    add(&m_menu, "Stop Shunning", [&local, &chat](RoomUserRec &u) {
+        removeFromIdentityList(local.shunList, u, ListFlag::Shunned, "Thou hast UnShunned ", chat);
+    });
+    add(&m_menu, "Prop Gag", [&local, &chat](RoomUserRec &u) { addToIdentityList(local.propGagList, u, "You have propgagged ", chat); });
+    add(&m_menu, "Unprop Gag", [&local, &chat](RoomUserRec &u) {
+        removeFromIdentityList(local.propGagList, u, ListFlag::PropGagged, "You have unpropgagged ", chat);
+    });
+    add(&m_menu, "Add to whisper list", [this, &local, &chat](RoomUserRec &u) {
+        if (addWhisper(local.whispers, u.name, chat))
+            m_controls.showWhisperImage(true);
+    });
+    add(&m_menu, "Remove from whisper list", [this, &local, &chat](RoomUserRec &u) {
+        if (removeWhisper(local.whispers, u.name, chat) && local.whispers.count == 0)
+            m_controls.showWhisperImage(false);
+    });
+    QAction *clear = m_menu.addAction(QStringLiteral("Clear entire whisper list"));
+    clear->setParent(&m_menu);
+    connect(clear, &QAction::triggered, this, [this, &local] {
+        local.whispers.clear();
+        m_controls.showWhisperImage(false);
+        m_view.requestRedraw();
+    });
     add(&m_menu, "Share AV", [this](RoomUserRec &u) {
-        if (m_hooks.sender)
-            m_hooks.sender->sendLine("[AV OFFERED]", u.name);
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("You have offered " + u.name + " your AV.");
+        m_ctx.sender.sendLine("[AV OFFERED]", u.name);
+        m_ctx.chat.addChatLine("You have offered " + u.name + " your AV.");
     });
     add(&m_menu, "Profile", [this](RoomUserRec &u) {
-        if (m_hooks.sender)
-            m_hooks.sender->sendLine("[SNDPROFILE]", u.name);
-        if (m_hooks.chat)
-            m_hooks.chat->addChatLine("Requested profile from: " + u.name);
+        m_ctx.sender.sendLine("[SNDPROFILE]", u.name);
+        m_ctx.chat.addChatLine("Requested profile from: " + u.name);
     });
     add(&m_menu, "Naked", [this](RoomUserRec &u) {
         showNaked(u);
-        if (m_hooks.requestRedraw)
-            m_hooks.requestRedraw();
+        m_view.requestRedraw();
     });
-    add(&m_menu, "Add To Buddies", [this](RoomUserRec &u) {
-        if (m_hooks.buddies && m_hooks.chat)
-            addToBuddies(*m_hooks.buddies, u.name, u.ident3, *m_hooks.chat);
-    });
+    add(&m_menu, "Add To Buddies", [this](RoomUserRec &u) { m_windows.addToBuddies(u.name, u.ident3); });
     add(&m_menu, "Clear Talk Balloons", [this](RoomUserRec &u) {
         clearTalkBalloons(u);
-        if (m_hooks.requestRedraw)
-            m_hooks.requestRedraw();
+        m_view.requestRedraw();
     });
     QAction *spoof = m_menu.addAction(QStringLiteral("Spoof"));
     spoof->setParent(&m_menu);
@@ -323,16 +287,16 @@ void UserContextMenu::build()
         const auto value = askValue(QStringLiteral("Spoofing %1").arg(name), QStringLiteral("Enter text to send:"), {});
         if (!value)
             return;
-        if (auto payload = spoofPayload((*m_hooks.users)[value->first].name, value->second); payload && m_hooks.sender)
-            m_hooks.sender->sendLine("[ROOMSPEACH]", *payload);
+        if (auto payload = spoofPayload(m_ctx.users[value->first].name, value->second))
+            m_ctx.sender.sendLine("[ROOMSPEACH]", *payload);
     });
     QAction *share = m_menu.addAction(QStringLiteral("Share BLB"));
     share->setParent(&m_menu);
     connect(share, &QAction::triggered, this, [this] { shareBlob(); });
     auto zLine = [this](bool above) {
         return [this, above](RoomUserRec &u) {
-            if (m_hooks.sender && (!m_hooks.connected || m_hooks.connected()))
-                m_hooks.sender->sendLine("[SET MY Z  ]", QByteArray::number(above ? zAbove(u.z) : zBelow(u.z)));
+            if (m_ctx.session.connected)
+                m_ctx.sender.sendLine("[SET MY Z  ]", QByteArray::number(above ? zAbove(u.z) : zBelow(u.z)));
         };
     };
     add(&m_menu, "Move Over", zLine(true));

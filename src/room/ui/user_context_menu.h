@@ -5,46 +5,38 @@
 // are checked again after each one; Cancel sends nothing.
 #pragma once
 
-#include "common/chat_log.h"
-#include "common/line_sender.h"
-#include "connection/room_reset.h"
 #include "connection/room_users.h"
-#include "room/step_sequencer.h"
 #include "room/user_menu_commands.h"
 
 #include <QMenu>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
 
+namespace qo {
+class Prompts;
+}
+namespace qo::connection {
+struct ClientContext;
+class RoomView;
+} // namespace qo::connection
+namespace qo::scripting {
+struct HostServices;
+}
+
 namespace qo::room {
 
-// The input box of the menus' questions: the answer, or nothing for Cancel.
-std::optional<QString> askWithInputBox(const QString &title, const QString &label, const QString &value);
-
-struct UserMenuHooks {
-    LineSender *sender = nullptr;
-    ChatLog *chat = nullptr;
-    connection::RoomUsers *users = nullptr;
-    connection::RoomLocalState *local = nullptr;
-    std::function<bool()> connected;
-    std::function<std::uint32_t()> roomGeneration; // +1 per room change
-    std::function<QString()> takeChatInput;        // Edit1's text, which is then emptied
-    // The input box; nothing on Cancel. Tests replace it.
-    std::function<std::optional<QString>(const QString &title, const QString &label, const QString &value)> ask;
-    std::function<void(bool shown)> showWhisperImage;
-    std::function<void()> requestRedraw;
-    StepSequencer *sequencer = nullptr; // Share BLB's two waits
-    // BlobOpenDialog: the chosen .blb file or nothing. Tests replace it.
-    std::function<std::optional<QString>()> askBlobFile;
-    std::function<void(const QByteArray &blobName, int n)> createSprite; // CreateSpriteByName
-    BuddyRows *buddies = nullptr;                                       // BuddiesGrid, when there is one
-};
+class ChatLine;
+class RoomControls;
+class StepSequencer;
+class ToolWindows;
 
 class UserContextMenu : public QObject {
 public:
-    explicit UserContextMenu(UserMenuHooks hooks, QObject *parent = nullptr);
+    // `services` are the script library's, for the sprite Share BLB wears.
+    UserContextMenu(connection::ClientContext &ctx, connection::RoomView &view, Prompts &prompts,
+                    StepSequencer &sequencer, ChatLine &chatLine, RoomControls &controls, ToolWindows &windows,
+                    scripting::HostServices &services, QObject *parent = nullptr);
 
     // The moderation submenu (Moderation1): enabled by the powers answer, disabled on connect.
     void setModerationEnabled(bool on);
@@ -73,7 +65,14 @@ private:
     void userTool(const QString &title, const QString &label, const QString &fallback,
                   std::function<std::optional<QByteArray>(const QByteArray &answer, connection::RoomUserRec &)> inner);
 
-    UserMenuHooks m_hooks;
+    connection::ClientContext &m_ctx;
+    connection::RoomView &m_view;
+    Prompts &m_prompts;
+    StepSequencer &m_sequencer;
+    ChatLine &m_chatLine;
+    RoomControls &m_controls;
+    ToolWindows &m_windows;
+    scripting::HostServices &m_services;
     QMenu m_menu;
     QMenu *m_moderation = nullptr;
     std::optional<MenuTarget> m_target;

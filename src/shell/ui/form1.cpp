@@ -205,7 +205,7 @@ void Form1::buildControls()
     m_toolBand->setPixmap(QPixmap::fromImage(m_toolBandPicture));
     m_toolBand->setGeometry(kToolBandX, kIconTop, kToolBandWidth, kIcon);
 
-    auto *upgrade = new PictureButton(m_controlsPanel);
+    auto *upgrade = m_upgradeIcon = new PictureButton(m_controlsPanel);
     upgrade->setObjectName(QStringLiteral("Toolbandu"));
     upgrade->setToolTip(QStringLiteral("An upgrade is available click here to go get it."));
     upgrade->setPixmap(upgradeIcon());
@@ -228,10 +228,17 @@ void Form1::buildControls()
     for (const PanelLabel &l : kPanelLabels) {
         QLabel *w = label(m_controlsPanel, l.name, "", QRect(l.x, 0, l.width, kControlsHeight - 2));
         w->setToolTip(QString::fromLatin1(l.hint));
-        if (qstrcmp(l.name, "StatusDisplay2") == 0)
+        const QByteArrayView name(l.name);
+        if (name == "StatusDisplay2")
             m_statusDisplay = w;
-        else if (qstrcmp(l.name, "TransferStatusDisplay") == 0)
+        else if (name == "TransferStatusDisplay")
             m_transferStatusDisplay = w;
+        else if (name == "MicroBlob")
+            m_microBlob = w;
+        else if (name == "RoomAVsImage32")
+            m_roomAvsImage = w;
+        else if (name == "JoystickGrid")
+            m_joystickGrid = w;
     }
     // The lag gauge: a thin bar under the users label, empty until the first ping comes back.
     m_lagometer = new QProgressBar(m_controlsPanel);
@@ -240,7 +247,7 @@ void Form1::buildControls()
     m_lagometer->setTextVisible(false);
     m_lagometer->setGeometry(kLagGaugeX, kControlsHeight - 6, kLagGaugeWidth, 4);
     // Shown while the whisper list holds names.
-    auto *whisper = new PictureButton(m_controlsPanel);
+    auto *whisper = m_whisperImage = new PictureButton(m_controlsPanel);
     whisper->setObjectName(QStringLiteral("WhisperImage"));
     whisper->setPixmap(glyphIcon("W", QColor(255, 255, 255), QColor(160, 0, 0)));
     whisper->setGeometry(kWhisperX, kIconTop, kIcon, kIcon);

@@ -63,6 +63,12 @@ public:
     QProgressBar *lagometer() const { return m_lagometer; }
     // ViewAVsButton on the controls panel: shown in prop rooms only.
     QToolButton *viewAvsButton() const { return m_viewAvsButton; }
+    // The small controls beside the chat line.
+    QLabel *microBlob() const { return m_microBlob; }       // MicroBlob: the quick blobs button
+    QLabel *roomAvsImage() const { return m_roomAvsImage; } // RoomAVsImage32: the room AV strip
+    QLabel *joystickGrid() const { return m_joystickGrid; } // JoystickGrid: the key-capture button
+    PictureButton *whisperImage() const { return m_whisperImage; } // WhisperImage
+    PictureButton *upgradeButton() const { return m_upgradeIcon; } // Toolbandu
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -104,6 +110,11 @@ private:
     QLabel *m_transferStatusDisplay = nullptr;
     QProgressBar *m_lagometer = nullptr;
     QToolButton *m_viewAvsButton = nullptr;
+    QLabel *m_microBlob = nullptr;
+    QLabel *m_roomAvsImage = nullptr;
+    QLabel *m_joystickGrid = nullptr;
+    PictureButton *m_whisperImage = nullptr;
+    PictureButton *m_upgradeIcon = nullptr;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;

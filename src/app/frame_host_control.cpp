@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame's host and the absent room editor over the running client.
+#include "app/frame_host_control.h"
+
+#include "app/absent_room_editor.h"
+#include "app/client_parts.h"
+#include "app/not_available.h"
+#include "connection/presence_tags.h"
+#include "room/keyboard_input.h"
+#include "room/ui/room_view_widget.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/form1.h"
+#include "shell/ui/main_window_controls.h"
+#include "shell/ui/picture_button.h"
+
+#include <QLineEdit>
+
+namespace qo::app {
+
+void FrameHostControl::repaint()
+{
+    if (m_parts.view)
+        m_parts.view->update();
+}
+
+int FrameHostControl::roomCount() const
+{
+    return m_parts.presence ? m_parts.presence->roomCount() : 0;
+}
+
+bool FrameHostControl::ctrlDown() const
+{
+    return m_parts.keys && m_parts.keys->down.ctrl;
+}
+
+bool FrameHostControl::upgradeAnnounced() const
+{
+    return m_parts.mainControls && m_parts.mainControls->upgradeBlink;
+}
+
+void FrameHostControl::setUpgradeIconVisible(bool visible)
+{
+    if (m_parts.windows && m_parts.windows->form1())
+        m_parts.windows->form1()->upgradeButton()->setVisible(visible);
+}
+
+void FrameHostControl::setChatInputPointSize(int pt)
+{
+    QLineEdit *edit = m_parts.windows && m_parts.windows->form1() ? m_parts.windows->form1()->edit1() : nullptr;
+    if (!edit || pt <= 0 || edit->font().pointSize() == pt)
+        return; // every balloon asks; the font changes only with the balloon size
+    QFont font = edit->font();
+    font.setPointSize(pt);
+    edit->setFont(font);
+}
+
+void FrameHostControl::showMyPosition(int, int, int)
+{
+    if (std::exchange(m_positionReported, true))
+        return;
+    notAvailable(m_parts, "the settings window's XYStatus and Zstatus labels");
+}
+
+void AbsentRoomEditor::showSpotRect(int, int, int, int)
+{
+    notAvailable(m_parts, "the room editor's spot fields");
+}
+
+void AbsentRoomEditor::showSpotClampedToZero(bool, bool)
+{
+    notAvailable(m_parts, "the room editor's spot fields");
+}
+
+} // namespace qo::app
