@@ -3,6 +3,7 @@
 // writer into a headless sink, no event scripts. A second figure is "[AV FRAMES ]" with cached
 // props, where the prop file reads and write-backs dominate.
 #include "avatars/record_file.h"
+#include "common/line_sender.h"
 #include "common/prompts.h"
 #include "common/settings_store.h"
 #include "common/timers.h"
@@ -84,6 +85,7 @@ struct Quiet final : qo::LineSender, ScriptHost, qo::Timers, RoomView, RoomMedia
     void goNaked() override {}
     void wearAvMacroSlot(int) override {}
     bool putPropsInSet() override { return true; }
+    void scanForMissingProps() override {}
     bool empowered() const override { return false; }
     void sendRepowerUp() override {}
     void speak(const QByteArray &) override {}

@@ -198,7 +198,11 @@ struct Reference {
         for (int l = 1; l <= 30; ++l)
             labels.emplace_back(QPoint(r.room.labelX(l), r.room.labelY(l)), QString::fromLatin1(r.room.labelText(l)));
         room::FontMeasure m(room::RoomFonts::font(13));
-        room::BalloonRenderer renderer;
+        struct NoTarget final : room::BalloonTarget {
+            void balloonDrawn() override {}
+            void setChatInputPointSize(int) override {}
+        } target;
+        room::BalloonRenderer renderer(target);
         for (int i = 0; i < 24; ++i) {
             names.emplace_back(QPoint(r.users[i].x + 100, r.users[i].y + 170), QString::fromLatin1(r.users[i].name));
             balloons.push_back(*renderer.talkLayout(r.users, false, {}, i, "A balloon of two lines for the benchmark frame",

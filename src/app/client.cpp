@@ -20,6 +20,7 @@
 #include "app/shell_hosts.h"
 #include "app/sign_on_control.h"
 #include "app/staff_window_control.h"
+#include "app/tick_control.h"
 #include "app/transfer_window_control.h"
 #include "app/window_list_sink.h"
 #include "common/file_names.h"

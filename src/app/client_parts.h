@@ -121,6 +121,7 @@ class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
 class SignOnControl;
+class TickControl;
 class WindowListSink;
 
 // The connection takes its prop uploader before the transfer tags exist.
@@ -181,6 +182,7 @@ struct ClientParts {
     std::unique_ptr<RoomMediaControl> roomMedia;
     std::unique_ptr<OwnAvatarControl> ownAvatar;   // my AV as the tags and the tick reach it
     std::unique_ptr<SignOnControl> signOn;         // the sign-on tags' windows and services
+    std::unique_ptr<TickControl> tickControl;      // what the main tick asks of the windows
     std::unique_ptr<shell::ClientCore> core; // session, dispatcher, connection, tick
     std::unique_ptr<connection::ClientContext> context; // a copy of the core's: the same references
     std::unique_ptr<LinkRouter> links;        // every link's first stop

@@ -54,11 +54,16 @@ void FrameHostControl::setChatInputPointSize(int pt)
     edit->setFont(font);
 }
 
-void FrameHostControl::showMyPosition(int, int, int)
+// The settings window shows its labels from the store.
+void FrameHostControl::showMyPosition(int x, int y, int z)
 {
-    if (std::exchange(m_positionReported, true))
-        return;
-    notAvailable(m_parts, "the settings window's XYStatus and Zstatus labels");
+    SettingsStore &s = m_parts.settings;
+    const QByteArray xy = QByteArray::number(x) + ',' + QByteArray::number(y);
+    if (s.text(Setting::XYStatus) != xy)
+        s.setText(Setting::XYStatus, xy);
+    const QByteArray zText = QByteArray::number(z);
+    if (s.text(Setting::Zstatus) != zText)
+        s.setText(Setting::Zstatus, zText);
 }
 
 void AbsentRoomEditor::showSpotRect(int, int, int, int)

@@ -23,7 +23,6 @@ public:
 
 private:
     ClientParts &m_parts;
-    bool m_positionReported = false; // the missing labels are reported once, not every frame
 };
 
 } // namespace qo::app

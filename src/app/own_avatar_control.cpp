@@ -42,4 +42,10 @@ bool OwnAvatarControl::putPropsInSet()
     return m_parts.ownAv && m_parts.ownAv->putPropsInSet();
 }
 
+void OwnAvatarControl::scanForMissingProps()
+{
+    if (m_parts.ownAv)
+        m_parts.ownAv->scanForMissingProps();
+}
+
 } // namespace qo::app

@@ -18,6 +18,7 @@ public:
     void goNaked() override;
     void wearAvMacroSlot(int slot) override;
     bool putPropsInSet() override;
+    void scanForMissingProps() override;
 
 private:
     ClientParts &m_parts;

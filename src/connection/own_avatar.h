@@ -19,6 +19,8 @@ public:
     virtual void wearAvMacroSlot(int slot) = 0;
     // My worn props appended to the active prop set; false (with a chat line) when that failed.
     virtual bool putPropsInSet() = 0;
+    // The props I wear that the cache lacks, copied from the active prop set, and my AV announced.
+    virtual void scanForMissingProps() = 0;
 };
 
 } // namespace qo::connection

@@ -179,11 +179,17 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
 
 void ChatLogWriter::addPlainLine(const QByteArray &text)
 {
+    addOwnLine(text, std::nullopt);
+}
+
+void ChatLogWriter::addOwnLine(const QByteArray &text, std::optional<Rgb> colour)
+{
     ChatLogSink *sink = m_host.logWindow();
     if (!sink || m_host.closing())
         return;
     LogLine line;
-    line.spans.append(LogSpan{text, SpanStyle::Plain});
+    line.colour = colour;
+    line.spans.append(LogSpan{text, colour ? SpanStyle::Line : SpanStyle::Plain});
     sink->appendLogLine(line);
     sink->scrollLogToEnd();
 }

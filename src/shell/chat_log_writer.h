@@ -108,6 +108,8 @@ public:
     // A line for the log window alone, in the log font's colour: none of the writer's steps run
     // on it (no debug copy, link memory, request or colour).
     void addPlainLine(const QByteArray &text);
+    // The same in `colour`; none is the log font's colour.
+    void addOwnLine(const QByteArray &text, std::optional<Rgb> colour);
 
     Mp3List &mp3List() { return m_mp3List; }
     // The games' answers the writer checks each line against; the games window plays them.

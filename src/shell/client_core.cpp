@@ -33,8 +33,7 @@ ClientIdentity ClientIdentity::fromMachine()
     return identity;
 }
 
-ClientCore::ClientCore(Wiring w, ClientIdentity identity, TickHooks tickHooks,
-                       connection::ConnectionSettings connectionSettings)
+ClientCore::ClientCore(Wiring w, ClientIdentity identity, connection::ConnectionSettings connectionSettings)
     : m_identity(std::move(identity)),
       m_dispatcher(m_session, w.users, w.chat, w.settings),
       m_connection(std::make_unique<connection::ServerConnection>(m_session, w.chat, m_dispatcher, w.props, w.users,
@@ -42,29 +41,38 @@ ClientCore::ClientCore(Wiring w, ClientIdentity identity, TickHooks tickHooks,
       m_context{m_session, w.users, w.local, w.room, *m_connection, w.chat, w.scripts, w.settings, w.timers,
                 m_tickRequests},
       m_signOnTags(m_context, w.window, w.services, w.view, w.prompts),
-      m_serverLink(m_context, w.media, w.view, w.services)
+      m_serverLink(m_context, w.media, w.view, w.services),
+      m_tick(std::make_unique<MainTick>(m_context, static_cast<TickConnection &>(*this), w.tickHost, w.own, w.prompts))
 {
-    using namespace qo::connection;
     m_signOnTags.install(m_dispatcher);
+}
 
-    tickHooks.chat = &w.chat;
-    tickHooks.sender = m_connection.get();
-    tickHooks.scripts = &w.scripts;
-    tickHooks.startReader = [this] { m_connection->startReader(); };
-    tickHooks.isOpen = [this] { return m_connection->isOpen(); };
-    tickHooks.disconnect = [this] { m_connection->disconnect(); };
-    tickHooks.connect = [this](std::function<void(bool, const QString &)> done) {
-        SignOnData data;
-        data.host = m_session.serverAddress;
-        data.port = m_session.serverPortText.toInt();
-        data.userName = m_session.signOnName;
-        // Until a greeting names me otherwise, I am who I sign on as.
-        m_session.myName = m_session.signOnName;
-        data.password = m_session.connectPassword;
-        data.ident = signOnIdent(m_identity.volumeText, m_identity.machineId, m_identity.productKey);
-        m_connection->connectToServer(std::move(data), std::move(done));
-    };
-    m_tick = std::make_unique<MainTick>(m_session, m_tickRequests, w.settings, std::move(tickHooks));
+void ClientCore::startReader()
+{
+    m_connection->startReader();
+}
+
+bool ClientCore::isOpen() const
+{
+    return m_connection->isOpen();
+}
+
+void ClientCore::disconnect()
+{
+    m_connection->disconnect();
+}
+
+void ClientCore::connect(std::function<void(bool ok, const QString &error)> done)
+{
+    connection::SignOnData data;
+    data.host = m_session.serverAddress;
+    data.port = m_session.serverPortText.toInt();
+    data.userName = m_session.signOnName;
+    // Until a greeting names me otherwise, I am who I sign on as.
+    m_session.myName = m_session.signOnName;
+    data.password = m_session.connectPassword;
+    data.ident = connection::signOnIdent(m_identity.volumeText, m_identity.machineId, m_identity.productKey);
+    m_connection->connectToServer(std::move(data), std::move(done));
 }
 
 ClientCore::~ClientCore()

@@ -10,6 +10,7 @@
 #include "common/timers.h"
 #include "connection/client_context.h"
 #include "connection/line_dispatcher.h"
+#include "connection/own_avatar.h"
 #include "connection/prop_uploader.h"
 #include "connection/room_media.h"
 #include "connection/room_record.h"
@@ -42,7 +43,7 @@ struct ClientIdentity {
     static ClientIdentity fromMachine();
 };
 
-class ClientCore {
+class ClientCore : private TickConnection {
 public:
     // What the core works on and reports to; every member is required.
     struct Wiring {
@@ -59,13 +60,12 @@ public:
         connection::RoomMedia &media;
         connection::SignOnWindow &window;
         connection::SignOnServices &services;
+        connection::OwnAvatar &own;
+        TickHost &tickHost; // the tick's window-side steps
     };
 
-    // `tickHooks` carry the tick's window-side steps; the core fills in the members it owns (chat,
-    // sender, scripts and the connection calls).
-    ClientCore(Wiring wiring, ClientIdentity identity, TickHooks tickHooks = {},
-               connection::ConnectionSettings connectionSettings = {});
-    ~ClientCore();
+    ClientCore(Wiring wiring, ClientIdentity identity, connection::ConnectionSettings connectionSettings = {});
+    ~ClientCore() override;
     ClientCore(const ClientCore &) = delete;
     ClientCore &operator=(const ClientCore &) = delete;
 
@@ -83,6 +83,12 @@ public:
     bool followServerLink(QByteArrayView link) { return m_serverLink.follow(link); }
 
 private:
+    // The tick's connection steps.
+    void startReader() override;
+    bool isOpen() const override;
+    void disconnect() override;
+    void connect(std::function<void(bool ok, const QString &error)> done) override;
+
     ClientIdentity m_identity;
     connection::SessionState m_session;
     connection::TickRequests m_tickRequests;

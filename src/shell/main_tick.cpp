@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The 26 steps of the main tick.
+// The main tick, step by step.
 #include "shell/main_tick.h"
 
-#include "common/clock.h"
+#include "common/line_sender.h"
+#include "common/text_codec.h"
+#include "common/timers.h"
+#include "connection/room_reset.h"
+#include "connection/script_host.h"
 #include "scripting/room_script_start.h"
-
-#include <QTime>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -37,168 +38,161 @@ void decay(std::uint32_t &sum, std::uint32_t &count)
 
 } // namespace
 
-MainTick::MainTick(connection::SessionState &session, connection::TickRequests &requests, const SettingsStore &settings,
-                   TickHooks hooks)
-    : m_session(session), m_requests(requests), m_settings(settings), m_hooks(std::move(hooks))
+MainTick::MainTick(connection::ClientContext &ctx, TickConnection &connection, TickHost &host,
+                   connection::OwnAvatar &own, Prompts &prompts)
+    : m_ctx(ctx),
+      m_session(ctx.session),
+      m_requests(ctx.tick),
+      m_settings(ctx.settings),
+      m_connection(connection),
+      m_host(host),
+      m_own(own),
+      m_prompts(prompts)
 {
 }
 
 std::uint32_t MainTick::now() const
 {
-    return m_hooks.clock ? m_hooks.clock() : tickCount();
+    return m_ctx.timers.now();
 }
 
 void MainTick::chat(QByteArrayView text)
 {
-    if (m_hooks.chat)
-        m_hooks.chat->addChatLine(text);
+    m_ctx.chat.addChatLine(text);
 }
 
 void MainTick::send(QByteArrayView tag, QByteArrayView payload, const char *errorPrefix)
 {
     QString error;
-    const bool ok = m_hooks.sender && m_hooks.sender->sendLine(tag, payload, &error);
-    if (!ok && errorPrefix)
-        chat(QByteArray(errorPrefix) + error.toLocal8Bit());
+    if (!m_ctx.sender.sendLine(tag, payload, &error) && errorPrefix)
+        chat(QByteArray(errorPrefix) + text::toWire(error));
 }
 
 void MainTick::after(int ms, std::function<void()> fn)
 {
-    if (m_hooks.after)
-        m_hooks.after(ms, std::move(fn));
-    else
-        QTimer::singleShot(ms, [alive = std::weak_ptr<int>(m_alive), fn = std::move(fn)] {
-            if (!alive.expired())
-                fn();
-        });
+    m_ctx.timers.after(ms, [alive = std::weak_ptr<int>(m_alive), fn = std::move(fn)] {
+        if (!alive.expired())
+            fn();
+    });
 }
 
 void MainTick::tick()
 {
     TickState &s = m_state;
-    // 1.
     const std::uint32_t start = now();
-    // 2.
     slidePropsPanel();
-    // 3.
+    byeCountdowns();
+    if (m_session.connected)
+        connectedSteps();
+    s.mark = now();
+    // After a third wrong parental lock answer the process ends a few ticks later.
+    if (s.parentalLockFailed) {
+        --s.parentalExitCountdown;
+        if (s.parentalExitCountdown == 0)
+            m_host.haltProcess();
+    }
+    // Until the parental lock is passed only the steps above run.
+    if (s.mainWindowUnlocked) {
+        const bool afterStartup = s.startupCounter < 0;
+        reconnectCountdown();
+        videoCountdowns();
+        if (!m_requests.dirStatusText.isEmpty())
+            m_host.showDirStatus(m_requests.dirStatusText);
+        arrivalMacro();
+        if (afterStartup)
+            m_host.showStopwatch();
+        timeStamps();
+        if (m_requests.updateDirsPending) {
+            m_requests.updateDirsPending = false;
+            send("[UPDATEDIRS]", {}, nullptr);
+        }
+        if (s.updateCheckCountdown > -1) {
+            --s.updateCheckCountdown;
+            if (s.updateCheckCountdown == 0 && m_settings.checked(Setting::CheckForUpdates))
+                m_host.startUpdateCheck();
+        }
+        startupSequence();
+        if (s.startupCounter < 0)
+            m_host.refreshImporterPreview();
+        mp3Prompt();
+        // No media player reports playing here, so the caption is the plain one.
+        if (!m_session.shuttingDown && s.startupCounter < 0)
+            m_host.setLogCaption("Log");
+        if (!m_requests.pendingPropScan.isEmpty()) {
+            m_requests.pendingPropScan.clear();
+            m_own.scanForMissingProps();
+        }
+        s.midMark = now();
+        if (m_session.connectRequested)
+            connectStep();
+        s.mark = now();
+        pingStep();
+        // Frames, the jail request and the timing wait for the start-up and stop at the close.
+        const bool running = !m_session.shuttingDown && s.startupCounter < 0;
+        if (running && m_host.runFrame())
+            addSample(s.frameSum, s.frameCount, s.frameAverage, now() - s.midMark);
+        if (running && !m_requests.pendingJailName.isEmpty())
+            send("[TIME OUT  ] ", std::exchange(m_requests.pendingJailName, {}), nullptr);
+        if (running)
+            timingStep();
+        if (m_requests.roomScriptLoadPending)
+            roomScriptStep();
+    }
+    s.tickStatusText = "Anim[" + QByteArray::number(now() - start) + "]";
+}
+
+void MainTick::byeCountdowns()
+{
+    TickState &s = m_state;
     if (s.byeCloseCountdown > 0)
         --s.byeCloseCountdown;
     if (s.byeCloseCountdown == 0) {
         s.byeCloseCountdown = -1;
-        if (m_hooks.closeMainWindow)
-            m_hooks.closeMainWindow();
+        m_host.closeMainWindow();
     }
     if (s.byeDisconnectCountdown > 0)
         --s.byeDisconnectCountdown;
     if (s.byeDisconnectCountdown == 0) {
         s.byeDisconnectCountdown = -1;
-        if (m_hooks.clickSignOff)
-            m_hooks.clickSignOff();
+        m_host.clickSignOff();
     }
-    // 4.
-    if (m_session.connected) {
-        if (!s.rerequestFile.isEmpty() && m_hooks.rerequestDownload)
-            m_hooks.rerequestDownload(std::exchange(s.rerequestFile, {}));
-        if (m_settings.checked(Setting::RunInDebugMode) && m_hooks.debugLog)
-            m_hooks.debugLog(QByteArray("Anim Timer: ") + (m_hooks.wallTime ? m_hooks.wallTime() : QByteArray()));
-        if (m_settings.checked(Setting::WhisperModeInTextBox) && m_hooks.whisperInputColour)
-            m_hooks.whisperInputColour(m_hooks.whisperCount && m_hooks.whisperCount() > 0);
+}
+
+void MainTick::connectedSteps()
+{
+    if (!m_state.rerequestFile.isEmpty())
+        m_host.rerequestDownload(std::exchange(m_state.rerequestFile, {}));
+    if (m_settings.checked(Setting::RunInDebugMode))
+        m_host.debugLog("Anim Timer: " + m_ctx.timers.wallTime());
+    if (m_settings.checked(Setting::WhisperModeInTextBox))
+        m_host.showWhispering(m_ctx.local.whispers.count > 0);
+}
+
+void MainTick::videoCountdowns()
+{
+    if (m_requests.videoStopCountdown > 0)
+        --m_requests.videoStopCountdown;
+    if (m_requests.videoStopCountdown == 0) {
+        m_requests.videoStopCountdown = -1;
+        m_host.stopRoomVideo();
     }
-    // 5.
-    s.mark = now();
-    if (s.parentalLockFailed) {
-        --s.parentalExitCountdown;
-        if (s.parentalExitCountdown == 0 && m_hooks.haltProcess)
-            m_hooks.haltProcess();
+    if (m_requests.videoStartCountdown > 0)
+        --m_requests.videoStartCountdown;
+    if (m_requests.videoStartCountdown == 0) {
+        m_requests.videoStartCountdown = -1;
+        m_host.playRoomVideo();
     }
-    // 6.
-    if (s.mainWindowUnlocked) {
-        const bool afterStartup = s.startupCounter < 0;
-        // 7.
-        reconnectCountdown();
-        // 8.
-        if (m_requests.videoStopCountdown > 0)
-            --m_requests.videoStopCountdown;
-        if (m_requests.videoStopCountdown == 0) {
-            m_requests.videoStopCountdown = -1;
-            if (m_hooks.stopVideo)
-                m_hooks.stopVideo();
-        }
-        if (m_requests.videoStartCountdown > 0)
-            --m_requests.videoStartCountdown;
-        if (m_requests.videoStartCountdown == 0) {
-            m_requests.videoStartCountdown = -1;
-            if (m_hooks.startVideo)
-                m_hooks.startVideo();
-        }
-        // 9.
-        if (!m_requests.dirStatusText.isEmpty() && m_hooks.showDirStatus)
-            m_hooks.showDirStatus(m_requests.dirStatusText);
-        // 10.
-        arrivalMacro();
-        // 11.
-        if (afterStartup && m_hooks.showStopwatch)
-            m_hooks.showStopwatch();
-        // 12.
-        timeStamps();
-        // 13.
-        if (m_requests.updateDirsPending) {
-            m_requests.updateDirsPending = false;
-            send("[UPDATEDIRS]", {}, nullptr);
-        }
-        // 14.
-        if (s.updateCheckCountdown > -1) {
-            --s.updateCheckCountdown;
-            if (s.updateCheckCountdown == 0 && m_settings.checked(Setting::CheckForUpdates) &&
-                m_hooks.startUpdateCheck)
-                m_hooks.startUpdateCheck();
-        }
-        // 15.
-        startupSequence();
-        // 16.
-        if (s.startupCounter < 0 && m_hooks.importerPreview)
-            m_hooks.importerPreview();
-        // 17.
-        if (s.mp3PromptCountdown > 0) {
-            --s.mp3PromptCountdown;
-            if (s.mp3PromptCountdown == 0) {
-                s.mp3PromptCountdown = -1;
-                if (m_hooks.mp3Prompt)
-                    m_hooks.mp3Prompt();
-            }
-        }
-        // 18. No media player reports playing here, so the caption is the plain one.
-        if (!m_session.shuttingDown && s.startupCounter < 0 && m_hooks.setLogCaption)
-            m_hooks.setLogCaption("Log");
-        // 19.
-        if (!m_requests.pendingPropScan.isEmpty()) {
-            m_requests.pendingPropScan.clear();
-            if (m_hooks.scanForMissingProps)
-                m_hooks.scanForMissingProps();
-        }
-        s.midMark = now();
-        // 20.
-        if (m_session.connectRequested)
-            connectStep();
-        // 21.
-        s.mark = now();
-        pingStep();
-        const bool running = !m_session.shuttingDown && s.startupCounter < 0;
-        // 22.
-        if (running && m_hooks.frame && m_hooks.frame())
-            addSample(s.frameSum, s.frameCount, s.frameAverage, now() - s.midMark);
-        // 23.
-        if (running && !m_requests.pendingJailName.isEmpty())
-            send("[TIME OUT  ] ", std::exchange(m_requests.pendingJailName, {}), nullptr);
-        // 24.
-        if (running)
-            timingStep();
-        // 25.
-        if (m_requests.roomScriptLoadPending)
-            roomScriptStep();
+}
+
+void MainTick::mp3Prompt()
+{
+    int &c = m_state.mp3PromptCountdown;
+    if (c <= 0)
+        return;
+    if (--c == 0) {
+        c = -1;
+        m_host.offerMp3List();
     }
-    // 26.
-    s.tickStatusText = "Anim[" + QByteArray::number(now() - start) + "]";
 }
 
 void MainTick::slidePropsPanel()
@@ -249,21 +243,20 @@ void MainTick::arrivalMacro()
         for (int i = 1; i <= 10; ++i) {
             const QByteArray n = QByteArray::number(i);
             if (macro == "F" + n || macro == n) {
-                if (m_hooks.wearAvMacro)
-                    m_hooks.wearAvMacro(i);
+                m_own.wearAvMacroSlot(i);
                 break;
             }
         }
     }
-    if (m_settings.checked(Setting::PopInEffect) && m_hooks.runScriptText)
-        m_hooks.runScriptText("var S : String; begin S:=ScriptArgString; popin; end.");
+    if (m_settings.checked(Setting::PopInEffect))
+        m_ctx.scripts.runClientScript("var S : String; begin S:=ScriptArgString; popin; end.", {}, {}, {});
 }
 
 void MainTick::timeStamps()
 {
-    if (!m_settings.checked(Setting::TimeStampLog) || !m_hooks.wallTime)
+    if (!m_settings.checked(Setting::TimeStampLog))
         return;
-    const QByteArray time = m_hooks.wallTime();
+    const QByteArray time = m_ctx.timers.wallTime();
     const qsizetype colon = time.indexOf(':');
     if (colon < 0 || colon + 2 >= time.size())
         return;
@@ -271,8 +264,7 @@ void MainTick::timeStamps()
     const QByteArray upTo = time.left(colon + 3);
     if ((digit == '0' || digit == '5') && upTo != m_state.lastTimeStamp) {
         m_state.lastTimeStamp = upTo;
-        if (m_hooks.timeStamp)
-            m_hooks.timeStamp("TIME STAMP: " + time);
+        m_host.addTimeStamp("TIME STAMP: " + time);
     }
 }
 
@@ -285,44 +277,33 @@ void MainTick::startupSequence()
     if (s.startupCounter != 0)
         return;
     s.startupCounter = -1;
-    auto log = [this](const char *text) {
-        if (m_hooks.startupLog)
-            m_hooks.startupLog(QByteArray::number(now()) + text);
-    };
+    auto log = [this](const char *text) { m_host.startupLog(text); };
     log(" Starting TCP Read Thread...");
-    if (m_hooks.startReader)
-        m_hooks.startReader();
+    m_connection.startReader();
     log(" Started TCP Read Thread...");
     if (m_settings.checked(Setting::EnableWebSpots))
         chat("Note: Web Spots are enabled.");
-    if (m_hooks.startupWindows)
-        m_hooks.startupWindows();
-    const bool open = m_hooks.isOpen && m_hooks.isOpen();
-    if (!open && m_hooks.showConnectWindow)
-        m_hooks.showConnectWindow();
+    m_host.showStartupWindows();
+    if (!m_connection.isOpen())
+        m_host.showConnectWindow();
     log(" Loading Initial Directory...");
 }
 
 void MainTick::connectStep()
 {
     TickState &s = m_state;
-    // 20.1-20.3
     m_requests.roomScriptLoadPending = false;
-    if (m_hooks.resetForConnect)
-        m_hooks.resetForConnect();
+    m_host.resetForConnect();
     s.frameSum = s.frameCount = s.frameAverage = 0;
     s.tickSum = s.tickCount = s.tickAverage = 0;
     m_session.connectRequested = false;
-    // 20.4: good-bye on a connection that is still open.
-    if (m_hooks.isOpen && m_hooks.isOpen())
+    // Good-bye on a connection that is still open.
+    if (m_connection.isOpen())
         send("[BYE       ]", {}, "");
-    if (m_hooks.disconnect)
-        m_hooks.disconnect();
-    // 20.5-20.6
+    m_connection.disconnect();
     const connection::SessionState &c = m_session;
     if (c.signOnName.isEmpty() || c.serverPortText.isEmpty() || c.serverAddress.isEmpty() || c.mediaPortText.isEmpty()) {
-        if (m_hooks.messageBox)
-            m_hooks.messageBox(QStringLiteral("A User Name, Port, and Server are required to connect."));
+        m_prompts.showMessage(QStringLiteral("A User Name, Port, and Server are required to connect."));
         return;
     }
     m_session.mediaPort = c.mediaPortText.toInt();
@@ -333,12 +314,10 @@ void MainTick::connectStep()
     } else {
         chat("Connecting to " + where);
     }
-    if (!m_hooks.connect)
-        return;
-    m_hooks.connect([this](bool ok, const QString &error) {
+    m_connection.connect([this](bool ok, const QString &error) {
         if (!ok) {
             // A failed connect or sign-on: logged, the socket closed, offline.
-            chat(error.toLocal8Bit());
+            chat(text::toWire(error));
             return;
         }
         m_session.disconnectExpected = false;
@@ -366,20 +345,19 @@ void MainTick::timingStep()
         const int t = static_cast<int>(s.tickAverage + s.frameAverage);
         const int next = std::clamp(t > s.interval ? t + 50 : t, kMinInterval, kMaxInterval);
         s.interval = next;
-        if (m_hooks.setInterval)
-            m_hooks.setInterval(next);
+        m_host.setTimerInterval(next);
     }
     decay(s.tickSum, s.tickCount);
     decay(s.frameSum, s.frameCount);
-    if (m_settings.checked(Setting::TimerDebugMode) && m_hooks.showTickStatus)
-        m_hooks.showTickStatus(s.tickStatusText);
+    if (m_settings.checked(Setting::TimerDebugMode))
+        m_host.showTickStatus(s.tickStatusText);
 }
 
 void MainTick::roomScriptStep()
 {
     TickState &s = m_state;
     m_requests.roomScriptLoadPending = false;
-    const std::optional<QByteArray> text = m_hooks.loadRoomScript ? m_hooks.loadRoomScript() : std::nullopt;
+    const std::optional<QByteArray> text = m_host.loadRoomScript();
     if (!text) {
         m_session.roomScriptReady = false;
         chat("Error: missing script(" + m_requests.roomScriptName + ".pas).");
@@ -387,9 +365,6 @@ void MainTick::roomScriptStep()
     }
     if (m_settings.checked(Setting::RunInDebugMode))
         chat("Room script loaded");
-    connection::ScriptHost *host = m_hooks.scripts;
-    if (!host)
-        return;
     // The room events follow the compile's completion, each after the pause its predecessor's
     // thread is given; a compile that a new connection overtook sets nothing.
     const QByteArray me = m_session.myName;
@@ -402,16 +377,10 @@ void MainTick::roomScriptStep()
     };
     h.takeSignOnPending = [this] { return std::exchange(m_session.signOnPending, false); };
     h.runArriveScript = [this, room = m_requests.roomName, me] {
-        if (!m_hooks.loadArriveScript || !m_hooks.scripts)
-            return;
-        if (auto script = m_hooks.loadArriveScript())
-            m_hooks.scripts->runClientScript(*script, room, me, {});
+        m_ctx.scripts.runClientScriptFile("ArriveRoom.pas", room, me, {});
     };
-    h.debug = [this](const char *text) {
-        if (m_hooks.debugLog)
-            m_hooks.debugLog(text);
-    };
-    scripting::startRoomScript(*host, *text, m_requests.roomName, me, std::move(h));
+    h.debug = [this](const char *text) { m_host.debugLog(text); };
+    scripting::startRoomScript(m_ctx.scripts, *text, m_requests.roomName, me, std::move(h));
 }
 
 } // namespace qo::shell

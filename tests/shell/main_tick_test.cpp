@@ -1,95 +1,94 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/main_tick.h"
 
-#include "support/fakes/recording_sender.h"
+#include "support/fakes/context_fixture.h"
+#include "support/fakes/recording_own_avatar.h"
+#include "support/fakes/scripted_prompts.h"
 #include "support/tick_settings.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using namespace qo;
 using namespace qo::shell;
-using qo::connection::SessionState;
-using qo::test::RecordingChatLog;
-using qo::test::RecordingSender;
 
 namespace {
 
-class FakeScripts : public qo::connection::ScriptHost {
-public:
-    void runClientScript(const QByteArray &text, const QByteArray &arg, const QByteArray &, const QByteArray &) override
+// The tick's windows and connection, noted as "events"; a frame costs `frameCost` ms of the clock.
+struct Host : TickHost, TickConnection {
+    explicit Host(test::ManualTimers &t) : timers(t) {}
+    void startupLog(const QByteArray &text) override { startup << text; }
+    void debugLog(const QByteArray &) override {}
+    void closeMainWindow() override { events << "close"; }
+    void clickSignOff() override { events << "sign off"; }
+    void haltProcess() override { events << "halt"; }
+    void rerequestDownload(const QByteArray &file) override { events << "rerequest " + file; }
+    void showWhispering(bool) override {}
+    void playRoomVideo() override { events << "play video"; }
+    void stopRoomVideo() override { events << "stop video"; }
+    void showDirStatus(const QByteArray &) override {}
+    void showStopwatch() override {}
+    void addTimeStamp(const QByteArray &line) override { events << line; }
+    void startUpdateCheck() override { events << "update check"; }
+    void showStartupWindows() override {}
+    void showConnectWindow() override { events << "connect window"; }
+    void refreshImporterPreview() override {}
+    void offerMp3List() override { events << "mp3 list"; }
+    void setLogCaption(const QByteArray &) override {}
+    void resetForConnect() override {}
+    bool runFrame() override
     {
-        calls.append("client " + text + " " + arg);
-    }
-    void runRoomScript(int event, const QByteArray &arg, const QByteArray &, const QByteArray &) override
-    {
-        calls.append("room " + QByteArray::number(event) + " " + arg);
-    }
-    void startCompileRoomScript(const QByteArray &, std::function<void(bool)> compiled) override
-    {
-        calls.append("compile");
-        pendingCompile = std::move(compiled);
-    }
-    void clearNamedGlobals() override {}
-    bool runClientScriptFile(const QByteArray &name, const QByteArray &arg, const QByteArray &, const QByteArray &) override
-    {
-        calls.append("file " + name + " " + arg);
+        timers.setNow(timers.now() + static_cast<std::uint32_t>(frameCost));
         return true;
     }
-    QList<QByteArray> calls;
-    std::function<void(bool)> pendingCompile;
+    void setTimerInterval(int) override {}
+    void showTickStatus(const QByteArray &) override {}
+    std::optional<QByteArray> loadRoomScript() override
+    {
+        if (roomScript.isEmpty())
+            return std::nullopt;
+        return roomScript;
+    }
+
+    void startReader() override { events << "reader"; }
+    bool isOpen() const override { return false; }
+    void disconnect() override { events << "disconnect"; }
+    void connect(std::function<void(bool, const QString &)> done) override
+    {
+        events << "connect";
+        connectDone = std::move(done);
+    }
+
+    test::ManualTimers &timers;
+    int frameCost = 0;
+    QByteArray roomScript;
+    QByteArrayList events, startup;
+    std::function<void(bool, const QString &)> connectDone;
 };
 
 struct Fixture {
-    SessionState session;
-    qo::connection::TickRequests requests;
-    test::QuietTickSettings settings;
-    RecordingChatLog chat;
-    RecordingSender sender;
-    FakeScripts scripts;
-    std::uint32_t clock = 1000;
-    int frameCost = 0;
-    std::deque<std::pair<int, std::function<void()>>> timers;
-    QList<QByteArray> events;
-    std::function<void(bool, const QString &)> connectDone;
-    std::unique_ptr<MainTick> tick;
+    test::ContextFixture c;
+    connection::SessionState &session = c.session;
+    connection::TickRequests &requests = c.tick;
+    SettingsStore &settings = c.settings;
+    test::RecordingChatLog &chat = c.chat;
+    test::RecordingSender &sender = c.sender;
+    test::RecordingScripts &scripts = c.scripts;
+    test::ManualTimers &timers = c.timers;
+    test::RecordingOwnAvatar own;
+    test::ScriptedPrompts prompts;
+    Host host{c.timers};
+    QByteArrayList &events = host.events;
+    MainTick tick{c.ctx, host, host, own, prompts};
 
     Fixture()
     {
-        TickHooks h;
-        h.chat = &chat;
-        h.sender = &sender;
-        h.scripts = &scripts;
-        h.clock = [this] { return clock; };
-        h.after = [this](int ms, std::function<void()> fn) { timers.emplace_back(ms, std::move(fn)); };
-        h.frame = [this] {
-            clock += static_cast<std::uint32_t>(frameCost);
-            return true;
-        };
-        h.wearAvMacro = [this](int slot) { events.append("wear " + QByteArray::number(slot)); };
-        h.startReader = [this] { events.append("reader"); };
-        h.showConnectWindow = [this] { events.append("connect window"); };
-        h.isOpen = [] { return false; };
-        h.disconnect = [this] { events.append("disconnect"); };
-        h.connect = [this](std::function<void(bool, const QString &)> done) {
-            events.append("connect");
-            connectDone = std::move(done);
-        };
-        h.messageBox = [this](const QString &t) { events.append("box " + t.toLatin1()); };
-        h.loadRoomScript = [this]() -> std::optional<QByteArray> {
-            if (roomScript.isEmpty())
-                return std::nullopt;
-            return roomScript;
-        };
-        h.loadArriveScript = [] { return std::optional<QByteArray>("arrive"); };
-        tick = std::make_unique<MainTick>(session, requests, settings, std::move(h));
-        tick->state().mainWindowUnlocked = true;
+        test::quietTickSettings(settings);
+        tick.state().mainWindowUnlocked = true;
     }
     void run(int n)
     {
         for (int i = 0; i < n; ++i)
-            tick->tick();
+            tick.tick();
     }
     void fillConnectionData()
     {
@@ -98,19 +97,6 @@ struct Fixture {
         session.serverPortText = "7000";
         session.mediaPortText = "7001";
     }
-    // Runs the queued timers in order, as their delays would.
-    QList<int> flushTimers()
-    {
-        QList<int> delays;
-        while (!timers.empty()) {
-            auto [ms, fn] = std::move(timers.front());
-            timers.pop_front();
-            delays.append(ms);
-            fn();
-        }
-        return delays;
-    }
-    QByteArray roomScript;
 };
 
 QList<int> pingTicks(Fixture &f, int ticks)
@@ -137,7 +123,7 @@ TEST(MainTick, PingsAfter41ConnectedTicksThenEvery101)
     Fixture g;
     g.session.connected = true;
     g.session.pingCountdown = 0;
-    g.clock = 4000000000u;
+    g.timers.setNow(4000000000u);
     g.run(1);
     EXPECT_EQ(g.sender.taken(), QList<QByteArray>{"[PING      ]4000000000"});
 }
@@ -191,7 +177,7 @@ TEST(MainTick, FourthAttemptStillConnectsAndLeavesNoExpectedMark)
     f.run(1);
     EXPECT_EQ(f.session.reconnectAttempts, 4);
     EXPECT_TRUE(f.events.contains("connect"));
-    f.connectDone(true, {});
+    f.host.connectDone(true, {});
     EXPECT_FALSE(f.session.disconnectExpected);
     EXPECT_TRUE(f.session.sessionUp);
     EXPECT_TRUE(f.session.postConnectPending);
@@ -205,7 +191,8 @@ TEST(MainTick, ConnectStep)
     f.session.serverPortText = "1";
     f.session.mediaPortText = "2";
     f.run(1);
-    EXPECT_EQ(f.events, (QList<QByteArray>{"disconnect", "box A User Name, Port, and Server are required to connect."}));
+    EXPECT_EQ(f.events, QByteArrayList{"disconnect"});
+    EXPECT_EQ(f.prompts.messages, QStringList{"A User Name, Port, and Server are required to connect."});
     EXPECT_FALSE(f.session.connectRequested);
 
     Fixture g;
@@ -214,7 +201,7 @@ TEST(MainTick, ConnectStep)
     g.run(1);
     EXPECT_EQ(g.chat.lines, QList<QByteArray>{"Connecting to host:7000:7001"});
     EXPECT_EQ(g.session.mediaPort, 7001);
-    g.connectDone(false, QStringLiteral("Connect timed out"));
+    g.host.connectDone(false, QStringLiteral("Connect timed out"));
     EXPECT_EQ(g.chat.lines.last(), "Connect timed out");
     EXPECT_FALSE(g.session.sessionUp);
 }
@@ -229,12 +216,12 @@ TEST(MainTick, ArrivalMacro)
         Fixture f;
         f.settings.setText(Setting::ArrivalAVMacro, c.macro);
         f.run(5); // idle at -2: nothing fires before an arrival
-        EXPECT_TRUE(f.events.isEmpty());
+        EXPECT_TRUE(f.own.calls.isEmpty());
         f.requests.arrivalMacroCountdown = 30;
         f.run(30);
-        EXPECT_TRUE(f.events.isEmpty()) << c.macro.constData();
+        EXPECT_TRUE(f.own.calls.isEmpty()) << c.macro.constData();
         f.run(1);
-        EXPECT_EQ(f.events, c.events) << c.macro.constData();
+        EXPECT_EQ(f.own.calls, c.events) << c.macro.constData();
         EXPECT_EQ(f.requests.arrivalMacroCountdown, -2);
     }
 }
@@ -245,9 +232,9 @@ TEST(MainTick, PropsPanelSlide)
                                          {598, 588}, {588, 578}, {578, 578}, {-200, -200}, {595, 595}};
     for (auto [from, to] : cases) {
         Fixture f;
-        f.tick->state().propsPanelTop = from;
+        f.tick.state().propsPanelTop = from;
         f.run(1);
-        EXPECT_EQ(f.tick->state().propsPanelTop, to) << from;
+        EXPECT_EQ(f.tick.state().propsPanelTop, to) << from;
     }
 }
 
@@ -259,12 +246,12 @@ TEST(MainTick, AutomaticTimingClampsAndOverrunAddsFifty)
     };
     for (auto c : {Case{15, 100}, Case{450, 750}, Case{60, 120}}) {
         Fixture f;
-        f.tick->state().startupCounter = -1;
+        f.tick.state().startupCounter = -1;
         f.session.sessionUp = true;
-        f.frameCost = c.cost;
+        f.host.frameCost = c.cost;
         f.run(60);
-        EXPECT_EQ(f.tick->state().interval, c.interval) << c.cost;
-        EXPECT_LE(f.tick->state().tickCount, 40u);
+        EXPECT_EQ(f.tick.state().interval, c.interval) << c.cost;
+        EXPECT_LE(f.tick.state().tickCount, 40u);
     }
 }
 
@@ -272,51 +259,58 @@ TEST(MainTick, StartupSequenceAtTheFiftiethTick)
 {
     Fixture f;
     f.run(49);
-    EXPECT_TRUE(f.events.isEmpty());
+    EXPECT_EQ(f.events, QByteArrayList{"mp3 list"}); // the MP3 offer comes at the tenth tick
     f.run(1);
-    EXPECT_EQ(f.events, (QList<QByteArray>{"reader", "connect window"}));
-    EXPECT_EQ(f.tick->state().startupCounter, -1);
+    EXPECT_EQ(f.events, (QByteArrayList{"mp3 list", "reader", "connect window"}));
+    EXPECT_EQ(f.host.startup, (QByteArrayList{" Starting TCP Read Thread...", " Started TCP Read Thread...",
+                                              " Loading Initial Directory..."}));
+    EXPECT_EQ(f.tick.state().startupCounter, -1);
     f.run(5);
-    EXPECT_EQ(f.events.size(), 2);
+    EXPECT_EQ(f.events.size(), 3);
 }
 
 TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
 {
     Fixture f;
-    f.roomScript = "program";
+    f.host.roomScript = "program";
     f.session.signOnPending = true;
     f.session.myName = "Me";
     f.requests.roomName = "Lobby";
     f.requests.roomScriptLoadPending = true;
     f.run(1);
-    EXPECT_EQ(f.scripts.calls, QList<QByteArray>{"compile"});
+    EXPECT_EQ(f.scripts.calls, QByteArrayList{"compile"});
     EXPECT_FALSE(f.session.roomScriptReady);
     f.scripts.pendingCompile(true);
     EXPECT_TRUE(f.session.roomScriptReady);
-    // The first event fires from the compile's completion, the others after their pauses.
-    EXPECT_EQ(f.scripts.calls, (QList<QByteArray>{"compile", "room 11 Lobby"}));
-    EXPECT_EQ(f.flushTimers(), (QList<int>{400, 400}));
-    EXPECT_EQ(f.scripts.calls, (QList<QByteArray>{"compile", "room 11 Lobby", "room 5 Lobby", "client arrive Lobby"}));
+    // The first event fires from the compile's completion, the others each 400 ms later.
+    EXPECT_EQ(f.scripts.calls, (QByteArrayList{"compile", "room 11 Lobby Me"}));
+    f.timers.advance(399);
+    EXPECT_EQ(f.scripts.calls.size(), 2);
+    f.timers.advance(1);
+    EXPECT_EQ(f.scripts.calls.last(), "room 5 Lobby Me");
+    f.timers.advance(400);
+    EXPECT_EQ(f.scripts.calls.last(), "file ArriveRoom.pas Lobby Me");
+    EXPECT_EQ(f.timers.pending(), 0u);
     EXPECT_FALSE(f.session.signOnPending);
 
     Fixture later;
-    later.roomScript = "program";
+    later.host.roomScript = "program";
     later.requests.roomScriptLoadPending = true;
     later.run(1);
-    EXPECT_TRUE(later.timers.empty()); // nothing runs before the compile ends
+    EXPECT_EQ(later.timers.pending(), 0u); // nothing runs before the compile ends
     later.scripts.pendingCompile(true);
-    EXPECT_EQ(later.flushTimers(), (QList<int>{400}));
-    EXPECT_EQ(later.scripts.calls.mid(1), (QList<QByteArray>{"room 5 ", "client arrive "}));
+    later.timers.advance(400);
+    EXPECT_EQ(later.scripts.calls.mid(1), (QByteArrayList{"room 5  ", "file ArriveRoom.pas  "}));
 
     // A failed compile runs no room event, only the arrival script.
     Fixture failed;
-    failed.roomScript = "program";
+    failed.host.roomScript = "program";
     failed.session.signOnPending = true;
     failed.requests.roomScriptLoadPending = true;
     failed.run(1);
     failed.scripts.pendingCompile(false);
-    EXPECT_TRUE(failed.flushTimers().isEmpty());
-    EXPECT_EQ(failed.scripts.calls.mid(1), (QList<QByteArray>{"client arrive "}));
+    EXPECT_EQ(failed.timers.pending(), 0u);
+    EXPECT_EQ(failed.scripts.calls.mid(1), QByteArrayList{"file ArriveRoom.pas  "});
     EXPECT_FALSE(failed.session.signOnPending);
 
     Fixture missing;
@@ -325,28 +319,53 @@ TEST(MainTick, RoomScriptEventsRunInOrderAfterTheirPauses)
     missing.session.roomScriptReady = true;
     missing.run(1);
     EXPECT_FALSE(missing.session.roomScriptReady);
-    EXPECT_EQ(missing.chat.lines, QList<QByteArray>{"Error: missing script(lobby.pas)."});
+    EXPECT_EQ(missing.chat.lines, QByteArrayList{"Error: missing script(lobby.pas)."});
 }
 
-TEST(MainTick, ByeCountdownsAndJail)
+TEST(MainTick, ByeCountdownsJailAndTheParentalLocksHalt)
 {
     Fixture f;
-    int closes = 0, signOffs = 0;
-    TickHooks h;
-    h.sender = &f.sender;
-    h.closeMainWindow = [&] { ++closes; };
-    h.clickSignOff = [&] { ++signOffs; };
-    MainTick t(f.session, f.requests, f.settings, h);
-    t.state().mainWindowUnlocked = true;
-    t.state().startupCounter = -1;
-    t.state().byeCloseCountdown = 50;
-    t.state().byeDisconnectCountdown = 2;
+    f.tick.state().startupCounter = -1;
+    f.tick.state().byeCloseCountdown = 50;
+    f.tick.state().byeDisconnectCountdown = 2;
+    f.tick.state().mp3PromptCountdown = -1;
     f.requests.pendingJailName = "Bad Guy";
-    for (int i = 0; i < 49; ++i)
-        t.tick();
-    EXPECT_EQ(closes, 0);
-    EXPECT_EQ(signOffs, 1);
-    t.tick();
-    EXPECT_EQ(closes, 1);
-    EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[TIME OUT  ] Bad Guy"});
+    f.run(49);
+    EXPECT_EQ(f.events, QByteArrayList{"sign off"});
+    f.run(1);
+    EXPECT_EQ(f.events, (QByteArrayList{"sign off", "close"}));
+    EXPECT_EQ(f.sender.taken(), QByteArrayList{"[TIME OUT  ] Bad Guy"});
+
+    // Locked: only the first steps run, and the halt comes ten ticks after the third wrong answer.
+    Fixture locked;
+    locked.tick.state().mainWindowUnlocked = false;
+    locked.tick.state().parentalLockFailed = true;
+    locked.tick.state().parentalExitCountdown = 10;
+    locked.session.connectRequested = true;
+    locked.run(9);
+    EXPECT_TRUE(locked.events.isEmpty());
+    locked.run(1);
+    EXPECT_EQ(locked.events, QByteArrayList{"halt"});
+}
+
+TEST(MainTick, ArrivalPopInTimeStampsScanAndTheMp3Offer)
+{
+    Fixture f;
+    f.tick.state().startupCounter = -1;
+    f.settings.setChecked(Setting::PopInEffect, true);
+    f.settings.setChecked(Setting::TimeStampLog, true);
+    f.requests.arrivalMacroCountdown = 0;
+    f.requests.pendingPropScan = "P1 P2";
+    f.timers.time = "12:35:07";
+    f.run(1);
+    EXPECT_EQ(f.scripts.calls, QByteArrayList{"client var S : String; begin S:=ScriptArgString; popin; end.  "});
+    EXPECT_EQ(f.own.calls, QByteArrayList{"scan"});
+    EXPECT_TRUE(f.requests.pendingPropScan.isEmpty());
+    EXPECT_EQ(f.events, QByteArrayList{"TIME STAMP: 12:35:07"});
+    f.timers.time = "12:35:59";
+    f.run(8); // the same five minutes: no second stamp; the MP3 offer at the tenth tick
+    EXPECT_EQ(f.events, QByteArrayList{"TIME STAMP: 12:35:07"});
+    f.timers.time = "12:40:00";
+    f.run(1);
+    EXPECT_EQ(f.events, (QByteArrayList{"TIME STAMP: 12:35:07", "TIME STAMP: 12:40:00", "mp3 list"}));
 }

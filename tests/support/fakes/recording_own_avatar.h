@@ -20,6 +20,7 @@ public:
         calls << "put props";
         return putResult;
     }
+    void scanForMissingProps() override { calls << "scan"; }
 
     QByteArrayList calls;
     bool changed = false;
