@@ -53,7 +53,7 @@
 #include "shell/shutdown_sequence.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window_controls.h"
 #include "tools/connect_model.h"
@@ -179,7 +179,7 @@ Client::Start Client::start()
 void Client::show()
 {
     ClientParts &p = *m_parts;
-    shell::ui::Form1 *main = p.windows->form1();
+    shell::ui::MainWindow *main = p.windows->mainWindow();
     main->show();
     p.show->run(p.options.parameters);
     main->firstShowDone = true;

@@ -9,7 +9,7 @@
 #include "room/keyboard_input.h"
 #include "room/ui/room_view_widget.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/main_window_controls.h"
 #include "shell/ui/picture_button.h"
 
@@ -40,13 +40,13 @@ bool FrameHostControl::upgradeAnnounced() const
 
 void FrameHostControl::setUpgradeIconVisible(bool visible)
 {
-    if (m_parts.windows && m_parts.windows->form1())
-        m_parts.windows->form1()->upgradeButton()->setVisible(visible);
+    if (m_parts.windows && m_parts.windows->mainWindow())
+        m_parts.windows->mainWindow()->upgradeButton()->setVisible(visible);
 }
 
 void FrameHostControl::setChatInputPointSize(int pt)
 {
-    QLineEdit *edit = m_parts.windows && m_parts.windows->form1() ? m_parts.windows->form1()->edit1() : nullptr;
+    QLineEdit *edit = m_parts.windows && m_parts.windows->mainWindow() ? m_parts.windows->mainWindow()->chatLine() : nullptr;
     if (!edit || pt <= 0 || edit->font().pointSize() == pt)
         return; // every balloon asks; the font changes only with the balloon size
     QFont font = edit->font();

@@ -28,7 +28,7 @@
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -261,7 +261,7 @@ void bindKeys(ClientParts &p, QWidget *mainWindow)
 
 // The key-capture button (JoystickGrid), the quick blobs button (MicroBlob) with its strip, and
 // the paste and click of the chat line.
-void bindControls(ClientParts &p, shell::ui::Form1 &form1, QWidget *menuHost)
+void bindControls(ClientParts &p, shell::ui::MainWindow &form1, QWidget *menuHost)
 {
     QLabel *grid = form1.joystickGrid();
     // The key-capture button shows its lit picture while capturing, the dark one otherwise.
@@ -275,7 +275,7 @@ void bindControls(ClientParts &p, shell::ui::Form1 &form1, QWidget *menuHost)
         p.keys->keyCaptureOn = true;
         showCapture();
     });
-    QLineEdit *edit1 = form1.edit1();
+    QLineEdit *edit1 = form1.chatLine();
     new PasteAsOneLine(edit1);
     // A click into the chat line ends key capture.
     new ClickFilter(edit1, [&p, showCapture](Qt::MouseButton) {
@@ -304,7 +304,7 @@ void installChatLine(ClientParts &p)
 
 void attachRoomView(ClientParts &p)
 {
-    shell::ui::Form1 *form1 = p.windows->form1();
+    shell::ui::MainWindow *form1 = p.windows->mainWindow();
     auto *view = new room::RoomViewWidget(p.frame, form1->roomPanel());
     view->setObjectName(QStringLiteral("RoomView"));
     form1->addRoomView(view); // below the AV selector and the About box
@@ -325,7 +325,7 @@ void attachRoomView(ClientParts &p)
     // The quick blobs strip lies over the room panel, beside the menus' host.
     QWidget *host = view->parentWidget() ? view->parentWidget() : form1;
     bindControls(p, *form1, host);
-    new ChatLineKeys(form1->edit1(), *p.chatInput);
+    new ChatLineKeys(form1->chatLine(), *p.chatInput);
 }
 
 } // namespace qo::app

@@ -17,7 +17,7 @@
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/picture_button.h"
 #include "tools/connect_model.h"
 #include "tools/ui/log_form.h"
@@ -33,7 +33,7 @@ namespace {
 
 QLineEdit *chatLineOf(const ClientParts &p)
 {
-    return p.windows && p.windows->form1() ? p.windows->form1()->edit1() : nullptr;
+    return p.windows && p.windows->mainWindow() ? p.windows->mainWindow()->chatLine() : nullptr;
 }
 
 } // namespace
@@ -62,8 +62,8 @@ bool InputWindows::focusedWithText() const
 
 void InputWindows::showWhisperImage(bool shown)
 {
-    if (m_parts.windows && m_parts.windows->form1())
-        m_parts.windows->form1()->whisperImage()->setVisible(shown);
+    if (m_parts.windows && m_parts.windows->mainWindow())
+        m_parts.windows->mainWindow()->whisperImage()->setVisible(shown);
 }
 
 void InputWindows::showWhisperStatus()
@@ -74,8 +74,8 @@ void InputWindows::showWhisperStatus()
 
 void InputWindows::focusKeyCapture()
 {
-    if (m_parts.windows && m_parts.windows->form1())
-        m_parts.windows->form1()->joystickGrid()->setFocus();
+    if (m_parts.windows && m_parts.windows->mainWindow())
+        m_parts.windows->mainWindow()->joystickGrid()->setFocus();
 }
 
 void InputWindows::setSpotState(int spot, int state)

@@ -18,7 +18,7 @@
 #include "shell/main_controls.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/main_window_controls.h"
 #include "shell/ui/sounds_form.h"
 #include "tools/ui/log_form.h"
@@ -33,7 +33,7 @@ namespace {
 
 QLineEdit *mainChatLine(ClientParts &p)
 {
-    return p.windows && p.windows->form1() ? p.windows->form1()->edit1() : nullptr;
+    return p.windows && p.windows->mainWindow() ? p.windows->mainWindow()->chatLine() : nullptr;
 }
 
 void showAndRaise(QWidget *w)
@@ -157,7 +157,7 @@ void LogWindowControl::toggleAboutBox()
 {
     if (m_parts.mainControls)
         m_parts.mainControls->toggleAboutBox();
-    if (shell::ui::Form1 *form1 = m_parts.windows->form1())
+    if (shell::ui::MainWindow *form1 = m_parts.windows->mainWindow())
         form1->activateWindow();
 }
 

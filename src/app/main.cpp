@@ -11,7 +11,7 @@
 #include "shell/start_mode.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/tool_form_shells.h"
 
 #include <QApplication>
@@ -111,10 +111,10 @@ int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &p
     app::Client client(log, std::move(options));
     if (client.start() != app::Client::Start::Running)
         return 1;
-    shell::ui::Form1 *mainWindow = client.windows().form1();
+    shell::ui::MainWindow *mainWindow = client.windows().mainWindow();
     if (qEnvironmentVariableIsSet("QO_BENCH_FIRST_PAINT")) {
         // Start-up measurement: the first paint of the main window ends the run.
-        QObject::connect(mainWindow, &shell::ui::Form1::firstPaint, mainWindow, [] {
+        QObject::connect(mainWindow, &shell::ui::MainWindow::firstPaint, mainWindow, [] {
             std::printf("first paint\n");
             std::fflush(stdout);
             ::_exit(0);

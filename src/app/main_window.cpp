@@ -32,7 +32,7 @@
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/setup_window.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/main_window_controls.h"
 #include "shell/ui/picture_button.h"
 #include "tools/ui/setup_form.h"
@@ -153,7 +153,7 @@ private:
 void bindMainControls(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    shell::ui::Form1 *form1 = windows.form1();
+    shell::ui::MainWindow *form1 = windows.mainWindow();
     p.mainActions = std::make_unique<MainWindowActionsImpl>(p);
     p.mainControls = new shell::ui::MainWindowControls(*form1, *p.context, p.settings, *p.ownAvatar, p.prompts(),
                                                        *p.mainActions);
@@ -177,7 +177,7 @@ void bindMainControls(ClientParts &p)
     }
 
     // After each tick: the AV selector where the tick's slide put it, showing the room's AVs.
-    QObject::connect(form1, &shell::ui::Form1::tick, form1, [&p, form1] {
+    QObject::connect(form1, &shell::ui::MainWindow::tick, form1, [&p, form1] {
         const int top = p.core->tick().state().propsPanelTop;
         QWidget *panel = form1->propsPanel();
         if (panel->y() != top)
@@ -200,7 +200,7 @@ void startUpdateCheck(ClientParts &p)
 {
     if (!p.mainControls)
         return;
-    shell::ui::Form1 *form1 = p.windows->form1();
+    shell::ui::MainWindow *form1 = p.windows->mainWindow();
     auto *network = new QNetworkAccessManager(form1);
     shell::ui::MainWindowControls *controls = p.mainControls;
     auto *check = new room::UpdateCheck(
@@ -224,7 +224,7 @@ void startUpdateCheck(ClientParts &p)
 void bindSetupWindow(ClientParts &p)
 {
     shell::ui::SetupWindow *setup = p.windows->setupForm();
-    shell::ui::Form1 *main = p.windows->form1();
+    shell::ui::MainWindow *main = p.windows->mainWindow();
     ShellHosts &hosts = *p.hosts;
     QObject::connect(setup, &shell::ui::SetupWindow::timerIntervalChanged, main,
                      [&hosts](int ms) { hosts.setTimerInterval(ms); });
@@ -260,7 +260,7 @@ void bindSetupWindow(ClientParts &p)
 // through the hand-off socket.
 void bindShowAndClose(ClientParts &p)
 {
-    shell::ui::Form1 *main = p.windows->form1();
+    shell::ui::MainWindow *main = p.windows->mainWindow();
     p.show = std::make_unique<shell::ShowSequence>(p.shell, p.settings, p.startupLog, p.chatLog, *p.hosts);
     p.shutdown = std::make_unique<shell::ShutdownSequence>(p.shell, p.settings, p.shutdownLog, p.core->connection(),
                                                           *p.hosts, p.exit());
@@ -277,7 +277,7 @@ void bindShowAndClose(ClientParts &p)
         if (p.shell.messageMapOpen)
             p.links->dispatchUrl(shell::withoutTrailingSlash(text));
     });
-    QObject::connect(main, &shell::ui::Form1::captionButtonClicked, main, [&p](const QByteArray &name) {
+    QObject::connect(main, &shell::ui::MainWindow::captionButtonClicked, main, [&p](const QByteArray &name) {
         if (name == "JvCaptionButtonSetup") {
             p.windows->setupForm()->show();
             p.windows->setupForm()->raise();
@@ -288,7 +288,7 @@ void bindShowAndClose(ClientParts &p)
 void attachMainWindow(ClientParts &p)
 {
     shell::ui::ClientWindows &windows = *p.windows;
-    shell::ui::Form1 *form1 = windows.form1();
+    shell::ui::MainWindow *form1 = windows.mainWindow();
     bindSetupWindow(p);
     bindShowAndClose(p);
 
@@ -297,7 +297,7 @@ void attachMainWindow(ClientParts &p)
         closing(p);
         p.core->connection().shutdown();
     });
-    QObject::connect(form1, &shell::ui::Form1::tick, form1, [&p] {
+    QObject::connect(form1, &shell::ui::MainWindow::tick, form1, [&p] {
         shell::TickState &t = p.core->tick().state();
         if (p.avStrip)
             p.avStrip->setShown(p.room.avCount() > 0);

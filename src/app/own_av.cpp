@@ -10,7 +10,7 @@
 #include "room/ui/room_av_strip.h"
 #include "shell/shell_state.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QLabel>
 
@@ -22,7 +22,7 @@ void attachOwnAv(ClientParts &p)
     p.ownAv = std::make_unique<room::OwnAv>(*p.context, p.staff, p.shell.avMacros, p.shell.activePropSetFile,
                                             *p.roomView);
     room::OwnAv &own = *p.ownAv;
-    shell::ui::Form1 *form1 = windows.form1();
+    shell::ui::MainWindow *form1 = windows.mainWindow();
     p.avStrip = new room::RoomAvStrip(form1->roomAvsImage(), own);
     p.avStrip->setShown(false); // until a room offers AVs
     // The help screen shows the tool band's icons.

@@ -11,7 +11,7 @@
 #include "scripting/script_host.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "tools/ui/log_form.h"
 
 #include <QCheckBox>
@@ -28,13 +28,13 @@ QByteArray RoomWindowsControl::captionPrefix() const
 
 void RoomWindowsControl::setCaption(const QString &caption)
 {
-    if (shell::ui::Form1 *main = m_parts.windows ? m_parts.windows->form1() : nullptr)
+    if (shell::ui::MainWindow *main = m_parts.windows ? m_parts.windows->mainWindow() : nullptr)
         main->setWindowTitle(caption);
 }
 
 void RoomWindowsControl::showViewAvsButton(bool shown)
 {
-    shell::ui::Form1 *main = m_parts.windows ? m_parts.windows->form1() : nullptr;
+    shell::ui::MainWindow *main = m_parts.windows ? m_parts.windows->mainWindow() : nullptr;
     if (QToolButton *button = main ? main->viewAvsButton() : nullptr) {
         button->setVisible(shown);
         button->setEnabled(shown);

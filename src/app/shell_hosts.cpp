@@ -19,7 +19,7 @@
 #include "shell/task_buttons.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
@@ -100,12 +100,12 @@ QString ShellHosts::qocHandler() const
 
 bool ShellHosts::openMessageMap()
 {
-    return m_parts.windows->form1()->instanceServer().listen(platform::instanceSocketPath(QDir::currentPath()));
+    return m_parts.windows->mainWindow()->instanceServer().listen(platform::instanceSocketPath(QDir::currentPath()));
 }
 
 void ShellHosts::setTimerEnabled(bool on)
 {
-    QTimer &timer = m_parts.windows->form1()->timer1();
+    QTimer &timer = m_parts.windows->mainWindow()->timer1();
     if (on)
         timer.start();
     else
@@ -188,7 +188,7 @@ void ShellHosts::placeLogWindow(int left, int top)
 
 void ShellHosts::setMainWindowSize(int width, int height)
 {
-    m_parts.windows->form1()->resize(width, height);
+    m_parts.windows->mainWindow()->resize(width, height);
 }
 
 void ShellHosts::addShortcut()
@@ -215,7 +215,7 @@ void ShellHosts::setPropsWindowHeight(int height)
 
 void ShellHosts::placeChatPanels(int controlsTop, int roomTop)
 {
-    m_parts.windows->form1()->placePanels(controlsTop, roomTop);
+    m_parts.windows->mainWindow()->placePanels(controlsTop, roomTop);
 }
 
 void ShellHosts::loadMp3Dirs()
@@ -242,7 +242,7 @@ void ShellHosts::dispatchUrl(const QByteArray &url)
 
 void ShellHosts::runClientScript(const QByteArray &source)
 {
-    m_parts.windows->form1()->memo1()->setPlainText(text::fromWire(source));
+    m_parts.windows->mainWindow()->memo1()->setPlainText(text::fromWire(source));
     m_parts.scripts->runClientScript(source, {}, {}, {});
 }
 
@@ -292,7 +292,7 @@ void ShellHosts::stopMagnifier()
 
 void ShellHosts::stopTimer()
 {
-    QTimer &timer = m_parts.windows->form1()->timer1();
+    QTimer &timer = m_parts.windows->mainWindow()->timer1();
     timer.stop();
     QObject::disconnect(&timer, nullptr, nullptr, nullptr);
 }
@@ -327,7 +327,7 @@ void ShellHosts::clearRoomPicture()
 // The About box back at its left place; a log window sized below its minimum height gets it.
 void ShellHosts::prepareForFiles()
 {
-    shell::ui::Form1 *main = m_parts.windows->form1();
+    shell::ui::MainWindow *main = m_parts.windows->mainWindow();
     if (QWidget *about = main->aboutBox())
         about->move(10, about->y());
     QWidget *log = m_parts.windows->logForm();
@@ -344,7 +344,7 @@ void ShellHosts::storeWindowPlaces(SettingsStore &store)
         store.setNumber(p.left, w->x());
         store.setNumber(p.top, w->y());
     }
-    shell::ui::Form1 *main = m_parts.windows->form1();
+    shell::ui::MainWindow *main = m_parts.windows->mainWindow();
     store.setNumber(Setting::Form1Width, main->width());
     store.setNumber(Setting::Form1Height, main->height());
 }
@@ -352,7 +352,7 @@ void ShellHosts::storeWindowPlaces(SettingsStore &store)
 QList<QByteArray> ShellHosts::mp3Folders() const
 {
     QList<QByteArray> folders;
-    QTableWidget *grid = m_parts.windows->form1()->dirsGrid();
+    QTableWidget *grid = m_parts.windows->mainWindow()->dirsGrid();
     for (int row = 0; row < grid->rowCount(); ++row) {
         const QTableWidgetItem *item = grid->item(row, 0);
         folders << (item ? text::toWire(item->text()) : QByteArray());
@@ -372,7 +372,7 @@ bool ShellHosts::saveRadioStations(QString *error)
 
 void ShellHosts::closeHandOffSocket()
 {
-    m_parts.windows->form1()->instanceServer().close();
+    m_parts.windows->mainWindow()->instanceServer().close();
 }
 
 bool ShellHosts::waitForThreads(int ms)
@@ -431,7 +431,7 @@ void ShellHosts::applyColorScheme()
 {
     QList<std::function<void(shell::Rgb, shell::Rgb)>> lines;
     QWidget *sample = m_parts.windows->setupForm()->sampleChatLine();
-    for (QWidget *edit : {static_cast<QWidget *>(m_parts.windows->form1()->edit1()), sample})
+    for (QWidget *edit : {static_cast<QWidget *>(m_parts.windows->mainWindow()->chatLine()), sample})
         if (edit)
             lines << [edit](shell::Rgb back, shell::Rgb text) { paint(edit, back, text); };
     shell::applyColorScheme(m_parts.settings.number(Setting::ChatColorIndex),
@@ -440,7 +440,7 @@ void ShellHosts::applyColorScheme()
 
 void ShellHosts::setTimerInterval(int ms)
 {
-    m_parts.windows->form1()->timer1().setInterval(ms);
+    m_parts.windows->mainWindow()->timer1().setInterval(ms);
 }
 
 void ShellHosts::setVoiceVolume(int position)
@@ -456,7 +456,7 @@ void ShellHosts::setVoiceRate(int position)
 // The balloons read LargeBalloons at each frame; the chat line takes its text size here.
 void ShellHosts::setBalloonFontSizes(int, int chatInput)
 {
-    QLineEdit *edit = m_parts.windows->form1()->edit1();
+    QLineEdit *edit = m_parts.windows->mainWindow()->chatLine();
     QFont font = edit->font();
     font.setPointSize(chatInput);
     edit->setFont(font);

@@ -16,7 +16,7 @@
 #include "shell/client_core.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QDir>
 #include <QLabel>
@@ -46,14 +46,14 @@ constexpr int kTourBandHidden = -25;
 
 } // namespace
 
-shell::ui::Form1 *SignOnControl::form1() const
+shell::ui::MainWindow *SignOnControl::mainWindow() const
 {
-    return m_parts.windows ? m_parts.windows->form1() : nullptr;
+    return m_parts.windows ? m_parts.windows->mainWindow() : nullptr;
 }
 
 void SignOnControl::showServerCaption(const QByteArray &serverName)
 {
-    if (shell::ui::Form1 *f = form1())
+    if (shell::ui::MainWindow *f = mainWindow())
         f->setWindowTitle(text::fromWire(m_parts.shell.captionPrefix + serverName));
 }
 
@@ -71,7 +71,7 @@ void SignOnControl::clearServerLists()
 
 void SignOnControl::showStatus(const QByteArray &users, const QByteArray &transferStatus)
 {
-    shell::ui::Form1 *f = form1();
+    shell::ui::MainWindow *f = mainWindow();
     if (!f)
         return;
     f->statusDisplay()->setText(text::fromWire(users));
@@ -80,19 +80,19 @@ void SignOnControl::showStatus(const QByteArray &users, const QByteArray &transf
 
 int SignOnControl::lagMinimum() const
 {
-    const shell::ui::Form1 *f = form1();
+    const shell::ui::MainWindow *f = mainWindow();
     return f ? f->lagometer()->minimum() : 0;
 }
 
 int SignOnControl::lagMaximum() const
 {
-    const shell::ui::Form1 *f = form1();
+    const shell::ui::MainWindow *f = mainWindow();
     return f ? f->lagometer()->maximum() : kLagGaugeFallbackMaximum;
 }
 
 void SignOnControl::showLag(int ms, std::uint32_t colourBgr)
 {
-    shell::ui::Form1 *f = form1();
+    shell::ui::MainWindow *f = mainWindow();
     if (!f)
         return;
     QProgressBar *gauge = f->lagometer();

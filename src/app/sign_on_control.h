@@ -8,7 +8,7 @@
 #include "connection/sign_on_window.h"
 
 namespace qo::shell::ui {
-class Form1;
+class MainWindow;
 }
 
 namespace qo::app {
@@ -34,7 +34,7 @@ public:
     void endTour() override;
 
 private:
-    shell::ui::Form1 *form1() const;
+    shell::ui::MainWindow *mainWindow() const;
 
     ClientParts &m_parts;
 };

@@ -11,7 +11,7 @@
 #include "connection/ui/server_settings_view.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/tool_form_shells.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/authenticate_binding.h"
@@ -54,7 +54,7 @@ void attachStaffWindows(ClientParts &p)
 
     if (QWidget *staff = windows.window("AUthenticateForm"))
         p.staffDialog = new tools::ui::AuthenticateBinding(staff, *p.context, p.staff, p.babylon4,
-                                                           *windows.form1());
+                                                           *windows.mainWindow());
 }
 
 } // namespace qo::app

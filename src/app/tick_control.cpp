@@ -17,7 +17,7 @@
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
 #include "tools/ui/log_form.h"
@@ -56,7 +56,7 @@ void TickControl::debugLog(const QByteArray &text)
 
 void TickControl::closeMainWindow()
 {
-    m_parts.windows->form1()->close();
+    m_parts.windows->mainWindow()->close();
 }
 
 void TickControl::clickSignOff()
@@ -82,7 +82,7 @@ void TickControl::showWhispering(bool whispering)
     m_parts.hosts->applyColorScheme();
     if (!whispering)
         return;
-    QLineEdit *edit = m_parts.windows->form1()->edit1();
+    QLineEdit *edit = m_parts.windows->mainWindow()->chatLine();
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::white);
     edit->setPalette(palette);
@@ -124,7 +124,7 @@ void TickControl::startUpdateCheck()
 
 void TickControl::showStartupWindows()
 {
-    shell::ui::Form1 *main = m_parts.windows->form1();
+    shell::ui::MainWindow *main = m_parts.windows->mainWindow();
     if (QWidget *about = main->aboutBox())
         about->move(-1800, about->y());
     if (m_parts.settings.checked(Setting::ShrinkDirectoryWindow)) {
@@ -217,7 +217,7 @@ void TickControl::setTimerInterval(int ms)
 
 void TickControl::showTickStatus(const QByteArray &text)
 {
-    m_parts.windows->form1()->transferStatusDisplay()->setText(QString::fromLatin1(text));
+    m_parts.windows->mainWindow()->transferStatusDisplay()->setText(QString::fromLatin1(text));
 }
 
 std::optional<QByteArray> TickControl::loadRoomScript()

@@ -9,7 +9,7 @@
 #include "connection/session_state.h"
 #include "room/http_downloads.h"
 #include "shell/client_core.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -19,7 +19,7 @@ namespace qo::app {
 using connection::ListControl;
 using connection::ListWindow;
 
-void TransferWindowControl::bind(shell::ui::Form1 &mainWindow)
+void TransferWindowControl::bind(shell::ui::MainWindow &mainWindow)
 {
     m_gauge = mainWindow.control<QProgressBar>("ProgressBar1");
     m_status = mainWindow.control<QLabel>("TransferStatusDisplay");

@@ -14,7 +14,7 @@ class QLabel;
 class QProgressBar;
 
 namespace qo::shell::ui {
-class Form1;
+class MainWindow;
 }
 
 namespace qo::app {
@@ -28,7 +28,7 @@ public:
     explicit TransferWindowControl(ClientParts &parts) : m_parts(parts) {}
 
     // The gauge (ProgressBar1) and the status label (TransferStatusDisplay), looked up once.
-    void bind(shell::ui::Form1 &mainWindow);
+    void bind(shell::ui::MainWindow &mainWindow);
 
     void setGauge(int progress, bool visible) override;
     void setGaugeMaximum(int maximum) override;

@@ -11,7 +11,7 @@
 #include "connection/transfer_tags.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 namespace qo::app {
 
@@ -30,7 +30,7 @@ void installTransfers(ClientParts &p)
 
 void attachTransferWindows(ClientParts &p)
 {
-    p.transferWindows->bind(*p.windows->form1());
+    p.transferWindows->bind(*p.windows->mainWindow());
 }
 
 } // namespace qo::app

@@ -11,7 +11,7 @@
 #include "scripting/host_services.h"
 #include "shell/default_av.h"
 #include "shell/password_lock.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -81,7 +81,7 @@ void reconnectAfterARename(Client &c)
 
 void greetingTitleAndMediaFolder(Client &c)
 {
-    EXPECT_TRUE(waitUntil([&] { return c.windows->form1()->windowTitle() == QStringLiteral("Qo 1.0 - Loopback Test Server"); }));
+    EXPECT_TRUE(waitUntil([&] { return c.windows->mainWindow()->windowTitle() == QStringLiteral("Qo 1.0 - Loopback Test Server"); }));
     EXPECT_TRUE(QFileInfo(c.dir.file("Media/Loopback_Test_Server")).isDir());
 }
 
@@ -102,7 +102,7 @@ void parentalLockFails(Client &c)
     auto *setup = dynamic_cast<tools::ui::SetupForm *>(c.windows->setupForm());
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->passwordLocked());
-    EXPECT_FALSE(c.windows->form1()->isEnabled());
+    EXPECT_FALSE(c.windows->mainWindow()->isEnabled());
 }
 
 void dimRoom(Client &c)

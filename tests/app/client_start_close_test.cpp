@@ -8,7 +8,7 @@
 #include "shell/client_core.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
 #include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
@@ -126,8 +126,8 @@ TEST(ClientStart, StartHandOffAndClose)
     EXPECT_FALSE(log->findChild<QAction *>(QStringLiteral("AdminIcon"))->isVisible()); // hidden by the show
     EXPECT_EQ(log->x(), 33);
     EXPECT_EQ(client->settings().number(Setting::MainCaptionButtonTop), -40);
-    EXPECT_EQ(windows.form1()->captionButton("JvCaptionButtonSetup")->property("captionTop").toInt(), -40);
-    EXPECT_TRUE(windows.form1()->timer1().isActive());
+    EXPECT_EQ(windows.mainWindow()->captionButton("JvCaptionButtonSetup")->property("captionTop").toInt(), -40);
+    EXPECT_TRUE(windows.mainWindow()->timer1().isActive());
 
     // A second start hands its link over.
     const QString socket = platform::instanceSocketPath(QDir::currentPath());
@@ -135,20 +135,20 @@ TEST(ClientStart, StartHandOffAndClose)
     EXPECT_EQ(client->session().serverAddress, "second");
 
     // A later show by the program takes the short branch: the start link again.
-    windows.form1()->hide();
-    windows.form1()->show();
+    windows.mainWindow()->hide();
+    windows.mainWindow()->show();
     EXPECT_EQ(client->session().serverAddress, "first");
 
     // Asked first and answered No: nothing of the close happens. Then Yes.
     const QByteArray iniBefore = env.dir.read("Qo.ini");
-    windows.form1()->close();
+    windows.mainWindow()->close();
     EXPECT_EQ(env.exit.halts, 0);
     EXPECT_EQ(env.dir.read("Qo.ini"), iniBefore);
     EXPECT_FALSE(QFile::exists(env.dir.file("QoShutDownLog.txt")));
-    windows.form1()->close();
+    windows.mainWindow()->close();
     EXPECT_EQ(env.prompts.asked.count(QStringLiteral("Are you sure you want to close Qo?")), 2);
     EXPECT_EQ(env.exit.halts, 1);
-    EXPECT_FALSE(windows.form1()->timer1().isActive());
+    EXPECT_FALSE(windows.mainWindow()->timer1().isActive());
     const QByteArray ini = env.dir.read("Qo.ini");
     EXPECT_TRUE(ini.startsWith("SETRES=ON\r\n"));
     EXPECT_TRUE(ini.contains("\r\nTASK1= 11\r\n"));

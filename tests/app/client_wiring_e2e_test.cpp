@@ -15,7 +15,7 @@
 #include "connection/room_record.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "support/temp_app_dir.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
@@ -66,10 +66,10 @@ TEST(ClientWiring, SignsOnShowsTalkInTheLogWindowAndSendsTypedSpeech)
     server.inject("Bob", "[ROOMSPEACH]", "hello");
     EXPECT_TRUE(waitUntil([&] { return log->toPlainText().contains(QStringLiteral("      Bob: hello")); }));
 
-    typeLine(windows.form1()->edit1(), QStringLiteral("hi there"));
+    typeLine(windows.mainWindow()->chatLine(), QStringLiteral("hi there"));
     EXPECT_TRUE(server.waitFor([](const test::TestServer::Received &r) { return r.line.contains("hi there"); },
                                10000));
-    EXPECT_TRUE(windows.form1()->edit1()->text().isEmpty());
+    EXPECT_TRUE(windows.mainWindow()->chatLine()->text().isEmpty());
     // A room list fills the room list window's grid (row 0 is the caption row).
     server.inject(" ", "[CLEARROOMS]", "");
     server.inject(" ", "[ADD A ROOM]", "12|3,Lobby");
@@ -116,13 +116,13 @@ TEST(ClientWiring, LoadsARoomShowsItsBackgroundAndSendsASpotClick)
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(c.dir.file("Cache/room7.qor")).size() == connection::RoomRec::kSize; }));
     const QString cached = c.dir.file("Media/Loopback_Test_Server/back.png");
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(cached).size() == png.size(); }));
-    auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    auto *view = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(waitUntil([&] { return view->grab().toImage().pixel(900, 600) == qRgb(200, 30, 40); }));
     // The caption names the server and the room behind the main window's own prefix.
-    EXPECT_EQ(c.windows->form1()->windowTitle(),
+    EXPECT_EQ(c.windows->mainWindow()->windowTitle(),
               QString::fromLatin1(c.client->parts().shell.captionPrefix + "Loopback Test Server - The Hall"));
-    EXPECT_FALSE(c.windows->form1()->viewAvsButton()->isVisible()); // no prop room
+    EXPECT_FALSE(c.windows->mainWindow()->viewAvsButton()->isVisible()); // no prop room
     // A room without a movie: the log window's sounds panel is 92 pixels high.
     auto *logForm = qobject_cast<tools::ui::LogForm *>(c.windows->logForm());
     ASSERT_NE(logForm, nullptr);
@@ -171,7 +171,7 @@ void sendRoom8(test::TestServer &server)
 
 QLabel *flashSpot(shell::ui::ClientWindows &windows)
 {
-    for (QLabel *l : windows.form1()->findChildren<QLabel *>()) {
+    for (QLabel *l : windows.mainWindow()->findChildren<QLabel *>()) {
         if (l->geometry() == QRect(50, 60, 120, 90) && l->isVisible())
             return l;
     }
@@ -201,7 +201,7 @@ TEST(ClientWiring, EntersUncachedAndCachedRoomsAndFollowsLabelAndLogLinks)
     ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
     test::TestServer &server = c.server;
     shell::ui::ClientWindows &windows = *c.windows;
-    auto *view = windows.form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    auto *view = windows.mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
 
     sendRoom8(server);
@@ -212,7 +212,7 @@ TEST(ClientWiring, EntersUncachedAndCachedRoomsAndFollowsLabelAndLogLinks)
     EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("Error getting : gone.wav = [")); }));
     EXPECT_EQ(requestsOf(media, "/gone.wav"), 1);
     int ticks = 0;
-    QObject::connect(windows.form1(), &shell::ui::Form1::tick, windows.form1(), [&ticks] { ++ticks; });
+    QObject::connect(windows.mainWindow(), &shell::ui::MainWindow::tick, windows.mainWindow(), [&ticks] { ++ticks; });
     ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
     c.roundTrip();
     EXPECT_EQ(c.client->parts().downloads->inFlight(), 0);
@@ -276,7 +276,7 @@ TEST(ClientWiring, RoomMoviePlaysInMovieImage)
     ASSERT_NE(logForm, nullptr);
     EXPECT_TRUE(waitUntil([&] { return logForm->panel(7)->height() == 128; }));
 
-    auto *image = c.windows->form1()->findChild<QWidget *>(QStringLiteral("MovieImage"));
+    auto *image = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("MovieImage"));
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->isVisible());
     c.client->parts().player->playRoomVideo();
@@ -355,7 +355,7 @@ TEST(ClientWiring, ToolWindowLinksOpenTheirWindows)
     c.server.inject(" ", "[RMULBITEND]", "room6");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(c.dir.file("Cache/room6.qor")); }));
     c.roundTrip();
-    auto *view = windows.form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    auto *view = windows.mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     const auto before = c.server.received().size();
     click(view, QPoint(403, 404));

@@ -14,7 +14,7 @@
 #include "room/keyboard_input.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
 #include "tools/ui/log_form.h"
@@ -54,7 +54,7 @@ int sentCount(test::TestServer &server, const QByteArray &prefix)
 }
 
 struct RunningClient : test::RunningClient {
-    QWidget *view() const { return windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView")); }
+    QWidget *view() const { return windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView")); }
 };
 
 void key(QWidget *to, int key, Qt::KeyboardModifiers mods)
@@ -72,7 +72,7 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
 {
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
-    QLineEdit *edit = c.windows->form1()->edit1();
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
     edit->setFocus();
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_TRUE(sent(c.server, "[MOVE TO XY]"));
@@ -105,7 +105,7 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
 
     // Key capture (the JoystickGrid button) takes every key: Shift+Left no longer walks, until a
     // click into the chat line ends it.
-    QWidget *grid = c.windows->form1()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
+    QWidget *grid = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
     ASSERT_NE(grid, nullptr);
     // Its picture follows capture: dark before, lit while capturing, dark again after.
     auto *gridLabel = qobject_cast<QLabel *>(grid);
@@ -194,15 +194,15 @@ TEST(InputEndToEnd, BlobButtonOpensTheStripAndAThumbnailNamesTheBlob)
     ASSERT_TRUE(QDir(c.dir.path()).mkpath(QStringLiteral("blobs")));
     QString error;
     ASSERT_TRUE(avatars::writeBlobFile(c.dir.file("blobs/Star.blb"), avatars::BlobRec(), &error));
-    QWidget *button = c.windows->form1()->findChild<QWidget *>(QStringLiteral("MicroBlob"));
+    QWidget *button = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("MicroBlob"));
     ASSERT_NE(button, nullptr);
     mouse(button, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
-    QWidget *panel = c.windows->form1()->findChild<QWidget *>(QStringLiteral("QuickBlobsPanel"));
+    QWidget *panel = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("QuickBlobsPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     auto thumbs = panel->findChildren<QLabel *>();
     ASSERT_FALSE(thumbs.isEmpty());
-    QLineEdit *edit = c.windows->form1()->edit1();
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
     edit->setText(QStringLiteral("wear"));
     mouse(thumbs.first(), QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     EXPECT_EQ(edit->text(), QStringLiteral("wear Star"));
@@ -228,8 +228,8 @@ TEST(InputEndToEnd, ACapturedKeyReachesJoyStickPasAndTheRoomScriptsKeyGetters)
     RunningClient c;
     c.dir.write("Scripts/JoyStick.pas", "begin SendTextToLog('joy ' + WhatTheySaid); end.");
     ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
-    QLineEdit *edit = c.windows->form1()->edit1();
-    QWidget *grid = c.windows->form1()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
+    QWidget *grid = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("JoystickGrid"));
     ASSERT_NE(grid, nullptr);
     mouse(grid, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     key(edit, Qt::Key_Up, Qt::ShiftModifier);
@@ -276,7 +276,7 @@ TEST(InputEndToEnd, TypedLinesReachTheRoomsTalkMonitors)
     c.server.inject(" ", "[LABELTEXT=]", "2|Open Sesame");
     c.roundTrip();
     ASSERT_EQ(c.client->room().labelText(2), "Open Sesame");
-    test::typeLine(c.windows->form1()->edit1(), QStringLiteral("open sesame"));
+    test::typeLine(c.windows->mainWindow()->chatLine(), QStringLiteral("open sesame"));
     EXPECT_TRUE(sent(c.server, "[SPOT STATE]2,6"));
     EXPECT_TRUE(sent(c.server, "[ROOMSPEACH]open sesame"));
     EXPECT_EQ(c.client->room().spotByte(1, connection::SpotByte::State), 4);
@@ -289,7 +289,7 @@ TEST(InputEndToEnd, CtrlShortcutsOpenTheirWindows)
 {
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
-    QLineEdit *edit = c.windows->form1()->edit1();
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
     key(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(c.windows->window("ConnectForm")->isVisible());
     key(edit, Qt::Key_3, Qt::ControlModifier);

@@ -7,7 +7,7 @@
 
 #include "connection/room_record.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/sounds_form.h"
 #include "support/fakes/recording_media.h"
 #include "tools/ui/log_form.h"
@@ -75,7 +75,7 @@ TEST(LogWindowE2e, MediaAboutAndListButtonsAct)
     click("PlayVidSpeedButton");
     EXPECT_TRUE(waitUntil([&] { return played(media, QStringLiteral("video intro.mpg")); })) << media.played.join(", ").toStdString();
 
-    QWidget *about = c.windows->form1()->aboutBox();
+    QWidget *about = c.windows->mainWindow()->aboutBox();
     const int left = about->x();
     click("AboutSpeedButton");
     EXPECT_NE(about->x(), left);
@@ -101,7 +101,7 @@ TEST(LogWindowE2e, APlayMp3LineFromTheRoomPlaysTheSongFoundInTheMp3Folders)
     c.dir.write("songs/Tune.mp3", "ID3");
     c.dir.write("MP3Dirs.txt", c.dir.file("songs").toUtf8() + "/\r\n\r\n");
     ASSERT_NO_FATAL_FAILURE(c.start());
-    QTableWidget *dirs = c.windows->form1()->dirsGrid();
+    QTableWidget *dirs = c.windows->mainWindow()->dirsGrid();
     ASSERT_EQ(dirs->rowCount(), 1);
     EXPECT_EQ(dirs->item(0, 0)->text(), c.dir.file("songs"));
 

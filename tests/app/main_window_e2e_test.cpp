@@ -8,7 +8,7 @@
 #include "platform/install_manifest.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/picture_button.h"
 #include "support/temp_app_dir.h"
 #include "tools/ui/log_form.h"
@@ -62,7 +62,7 @@ TEST(MainWindowE2e, AvSelectorSlidesOpenAndSendsTheChosenRoomAv)
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
     test::TestServer &server = c.server;
-    shell::ui::Form1 *form1 = c.windows->form1();
+    shell::ui::MainWindow *form1 = c.windows->mainWindow();
 
     QByteArray head = "room9||9||0|0|300|300|0|0|24|";
     for (int w = 1; w <= 4; ++w)
@@ -103,7 +103,7 @@ TEST(MainWindowE2e, ToolBandOpensWindowsAndWhispersOffReachesTheLog)
 {
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
-    shell::ui::Form1 *form1 = c.windows->form1();
+    shell::ui::MainWindow *form1 = c.windows->mainWindow();
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(16, 4), form1->toolBand()->mapToGlobal(QPointF(16, 4)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -153,5 +153,5 @@ TEST(MainWindowE2e, TaskButtonsAndCaptionStripFollowTheSettingsFile)
     auto *task3 = c.windows->logForm()->findChild<QToolButton *>(QStringLiteral("TaskSpeedButton3"));
     ASSERT_NE(task3, nullptr);
     EXPECT_EQ(task3->text(), QStringLiteral("Settings"));
-    EXPECT_FALSE(c.windows->form1()->captionButton("JvCaptionButtonDir")->isVisible());
+    EXPECT_FALSE(c.windows->mainWindow()->captionButton("JvCaptionButtonDir")->isVisible());
 }

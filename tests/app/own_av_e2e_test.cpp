@@ -11,7 +11,7 @@
 #include "connection/room_users.h"
 #include "room/ui/own_av_menu.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -74,7 +74,7 @@ TEST(OwnAvE2e, GoingNakedFromMyArrivalMyMenuAndTheChatLineUnlessPinned)
     EXPECT_EQ(me(c).av.frameCount, 0);
 
     // SETPROP goes naked, then wears the prop, which the server is asked for.
-    test::typeLine(c.windows->form1()->edit1(), QStringLiteral("'setprop ABC123"));
+    test::typeLine(c.windows->mainWindow()->chatLine(), QStringLiteral("'setprop ABC123"));
     EXPECT_TRUE(sent(c.server, "[RMAVFRAME#]1,ABC123"));
     EXPECT_EQ(countSent(c.server, "[NAKED     ]"), before + 2);
     EXPECT_LT(firstSent(c.server, "[NAKED     ]"), firstSent(c.server, "[RMAVFRAME#]1,ABC123"));

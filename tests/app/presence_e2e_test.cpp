@@ -12,7 +12,7 @@
 #include "room/frame_composer.h"
 #include "shell/client_core.h"
 #include "shell/default_av.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -72,7 +72,7 @@ TEST(PresenceE2e, ArrivalTalkWhisperMoveAndSignOff)
     EXPECT_EQ(c.user("Bob")->balloonCount, 1);
     EXPECT_EQ(c.user("Bob")->balloons[0], "hello");
 
-    QLineEdit *edit = c.windows->form1()->edit1();
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
     typeLine(edit, QStringLiteral("hi all"));
     ASSERT_TRUE(sent(c.server, "[ROOMSPEACH]hi all"));
     EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("      Tester: hi all")); }, 10000));

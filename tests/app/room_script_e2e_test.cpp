@@ -15,7 +15,7 @@
 #include "room/mouse_input.h"
 #include "shell/favourites_file.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
@@ -148,10 +148,10 @@ TEST(RoomScriptE2e, SignOnIntoAScriptedRoomRunsItsEventsInOrder)
     EXPECT_LT(receivedAt(server, "[SEND DATA ]hi"), receivedAt(server, "[SCALE     ]7"));
     EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("arrived in The Hall")); }));
 
-    auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    auto *view = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(c.windows->form1(), &escape);
+    QCoreApplication::sendEvent(c.windows->mainWindow(), &escape);
     click(view, QPointF(200, 210));
     EXPECT_TRUE(sent(server, "[SEND DATA ]spot 1 Tester 200"));
     // The routines reach the room view: the spot states, the link dispatcher, the key state, the

@@ -15,7 +15,7 @@
 #include "shell/favourites_file.h"
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
 #include "tools/ui/log_form.h"
@@ -79,7 +79,7 @@ struct RunningClient : test::RunningClient {
 void saveShot(RunningClient &c, const char *name)
 {
     if (qEnvironmentVariableIsSet("QO_SAVE_SHOTS"))
-        c.windows->form1()->grab().save(QDir::temp().filePath(QStringLiteral("qo_%1.png").arg(QLatin1String(name))));
+        c.windows->mainWindow()->grab().save(QDir::temp().filePath(QStringLiteral("qo_%1.png").arg(QLatin1String(name))));
 }
 
 bool near(QRgb a, QRgb b)
@@ -210,7 +210,7 @@ TEST(RoomViewE2e, HelpIconsCommandSwitchesTheHelpScreen)
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
     ASSERT_TRUE(waitUntil([&] { return c.me() >= 0; }, 20000));
-    QLineEdit *edit = c.windows->form1()->edit1();
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
     // A corner far from any text or icon of the help screen.
     auto corner = [&] { return c.shown(1010, 690); };
     ASSERT_TRUE(waitUntil([&] { return corner() == qRgb(0, 0, 0); }, 10000));
@@ -232,7 +232,7 @@ TEST(RoomViewE2e, TheRoomAvStripStepsThroughTheRoomsAvs)
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
     ASSERT_TRUE(waitUntil([&] { return c.me() >= 0; }, 20000));
-    auto *strip = c.windows->form1()->findChild<QLabel *>(QStringLiteral("RoomAVsImage32"));
+    auto *strip = c.windows->mainWindow()->findChild<QLabel *>(QStringLiteral("RoomAVsImage32"));
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isHidden()); // no room AVs yet
 

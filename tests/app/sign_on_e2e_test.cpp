@@ -12,7 +12,7 @@
 #include "connection/sign_on_window.h"
 #include "connection/wire_line.h"
 #include "shell/favourites_file.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "support/fakes/held_secret_store.h"
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
@@ -49,7 +49,7 @@ QTableWidget *grid(RunningClient &c, const char *window, const char *name)
 struct TickCounter {
     explicit TickCounter(RunningClient &c)
     {
-        QObject::connect(c.windows->form1(), &shell::ui::Form1::tick, c.windows->form1(), [this] { ++ticks; });
+        QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] { ++ticks; });
     }
     bool waitFor(int more)
     {
@@ -94,7 +94,7 @@ TEST(SignOnEndToEnd, SignsOnAndTheGreetingPreparesTheServersWindowsAndFiles)
     ASSERT_GE(dialUp, 0);
     EXPECT_EQ(got.value(dialUp + 1), "[ARRIVEROOM]0");
 
-    EXPECT_EQ(c.windows->form1()->windowTitle(), QStringLiteral("Qo 1.0 - Loopback Test Server"));
+    EXPECT_EQ(c.windows->mainWindow()->windowTitle(), QStringLiteral("Qo 1.0 - Loopback Test Server"));
     EXPECT_FALSE(QFileInfo::exists(c.dir.file("Media/Loopback_Test_Server/broken.wav")));
     EXPECT_TRUE(QFileInfo::exists(c.dir.file("Media/Loopback_Test_Server/kept.wav")));
     EXPECT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("Deleted [1] 0 byte file(s).")); }));
@@ -126,7 +126,7 @@ TEST(SignOnEndToEnd, AGreetingEmptiesTheServerListsAndStatusDebugAndPingReachThe
     }
     // The server greets again, as another server.
     c.server.injectRaw("[WELCOME TO]" + QByteArray(1, connection::fieldLengthChar(6)) + "TesterOther Server\r\n");
-    shell::ui::Form1 *main = c.windows->form1();
+    shell::ui::MainWindow *main = c.windows->mainWindow();
     ASSERT_TRUE(waitUntil([&] { return main->windowTitle() == QStringLiteral("Qo 1.0 - Other Server"); }));
     for (const List &l : lists) {
         QTableWidget *g = grid(c, l.window, l.grid);

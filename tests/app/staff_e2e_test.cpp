@@ -8,7 +8,7 @@
 #include "app/link_router.h"
 
 #include "connection/ui/server_settings_view.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -116,7 +116,7 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     EXPECT_TRUE(waitUntil([&] { return admin->shown(QStringLiteral("Administrator")) == QStringLiteral("[50] keeper"); }));
 
     // 4. The user menu on Bob: a right click on his AV; Kick, then Move To with the chat line's text.
-    auto *view = c.windows->form1()->findChild<QWidget *>(QStringLiteral("RoomView"));
+    auto *view = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));
     ASSERT_NE(view, nullptr);
     // Apart, so that the click finds Bob and not my own AV.
     users[bob].x = users[bob].y = 20;
@@ -143,7 +143,7 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     kick->trigger();
     EXPECT_TRUE(sent(server, "[KICK      ] Bob"));
     EXPECT_TRUE(c.logged(QStringLiteral("You have kicked Bob")));
-    c.windows->form1()->edit1()->setText(QStringLiteral("300,200"));
+    c.windows->mainWindow()->chatLine()->setText(QStringLiteral("300,200"));
     moveTo->trigger();
     EXPECT_TRUE(sent(server, "Bob[MOVESELFTO]300,200"));
 

@@ -12,7 +12,7 @@
 #include "avatars/record_file.h"
 #include "connection/chunk_codec.h"
 #include "connection/room_users.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -178,21 +178,21 @@ TEST(TransferEndToEnd, ProfilePropSpritesAndFileStreamsArrive)
     EXPECT_EQ(users[alpha].blobs[1], sprite);
 
     // A whole file stream: written, its size on the status label, the gauge hidden again.
-    auto *status = c.windows->form1()->control<QLabel>("TransferStatusDisplay");
-    auto *gauge = c.windows->form1()->control<QProgressBar>("ProgressBar1");
+    auto *status = c.windows->mainWindow()->control<QLabel>("TransferStatusDisplay");
+    auto *gauge = c.windows->mainWindow()->control<QProgressBar>("ProgressBar1");
     ASSERT_TRUE(status && gauge);
     const QByteArray whole(9000, 'w');
     const QByteArray wholeText = connection::encodeBase64(whole);
     server.inject(" ", "[MFILESTART]", "whole.bin|9000", "Tester");
     server.inject(" ", "[MFILECHUNK]", "whole.bin|" + wholeText.left(4096), "Tester");
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
-    EXPECT_TRUE(gauge->isVisibleTo(c.windows->form1()));
+    EXPECT_TRUE(gauge->isVisibleTo(c.windows->mainWindow()));
     EXPECT_EQ(gauge->maximum(), 9000);
     server.inject(" ", "[MFILEFINAL]", "whole.bin|" + wholeText.mid(4096), "Tester");
     ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("File Downloaded: whole.bin")); }));
     EXPECT_EQ(c.dir.read("Downloads/whole.bin"), whole);
     EXPECT_EQ(status->text(), QStringLiteral("Transfered 9000 bytes"));
-    EXPECT_FALSE(gauge->isVisibleTo(c.windows->form1()));
+    EXPECT_FALSE(gauge->isVisibleTo(c.windows->mainWindow()));
 
     // A stream cut off midway: no file, no "File Downloaded: ".
     const QByteArray cut = connection::encodeBase64(QByteArray(9000, 'z'));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's small controls on a real Form1 with stand-in tool windows: tool band zones and
+// The main window's small controls on a real main window with stand-in tool windows: tool band zones and
 // hints, the whisper switch-off, the About toggle, the AV selector, the room AV strip, the rename,
 // "Prop Off" and the upgrade icon.
 #include "shell/ui/main_window_controls.h"
 
 #include "shell/main_controls.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/picture_button.h"
 #include "support/fakes/context_fixture.h"
@@ -65,7 +65,7 @@ QByteArray shown(ToolWindow w)
 }
 
 struct Fixture : test::ContextFixture {
-    Form1 form1;
+    MainWindow form1;
     RecordingActions actions;
     test::RecordingOwnAvatar ownAv;
     test::ScriptedPrompts prompts;
@@ -185,10 +185,10 @@ TEST(MainWindowControls, RoomAvStripSendsOneFrameLinePerPropWithinTheRoomsAvs)
 TEST(MainWindowControls, ChangeNameTakesTheChatLineOrAsks)
 {
     Fixture f;
-    f.form1.edit1()->setText(QStringLiteral("Robert"));
+    f.form1.chatLine()->setText(QStringLiteral("Robert"));
     f.controls->changeName(1);
     EXPECT_EQ(f.sender.taken(), QList<QByteArray>{"[CHANGENAME]3Bob12,Robert"});
-    EXPECT_TRUE(f.form1.edit1()->text().isEmpty());
+    EXPECT_TRUE(f.form1.chatLine()->text().isEmpty());
     EXPECT_TRUE(f.prompts.asked.isEmpty());
 
     f.prompts.texts = {QByteArray("Bobby")};
@@ -265,7 +265,7 @@ TEST(MainWindowControls, SoundListRequestsLogTheirFailures)
 
 TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
 {
-    Form1 form1;
+    MainWindow form1;
     ServerFavorite config = ServerFavorite::defaults();
     SoundsForm sounds(*form1.dirsGrid());
     QWidget *grid = sounds.findMp3sGrid();

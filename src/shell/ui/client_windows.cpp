@@ -9,7 +9,7 @@
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
 #include "shell/ui/connect_form.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
@@ -86,8 +86,8 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
     m_appLog.append("Creating Main Form...");
     CreationResult created;
     try {
-        auto form1 = std::make_unique<Form1>();
-        m_form1 = form1.get();
+        auto form1 = std::make_unique<MainWindow>();
+        m_mainWindow = form1.get();
         m_windows.push_back(std::move(form1));
         created = runMainCreation(m_state, m_log, host);
     } catch (const std::exception &e) {
@@ -113,7 +113,7 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                           for (const QByteArray &line : ini)
                               if (trimSettingLine(line) == "LOGWINDOWSEPERATE ON")
                                   m_state.logWindowSeparate = true;
-                      LogWindow *w = m_makeLogWindow(m_form1, m_state.logWindowSeparate);
+                      LogWindow *w = m_makeLogWindow(m_mainWindow, m_state.logWindowSeparate);
                       if (!w)
                           throw std::runtime_error("no log window");
                       return w;
@@ -154,7 +154,7 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                   },
                   error) &&
         createRow("Creating Sounds Form...", nullptr, m_soundsForm,
-                  [this] { return new SoundsForm(*m_form1->dirsGrid()); }, error) &&
+                  [this] { return new SoundsForm(*m_mainWindow->dirsGrid()); }, error) &&
         createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
         createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AUthenticateForm; },
                   error);
@@ -171,7 +171,7 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
 
 void ClientWindows::bindStoreToWindows()
 {
-    QObject::connect(&m_store, &SettingsStore::changed, m_form1, [this](Setting changed) { applyStored(changed); });
+    QObject::connect(&m_store, &SettingsStore::changed, m_mainWindow, [this](Setting changed) { applyStored(changed); });
     for (const WindowPlace &p : kPlaces)
         applyStored(p.left);
     applyStored(Setting::ShowTitleBarButtons);
@@ -185,7 +185,7 @@ void ClientWindows::applyStored(Setting changed)
     case Setting::MainCaptionButtonTop:
     case Setting::AVEditorCaptionButtonTop: {
         const bool on = m_store.checked(Setting::ShowTitleBarButtons);
-        m_form1->setCaptionButtons(on, m_store.number(Setting::MainCaptionButtonTop));
+        m_mainWindow->setCaptionButtons(on, m_store.number(Setting::MainCaptionButtonTop));
         m_avEditorForm->setCaptionButtons(on, m_store.number(Setting::AVEditorCaptionButtonTop));
         return;
     }
@@ -211,12 +211,12 @@ void ClientWindows::applyStored(Setting changed)
         if (!w)
             return;
         w->move(m_store.number(p.left), m_store.number(p.top));
-        if (w == m_form1)
+        if (w == m_mainWindow)
             w->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
         return;
     }
     if (changed == Setting::Form1Width || changed == Setting::Form1Height)
-        m_form1->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
+        m_mainWindow->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
 }
 
 QWidget *ClientWindows::window(const QByteArray &name) const

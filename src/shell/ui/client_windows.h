@@ -24,7 +24,7 @@ class AVEditorForm;
 class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
-class Form1;
+class MainWindow;
 class GamesForm;
 class LogWindow;
 class NamedAVMacrosForm;
@@ -60,7 +60,7 @@ public:
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
 
-    Form1 *form1() const { return m_form1; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
     RoomListForm *roomListForm() const { return m_roomListForm; }
     UserListForm *userListForm() const { return m_userListForm; }
@@ -103,7 +103,7 @@ private:
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
-    Form1 *m_form1 = nullptr;
+    MainWindow *m_mainWindow = nullptr;
     LogWindow *m_logForm = nullptr;
     RoomListForm *m_roomListForm = nullptr;
     UserListForm *m_userListForm = nullptr;

@@ -5,7 +5,7 @@
 #include "common/text_codec.h"
 #include "room/user_menu_commands.h"
 #include "shell/main_controls.h"
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/picture_button.h"
 
 #include <QAbstractButton>
@@ -36,7 +36,7 @@ constexpr const char *kMiniButtonNames[] = {"miniFlip", "miniUpsideDown", "miniS
 
 } // namespace
 
-MainWindowControls::MainWindowControls(Form1 &form1, connection::ClientContext &ctx, SettingsStore &settings,
+MainWindowControls::MainWindowControls(MainWindow &form1, connection::ClientContext &ctx, SettingsStore &settings,
                                        connection::OwnAvatar &ownAv, Prompts &prompts, MainWindowActions &actions)
     : QObject(&form1), m_form1(form1), m_ctx(ctx), m_settings(settings), m_ownAv(ownAv), m_prompts(prompts),
       m_actions(actions)
@@ -49,7 +49,7 @@ MainWindowControls::MainWindowControls(Form1 &form1, connection::ClientContext &
             if (b == Qt::LeftButton)
                 upgradeClicked();
         });
-    connect(&form1, &Form1::captionButtonClicked, this, &MainWindowControls::captionButtonClicked);
+    connect(&form1, &MainWindow::captionButtonClicked, this, &MainWindowControls::captionButtonClicked);
     for (const char *name : kMiniButtonNames) {
         if (auto *mini = form1.control<PictureButton>(name)) {
             const QByteArray n(name);
@@ -269,7 +269,7 @@ void MainWindowControls::changeName(int slot)
     if (!target)
         return;
     QByteArray name;
-    QLineEdit *edit = m_form1.edit1();
+    QLineEdit *edit = m_form1.chatLine();
     if (!edit->text().isEmpty()) {
         name = text::toWire(edit->text());
         edit->clear();

@@ -19,7 +19,7 @@
 
 namespace qo::shell::ui {
 
-class Form1;
+class MainWindow;
 
 // The tool windows the main window's controls show.
 enum class ToolWindow { Connect, Setup, UserList, RoomList, Props, Sounds, AvImporter };
@@ -54,7 +54,7 @@ public:
 class MainWindowControls : public QObject {
 public:
     // `settings` is written by the text-to-speech mini button.
-    MainWindowControls(Form1 &form1, connection::ClientContext &ctx, SettingsStore &settings,
+    MainWindowControls(MainWindow &form1, connection::ClientContext &ctx, SettingsStore &settings,
                        connection::OwnAvatar &ownAv, Prompts &prompts, MainWindowActions &actions);
     // UpgradeBlink: set by the update check, read by the frame's blink, cleared by a click.
     bool upgradeBlink = false;
@@ -88,7 +88,7 @@ private:
     void openPage(const char *path);
     bool send(const QByteArray &line);
 
-    Form1 &m_form1;
+    MainWindow &m_form1;
     connection::ClientContext &m_ctx;
     SettingsStore &m_settings;
     connection::OwnAvatar &m_ownAv;

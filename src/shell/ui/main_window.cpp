@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls and event handlers.
-#include "shell/ui/form1.h"
+#include "shell/ui/main_window.h"
 
 #include "room/welcome_screen.h"
 #include "shell/ui/picture_button.h"
@@ -134,7 +134,7 @@ QToolButton *speedButton(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Qo 1.0 - Velmora, Ostrevin"));
@@ -167,9 +167,9 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     m_controlsPanel = new QWidget(central);
     m_controlsPanel->setObjectName(QStringLiteral("ControlsPanel"));
     m_controlsPanel->setGeometry(0, kRoomHeight, kRoomWidth, kControlsHeight);
-    m_edit1 = new QLineEdit(m_controlsPanel);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setGeometry(0, 0, kEditWidth, kControlsHeight - 2);
+    m_chatLine = new QLineEdit(m_controlsPanel);
+    m_chatLine->setObjectName(QStringLiteral("Edit1"));
+    m_chatLine->setGeometry(0, 0, kEditWidth, kControlsHeight - 2);
     // The transfer gauge, shown while a transfer runs; per mille unless a download sets another maximum.
     auto *gauge = new QProgressBar(m_controlsPanel);
     gauge->setObjectName(QStringLiteral("ProgressBar1"));
@@ -193,10 +193,10 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &Form1::tick);
+    connect(&m_timer, &QTimer::timeout, this, &MainWindow::tick);
 }
 
-void Form1::buildControls()
+void MainWindow::buildControls()
 {
     m_toolBand = new PictureButton(m_controlsPanel);
     m_toolBand->setObjectName(QStringLiteral("ToolBand"));
@@ -268,7 +268,7 @@ void Form1::buildControls()
     m_viewAvsButton = view;
 }
 
-void Form1::buildAboutBox()
+void MainWindow::buildAboutBox()
 {
     m_aboutBox = new QFrame(m_roomPanel);
     m_aboutBox->setObjectName(QStringLiteral("AboutBox"));
@@ -285,7 +285,7 @@ void Form1::buildAboutBox()
     }
 }
 
-void Form1::buildPropsPanel()
+void MainWindow::buildPropsPanel()
 {
     constexpr int kCell = 56, kAcross = 16, kRows = 2;
     m_propsPanel = new QFrame(m_roomPanel);
@@ -314,7 +314,7 @@ void Form1::buildPropsPanel()
     }
 }
 
-void Form1::addRoomView(QWidget *view)
+void MainWindow::addRoomView(QWidget *view)
 {
     view->setParent(m_roomPanel);
     view->move(0, 0);
@@ -322,12 +322,12 @@ void Form1::addRoomView(QWidget *view)
     view->lower();
 }
 
-QToolButton *Form1::captionButton(const char *name) const
+QToolButton *MainWindow::captionButton(const char *name) const
 {
     return m_captionStrip->findChild<QToolButton *>(QString::fromLatin1(name));
 }
 
-void Form1::setCaptionButtons(bool visible, int top)
+void MainWindow::setCaptionButtons(bool visible, int top)
 {
     for (const CaptionButton &c : kCaptionButtons) {
         QToolButton *b = captionButton(c.name);
@@ -339,13 +339,13 @@ void Form1::setCaptionButtons(bool visible, int top)
     }
 }
 
-void Form1::placePanels(int controlsTop, int roomTop)
+void MainWindow::placePanels(int controlsTop, int roomTop)
 {
     m_controlsPanel->move(0, controlsTop);
     m_roomPanel->move(0, roomTop);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (closeQuery && !closeQuery()) {
         event->ignore();
@@ -356,7 +356,7 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Form1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The first show sequence is run by the start itself; later shows by the program take the
@@ -365,7 +365,7 @@ void Form1::showEvent(QShowEvent *event)
         laterShow();
 }
 
-void Form1::paintEvent(QPaintEvent *event)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
     if (!m_painted) {

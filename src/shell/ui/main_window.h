@@ -25,10 +25,10 @@ namespace qo::shell::ui {
 
 class PictureButton;
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
 
     // The ten caption buttons, shown at `top` -1 or hidden at -40.
     void setCaptionButtons(bool visible, int top);
@@ -38,7 +38,7 @@ public:
     platform::InstanceServer &instanceServer() { return m_instance; }
     QTableWidget *dirsGrid() const { return m_dirsGrid; }
     QPlainTextEdit *memo1() const { return m_memo1; }
-    QLineEdit *edit1() const { return m_edit1; }
+    QLineEdit *chatLine() const { return m_chatLine; }
     QWidget *controlsPanel() const { return m_controlsPanel; }
     QWidget *roomPanel() const { return m_roomPanel; }
     void placePanels(int controlsTop, int roomTop);
@@ -97,7 +97,7 @@ private:
     QToolBar *m_captionStrip;
     QWidget *m_roomPanel;
     QWidget *m_controlsPanel;
-    QLineEdit *m_edit1;
+    QLineEdit *m_chatLine;
     QTableWidget *m_dirsGrid;
     QPlainTextEdit *m_memo1;
     QPlainTextEdit *m_roomScriptMemo;
