@@ -113,6 +113,7 @@ inline constexpr std::array kTagRows = std::to_array<TagRow>({
     {"[SNDTHEPROP]", Match::Exact},
     {"[SENDAPROP ]", Match::Exact},
     {"[SENDABLOB ]", Match::Exact},
+    {"[SENDRBLOB ]", Match::Exact},
     {"[AV FRAME #]", Match::Exact},
     {"[AV FRAMES ]", Match::Exact},
     {"[BADPASSWRD]", Match::Exact},

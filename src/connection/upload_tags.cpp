@@ -368,8 +368,7 @@ void TransferTags::install(LineDispatcher &d)
     row("[SNDTHEPROP]", [this](LineContext &c) { sndTheProp(c); });
     row("[SENDAPROP ]", [this](LineContext &c) { sendProp(c); });
     row("[SENDABLOB ]", [this](LineContext &c) { sendBlob(c, false); });
-    if (tagRow("[SENDRBLOB ]") != kNoRow)
-        row("[SENDRBLOB ]", [this](LineContext &c) { sendBlob(c, true); });
+    row("[SENDRBLOB ]", [this](LineContext &c) { sendBlob(c, true); });
     row("[PROP-ULING]", [this](LineContext &c) { propUploading(c); });
     row("[PRPHEADDER]", [this](LineContext &c) { propHeader(c); });
     row("[PROPSTART ]", [this](LineContext &c) { pullPart(c, 0); });

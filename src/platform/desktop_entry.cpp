@@ -91,9 +91,11 @@ QString execValueFor(const QString &programPath)
     return escapeValue(quoted) + QStringLiteral(" %u");
 }
 
-QString unquoteExec(const QString &execValue)
+namespace {
+
+// The program of an unescaped Exec= value and where its first argument ends.
+std::pair<QString, qsizetype> firstArgument(const QString &exec)
 {
-    const QString exec = unescapeValue(execValue);
     qsizetype i = 0;
     while (i < exec.size() && exec[i] == QLatin1Char(' '))
         ++i;
@@ -113,16 +115,30 @@ QString unquoteExec(const QString &execValue)
                 program += ch;
         }
         if (!closed)
-            return {};
+            return {QString(), i};
     } else {
         while (i < exec.size() && exec[i] != QLatin1Char(' '))
             program += exec[i++];
     }
     program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return {program, i};
+}
+
+} // namespace
+
+QString unquoteExec(const QString &execValue)
+{
+    const QString exec = unescapeValue(execValue);
+    const auto [program, end] = firstArgument(exec);
     if (program.isEmpty())
         return {};
-    const QString rest = exec.mid(i).trimmed();
+    const QString rest = exec.mid(end).trimmed();
     return rest.isEmpty() ? program : program + QLatin1Char(' ') + rest;
+}
+
+QString execProgram(const QString &execValue)
+{
+    return firstArgument(unescapeValue(execValue)).first;
 }
 
 QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath)

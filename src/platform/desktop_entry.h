@@ -34,6 +34,8 @@ QString execValueFor(const QString &programPath);
 // the rest as written, so "/opt/my qo/qo %u" for the value execValueFor made of "/opt/my qo/qo".
 // "" for an empty value or an unterminated quote.
 QString unquoteExec(const QString &execValue);
+// The program alone of an Exec= value, unquoted and unescaped: "/opt/my qo/qo" for the value above.
+QString execProgram(const QString &execValue);
 
 // The whole qo.desktop text (UTF-8, LF as the desktop entry format wants).
 QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath);

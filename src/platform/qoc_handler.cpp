@@ -2,6 +2,8 @@
 // Look-up of the qoc:// handler through xdg-mime and the desktop entry it names.
 #include "platform/qoc_handler.h"
 
+#include "platform/desktop_entry.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -111,17 +113,9 @@ QString readQocHandler()
 
 QString commandFolder(const QString &command)
 {
-    QString first = command.trimmed();
-    if (first.startsWith(QLatin1Char('"'))) {
-        const qsizetype end = first.indexOf(QLatin1Char('"'), 1);
-        first = first.mid(1, end < 0 ? -1 : end - 1);
-    } else {
-        const qsizetype blank = first.indexOf(QLatin1Char(' '));
-        if (blank >= 0)
-            first.truncate(blank);
-    }
-    const qsizetype slash = first.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : first.left(slash + 1);
+    const QString program = execProgram(command);
+    const qsizetype slash = program.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : program.left(slash + 1);
 }
 
 } // namespace qo::platform

@@ -24,8 +24,8 @@ QString desktopEntryExec(QByteArrayView desktopFile);
 // each of $XDG_DATA_DIRS/applications. Empty when none has it or the name is not a plain file name.
 QString findDesktopFile(const QString &name);
 
-// The folder part of a handler command: its first word (quotes honoured) up to the last "/", or ""
-// when the command names no path.
+// The folder part of a handler command (an Exec= value): its program, unquoted and unescaped as the
+// desktop entry format writes it, up to the last "/"; "" when the command names no path.
 QString commandFolder(const QString &command);
 
 } // namespace qo::platform

@@ -39,7 +39,9 @@ struct Fixture : qo::test::ContextFixture {
 
 TEST(TagTable, HoldsEveryIndexedTagInOrder)
 {
-    EXPECT_EQ(kTagRowCount, 218u);
+    // The index's rows plus the room blob upload, whose row follows the user blob upload.
+    EXPECT_EQ(kTagRowCount, 219u);
+    EXPECT_EQ(tagRow("[SENDRBLOB ]"), tagRow("[SENDABLOB ]") + 1);
     EXPECT_EQ(kTagRows[0].tag, "[WELCOME TO]");
     EXPECT_EQ(kTagRows[3].tag, "[BASE PORT=]");
     EXPECT_EQ(kTagRows[kTagRowCount - 2].tag, "[YOUR NAME ]");

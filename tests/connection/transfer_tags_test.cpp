@@ -75,19 +75,23 @@ TEST(TransferTags, MissingUploadSourceSendsNothing)
     EXPECT_TRUE(f.chat.lines[2].startsWith("Transfer dropped: refused file name"));
 }
 
+// A user blob and a room blob go up alike; only the closing load line differs.
 TEST(TransferTags, BlobUploadKeysOnThePayloadAndLeavesTheGauge)
 {
-    TransferFixture f;
-    f.users[0].blobs[2] = sampleBlob("b1");
-    f.line("[SENDABLOB ]", "[b1]3");
-    f.timers.runAll();
-    ASSERT_EQ(f.sender.lines.size(), 8);
-    EXPECT_EQ(f.sender.lines[0], "[BLOBSTART#][b1]3|||21892");
-    EXPECT_EQ(f.sender.lines[6].size(), 12 + 8 + 1412);
-    EXPECT_EQ(f.sender.lines[7], "[LOAD BLOB#][b1]3");
-    EXPECT_EQ(f.sender.times[7] - f.sender.times[6], 100u + 500u);
-    for (const QByteArray &e : f.display.events)
-        EXPECT_FALSE(e.startsWith("gauge"));
+    for (const auto &[tag, load] : {std::pair{"[SENDABLOB ]", "[LOAD BLOB#][b1]3"}, std::pair{"[SENDRBLOB ]", "[LOADRMBLB#][b1]3"}}) {
+        SCOPED_TRACE(tag);
+        TransferFixture f;
+        f.users[0].blobs[2] = sampleBlob("b1");
+        f.line(tag, "[b1]3");
+        f.timers.runAll();
+        ASSERT_EQ(f.sender.lines.size(), 8);
+        EXPECT_EQ(f.sender.lines[0], "[BLOBSTART#][b1]3|||21892");
+        EXPECT_EQ(f.sender.lines[6].size(), 12 + 8 + 1412);
+        EXPECT_EQ(f.sender.lines[7], load);
+        EXPECT_EQ(f.sender.times[7] - f.sender.times[6], 100u + 500u);
+        for (const QByteArray &e : f.display.events)
+            EXPECT_FALSE(e.startsWith("gauge"));
+    }
 }
 
 TEST(TransferTags, UploadStopsAtTheFirstFailedWrite)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Kernel version and memory readings, and the qoc handler look-up.
+#include "platform/desktop_entry.h"
 #include "platform/qoc_handler.h"
 #include "platform/system_info.h"
 
@@ -65,6 +66,10 @@ TEST(QocHandler, DefaultFromMimeAppsLists)
     EXPECT_EQ(commandFolder(readQocHandler()), QStringLiteral("/opt/qo/"));
     EXPECT_EQ(commandFolder(QStringLiteral("/usr/bin/qo %u")), QStringLiteral("/usr/bin/"));
     EXPECT_EQ(commandFolder(QStringLiteral("qo %u")), QString());
+    // The handler the client registers for a folder with a quote, "$", "%", a blank and a backslash
+    // names that same folder once unescaped, so the start-up check sees no conflict.
+    for (const QString folder : {QStringLiteral("/opt/it's \"q\" $HOME 100%/"), QStringLiteral("/opt/my qo\\x/")})
+        EXPECT_EQ(commandFolder(execValueFor(folder + QStringLiteral("qo"))), folder) << qPrintable(folder);
     EXPECT_TRUE(findDesktopFile(QStringLiteral("../qo.desktop")).isEmpty());
 
     qputenv("XDG_CONFIG_HOME", oldConfig);
