@@ -206,10 +206,8 @@ void startUpdateCheck(ClientParts &p)
     auto *check = new room::UpdateCheck(
         &p.chatLog, p.shell.clientVersionNumber,
         [form1, controls] {
-            if (QWidget *icon = form1->control<QWidget>("Toolbandu")) {
-                icon->setEnabled(true);
-                icon->show();
-            }
+            form1->upgradeButton()->setEnabled(true);
+            form1->upgradeButton()->show();
             controls->upgradeBlink = true;
         },
         network, form1);

@@ -21,8 +21,8 @@ using connection::ListWindow;
 
 void TransferWindowControl::bind(shell::ui::MainWindow &mainWindow)
 {
-    m_gauge = mainWindow.control<QProgressBar>("ProgressBar1");
-    m_status = mainWindow.control<QLabel>("TransferStatusDisplay");
+    m_gauge = mainWindow.transferGauge();
+    m_status = mainWindow.transferStatusDisplay();
 }
 
 QProgressBar *TransferWindowControl::gauge()

@@ -78,7 +78,7 @@ TEST(MainWindowE2e, AvSelectorSlidesOpenAndSendsTheChosenRoomAv)
     server.inject(" ", "[RMULBIT001]", avs);
     server.inject(" ", "[RMULBITEND]", "room9");
 
-    auto *view = form1->control<QAbstractButton>("ViewAVsButton");
+    auto *view = form1->findChild<QAbstractButton *>(QStringLiteral("ViewAVsButton"));
     ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
     view->click();
     QWidget *panel = form1->propsPanel();
@@ -95,7 +95,7 @@ TEST(MainWindowE2e, AvSelectorSlidesOpenAndSendsTheChosenRoomAv)
                             [](const test::TestServer::Received &r) { return r.line.contains("[RMAVFRAME#]"); }),
               2);
 
-    form1->control<QAbstractButton>("CloseProps")->click();
+    form1->findChild<QAbstractButton *>(QStringLiteral("CloseProps"))->click();
     EXPECT_TRUE(waitUntil([&] { return panel->y() == -200; }));
 }
 

@@ -178,8 +178,8 @@ TEST(TransferEndToEnd, ProfilePropSpritesAndFileStreamsArrive)
     EXPECT_EQ(users[alpha].blobs[1], sprite);
 
     // A whole file stream: written, its size on the status label, the gauge hidden again.
-    auto *status = c.windows->mainWindow()->control<QLabel>("TransferStatusDisplay");
-    auto *gauge = c.windows->mainWindow()->control<QProgressBar>("ProgressBar1");
+    auto *status = c.windows->mainWindow()->findChild<QLabel *>(QStringLiteral("TransferStatusDisplay"));
+    auto *gauge = c.windows->mainWindow()->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     ASSERT_TRUE(status && gauge);
     const QByteArray whole(9000, 'w');
     const QByteArray wholeText = connection::encodeBase64(whole);

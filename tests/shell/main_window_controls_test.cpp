@@ -106,11 +106,11 @@ TEST(MainWindowControls, WhispersOffFromTheCaptionStripAndTheWhisperImage)
 {
     Fixture f;
     for (QWidget *trigger : {static_cast<QWidget *>(f.form1.captionButton("JvCaptionButtonWhispersOff")),
-                             f.form1.control<QWidget>("WhisperImage")}) {
+                             f.form1.findChild<QWidget *>(QStringLiteral("WhisperImage"))}) {
         f.local.whispers.names[1] = "Bob";
         f.local.whispers.names[2] = "Ann";
         f.local.whispers.count = 2;
-        f.form1.control<QWidget>("WhisperImage")->show();
+        f.form1.findChild<QWidget *>(QStringLiteral("WhisperImage"))->show();
         f.chat.lines.clear();
         if (auto *b = qobject_cast<QAbstractButton *>(trigger)) {
             b->click();
@@ -122,16 +122,16 @@ TEST(MainWindowControls, WhispersOffFromTheCaptionStripAndTheWhisperImage)
         EXPECT_EQ(f.chat.lines, QList<QByteArray>{"You are no longer whispering."});
         EXPECT_EQ(f.local.whispers.count, 0);
         EXPECT_TRUE(f.local.whispers.names[1].isEmpty() && f.local.whispers.names[2].isEmpty());
-        EXPECT_EQ(f.form1.control<QLabel>("TransferStatusDisplay")->text(),
+        EXPECT_EQ(f.form1.findChild<QLabel *>(QStringLiteral("TransferStatusDisplay"))->text(),
                   QStringLiteral("You are no longer whispering."));
-        EXPECT_TRUE(f.form1.control<QWidget>("WhisperImage")->isHidden());
+        EXPECT_TRUE(f.form1.findChild<QWidget *>(QStringLiteral("WhisperImage"))->isHidden());
     }
 }
 
 TEST(MainWindowControls, AboutToggleTwiceReturnsTheBoxAndLeavesTheButtonUp)
 {
     Fixture f;
-    auto *toggle = f.form1.control<QAbstractButton>("AboutBoxToggleSpeedButton");
+    auto *toggle = f.form1.findChild<QAbstractButton *>(QStringLiteral("AboutBoxToggleSpeedButton"));
     QWidget *box = f.form1.aboutBox();
     EXPECT_EQ(box->x(), -1800);
     toggle->click();
@@ -145,22 +145,22 @@ TEST(MainWindowControls, AboutToggleTwiceReturnsTheBoxAndLeavesTheButtonUp)
 TEST(MainWindowControls, AvSelectorOpensClosesAndSavesTheWornAv)
 {
     Fixture f;
-    f.form1.control<QAbstractButton>("ViewAVsButton")->click();
+    f.form1.findChild<QAbstractButton *>(QStringLiteral("ViewAVsButton"))->click();
     EXPECT_EQ(f.actions.propsTop, 698);
-    f.form1.control<QAbstractButton>("CloseProps")->click();
+    f.form1.findChild<QAbstractButton *>(QStringLiteral("CloseProps"))->click();
     EXPECT_EQ(f.actions.propsTop, 590);
     f.actions.propsTop = 0;
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
-    QCoreApplication::sendEvent(f.form1.control<QLabel>("Label24"),
+    QCoreApplication::sendEvent(f.form1.findChild<QLabel *>(QStringLiteral("Label24")),
                                 &up); // the S of CLOSE
     EXPECT_EQ(f.actions.propsTop, 590);
-    QCoreApplication::sendEvent(f.form1.control<QLabel>("Label19"), &up);
+    QCoreApplication::sendEvent(f.form1.findChild<QLabel *>(QStringLiteral("Label19")), &up);
     EXPECT_EQ(f.ownAv.calls, QByteArrayList{"put props"});
     EXPECT_EQ(f.chat.lines, QList<QByteArray>{"AV Saved To Prop Set."});
     // A failed save says so itself; no success line follows it.
     f.ownAv.putResult = false;
-    QCoreApplication::sendEvent(f.form1.control<QLabel>("Label19"), &up);
+    QCoreApplication::sendEvent(f.form1.findChild<QLabel *>(QStringLiteral("Label19")), &up);
     EXPECT_EQ(f.chat.lines.size(), 1);
 }
 
@@ -223,7 +223,7 @@ TEST(MainWindowControls, MiniButtonsReachMyAvMenuTextToSpeechAndTheTutorials)
     Fixture f;
     for (const char *name : {"miniFlip", "miniUpsideDown", "miniSmall", "miniZplus", "miniZminus", "miniPop",
                              "miniTTSToggle", "miniTTSToggle", "miniWebHelp"})
-        release(f.form1.control<QWidget>(name));
+        release(f.form1.findChild<QWidget *>(QString::fromLatin1(name)));
     auto av = [](OwnAvCommand c) { return "av " + QByteArray::number(int(c)); };
     EXPECT_EQ(f.actions.calls,
               (QList<QByteArray>{av(OwnAvCommand::Flip), av(OwnAvCommand::UpsideDown), av(OwnAvCommand::Small),
@@ -232,14 +232,14 @@ TEST(MainWindowControls, MiniButtonsReachMyAvMenuTextToSpeechAndTheTutorials)
     EXPECT_EQ(f.chat.lines, (QList<QByteArray>{"** Turning TTS On.", "** Turning TTS Off.",
                                                "** Going to the Qo tutorials web page."}));
     EXPECT_FALSE(f.writable.checked(Setting::EnableTextToSpeech));
-    release(f.form1.control<QWidget>("Image321"));
+    release(f.form1.findChild<QWidget *>(QStringLiteral("Image321")));
     EXPECT_EQ(f.actions.calls.last(), shown(ToolWindow::AvImporter));
 }
 
 TEST(MainWindowControls, UpgradeIconStartsTheInstallerDownloadAndStopsBlinking)
 {
     Fixture f;
-    auto *icon = f.form1.control<PictureButton>("Toolbandu");
+    auto *icon = f.form1.findChild<PictureButton *>(QStringLiteral("Toolbandu"));
     EXPECT_TRUE(icon->isHidden());
     EXPECT_FALSE(icon->isEnabled());
     f.controls->upgradeBlink = true;
@@ -272,7 +272,7 @@ TEST(InterfaceColors, StoredByNameAndPaintedWhereTheControlsExist)
     setInterfaceColors(config, &form1, &sounds, QColor(0, 0, 0), QColor(255, 0, 0));
     EXPECT_EQ(config.backColorName(), "clBlack");
     EXPECT_EQ(config.fontColorName(), "clRed");
-    auto *status = form1.control<QLabel>("TransferStatusDisplay");
+    auto *status = form1.findChild<QLabel *>(QStringLiteral("TransferStatusDisplay"));
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0, 0, 0));

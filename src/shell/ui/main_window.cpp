@@ -171,7 +171,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_chatLine->setObjectName(QStringLiteral("Edit1"));
     m_chatLine->setGeometry(0, 0, kEditWidth, kControlsHeight - 2);
     // The transfer gauge, shown while a transfer runs; per mille unless a download sets another maximum.
-    auto *gauge = new QProgressBar(m_controlsPanel);
+    auto *gauge = m_transferGauge = new QProgressBar(m_controlsPanel);
     gauge->setObjectName(QStringLiteral("ProgressBar1"));
     gauge->setRange(0, 1000);
     gauge->setTextVisible(false);
@@ -221,9 +221,10 @@ void MainWindow::buildControls()
         b->setPixmap(glyphIcon(m.glyph, QColor(212, 208, 200), QColor(0, 0, 96)));
         b->setGeometry(x, kIconTop, kIcon, kIcon);
         x += kMiniStep;
+        m_miniButtons.append(b);
     }
-    speedButton(m_controlsPanel, "PreviewOff", "x", QRect(x, kIconTop - 1, kIcon + 2, kIcon + 2))
-        ->setToolTip(QStringLiteral("Clear the preview sprite."));
+    m_previewOff = speedButton(m_controlsPanel, "PreviewOff", "x", QRect(x, kIconTop - 1, kIcon + 2, kIcon + 2));
+    m_previewOff->setToolTip(QStringLiteral("Clear the preview sprite."));
 
     for (const PanelLabel &l : kPanelLabels) {
         QLabel *w = label(m_controlsPanel, l.name, "", QRect(l.x, 0, l.width, kControlsHeight - 2));
@@ -254,7 +255,7 @@ void MainWindow::buildControls()
     whisper->setToolTip(QStringLiteral("Whispering - click to stop."));
     whisper->hide();
 
-    auto *about = speedButton(m_controlsPanel, "AboutBoxToggleSpeedButton", "i", QRect(652, kIconTop - 1, 18, 18));
+    auto *about = m_aboutToggle = speedButton(m_controlsPanel, "AboutBoxToggleSpeedButton", "i", QRect(652, kIconTop - 1, 18, 18));
     about->setCheckable(true);
     about->setToolTip(QStringLiteral("About Qo."));
     auto *view = new QToolButton(m_controlsPanel);
@@ -277,9 +278,10 @@ void MainWindow::buildAboutBox()
     m_aboutBox->setGeometry(-1800, 10, 360, 150);
     label(m_aboutBox, "AboutLabel11", "Qo (Velmora, Ostrevin)", QRect(12, 10, 330, 20));
     label(m_aboutBox, "AboutLabel13", "A graphical chat client.", QRect(12, 34, 330, 18));
-    for (const auto &[name, text, y] : {std::tuple{"AboutLabel12", "Qo home page", 64},
-                                        std::tuple{"Label10", "www", 88}, std::tuple{"Label1", "Tutorials", 112}}) {
-        QLabel *l = label(m_aboutBox, name, "", QRect(12, y, 330, 18));
+    for (const auto &[link, name, text, y] :
+         {std::tuple{&m_homePageLink, "AboutLabel12", "Qo home page", 64}, std::tuple{&m_webSiteLink, "Label10", "www", 88},
+          std::tuple{&m_tutorialsLink, "Label1", "Tutorials", 112}}) {
+        QLabel *l = *link = label(m_aboutBox, name, "", QRect(12, y, 330, 18));
         l->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(QString::fromLatin1(text)));
         l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     }
@@ -299,17 +301,19 @@ void MainWindow::buildPropsPanel()
     black.fill(Qt::black);
     m_propsImage->setPixmap(QPixmap::fromImage(black));
     const int right = 2 + kCell * kAcross + 6;
-    auto *close = speedButton(m_propsPanel, "CloseProps", "X", QRect(right, 4, 20, 20));
-    close->setToolTip(QStringLiteral("Close The AV Selector."));
-    label(m_propsPanel, "Label17", "Click this to save it.", QRect(right, 30, 90, 16));
-    label(m_propsPanel, "Label19", "If you have found", QRect(right, 50, 90, 16));
-    label(m_propsPanel, "Label20", "one that you like.", QRect(right, 66, 90, 16));
+    m_closeProps = speedButton(m_propsPanel, "CloseProps", "X", QRect(right, 4, 20, 20));
+    m_closeProps->setToolTip(QStringLiteral("Close The AV Selector."));
+    m_propsSaveTexts = {label(m_propsPanel, "Label17", "Click this to save it.", QRect(right, 30, 90, 16)),
+                        label(m_propsPanel, "Label19", "If you have found", QRect(right, 50, 90, 16)),
+                        label(m_propsPanel, "Label20", "one that you like.", QRect(right, 66, 90, 16))};
     // C L O S E down the panel's right edge.
     const std::pair<const char *, const char *> letters[] = {
         {"Label27", "C"}, {"Label26", "L"}, {"Label25", "O"}, {"Label24", "S"}, {"Label22", "E"}};
     int y = 2;
     for (const auto &[name, letter] : letters) {
-        label(m_propsPanel, name, letter, QRect(kRoomWidth - 14, y, 12, 22))->setAlignment(Qt::AlignCenter);
+        QLabel *l = label(m_propsPanel, name, letter, QRect(kRoomWidth - 14, y, 12, 22));
+        l->setAlignment(Qt::AlignCenter);
+        m_propsCloseLetters.append(l);
         y += 22;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -43,12 +44,6 @@ public:
     QWidget *roomPanel() const { return m_roomPanel; }
     void placePanels(int controlsTop, int roomTop);
 
-    // A control of the window by object name ("ToolBand", "PropsPanel", "AboutBox"…).
-    template <class W>
-    W *control(const char *name) const
-    {
-        return findChild<W *>(QString::fromLatin1(name));
-    }
     PictureButton *toolBand() const { return m_toolBand; }
     // The tool band's picture: six 16 x 16 icons, which the welcome screen shows too.
     const QImage &toolBandPicture() const { return m_toolBandPicture; }
@@ -69,6 +64,21 @@ public:
     QLabel *joystickGrid() const { return m_joystickGrid; } // JoystickGrid: the key-capture button
     PictureButton *whisperImage() const { return m_whisperImage; } // WhisperImage
     PictureButton *upgradeButton() const { return m_upgradeIcon; } // Toolbandu
+    // The AV buttons (miniFlip, miniUpsideDown, ...), left to right; each is known by its object name.
+    const QList<PictureButton *> &miniButtons() const { return m_miniButtons; }
+    QToolButton *previewOffButton() const { return m_previewOff; }       // PreviewOff
+    QToolButton *aboutToggleButton() const { return m_aboutToggle; }     // AboutBoxToggleSpeedButton
+    // The About box's links: the home page (AboutLabel12), the web site (Label10), the tutorials (Label1).
+    QLabel *homePageLink() const { return m_homePageLink; }
+    QLabel *webSiteLink() const { return m_webSiteLink; }
+    QLabel *tutorialsLink() const { return m_tutorialsLink; }
+    // The transfer gauge ("ProgressBar1"), shown while a transfer runs.
+    QProgressBar *transferGauge() const { return m_transferGauge; }
+    // The AV selector's close button (CloseProps), its "save it" texts (Label17, Label19, Label20) and
+    // the C L O S E letters down its right edge (Label27 ... Label22).
+    QToolButton *closePropsButton() const { return m_closeProps; }
+    const QList<QLabel *> &propsSaveTexts() const { return m_propsSaveTexts; }
+    const QList<QLabel *> &propsCloseLetters() const { return m_propsCloseLetters; }
     // The room view goes into the room panel below the AV selector and the About box.
     void addRoomView(QWidget *view);
 
@@ -115,6 +125,16 @@ private:
     QLabel *m_joystickGrid = nullptr;
     PictureButton *m_whisperImage = nullptr;
     PictureButton *m_upgradeIcon = nullptr;
+    QList<PictureButton *> m_miniButtons;
+    QToolButton *m_previewOff = nullptr;
+    QToolButton *m_aboutToggle = nullptr;
+    QLabel *m_homePageLink = nullptr;
+    QLabel *m_webSiteLink = nullptr;
+    QLabel *m_tutorialsLink = nullptr;
+    QProgressBar *m_transferGauge = nullptr;
+    QToolButton *m_closeProps = nullptr;
+    QList<QLabel *> m_propsSaveTexts;
+    QList<QLabel *> m_propsCloseLetters;
     QTimer m_timer;
     platform::InstanceServer m_instance;
     bool m_painted = false;

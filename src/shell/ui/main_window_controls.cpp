@@ -31,9 +31,6 @@ constexpr CaptionAction kCaptionWindows[] = {
     {"JvCaptionButtonMakeAVs", ToolWindow::AvImporter},
 };
 
-constexpr const char *kMiniButtonNames[] = {"miniFlip", "miniUpsideDown", "miniSmall",     "miniZplus", "miniZminus",
-                                            "Image321", "miniWebHelp",    "miniTTSToggle", "miniPop"};
-
 } // namespace
 
 MainWindowControls::MainWindowControls(MainWindow &form1, connection::ClientContext &ctx, SettingsStore &settings,
@@ -44,39 +41,28 @@ MainWindowControls::MainWindowControls(MainWindow &form1, connection::ClientCont
     PictureButton *band = form1.toolBand();
     connect(band, &PictureButton::pressed, this, [this](int x, int, Qt::MouseButton) { toolBandPressed(x); });
     connect(band, &PictureButton::moved, this, [this](int x, int y) { toolBandMoved(x, y); });
-    if (auto *upgrade = form1.control<PictureButton>("Toolbandu"))
-        connect(upgrade, &PictureButton::released, this, [this](int, int, Qt::MouseButton b) {
+    connect(form1.upgradeButton(), &PictureButton::released, this, [this](int, int, Qt::MouseButton b) {
             if (b == Qt::LeftButton)
                 upgradeClicked();
         });
     connect(&form1, &MainWindow::captionButtonClicked, this, &MainWindowControls::captionButtonClicked);
-    for (const char *name : kMiniButtonNames) {
-        if (auto *mini = form1.control<PictureButton>(name)) {
-            const QByteArray n(name);
-            connect(mini, &PictureButton::released, this,
-                    [this, n](int, int, Qt::MouseButton) { miniButtonReleased(n); });
-        }
+    for (PictureButton *mini : form1.miniButtons()) {
+        const QByteArray n = mini->objectName().toLatin1();
+        connect(mini, &PictureButton::released, this, [this, n](int, int, Qt::MouseButton) { miniButtonReleased(n); });
     }
-    if (auto *preview = form1.control<QAbstractButton>("PreviewOff"))
-        connect(preview, &QAbstractButton::clicked, this, [this] { m_actions.clearSprite(1); });
-    if (auto *whisper = form1.control<PictureButton>("WhisperImage"))
-        connect(whisper, &PictureButton::released, this, [this](int, int, Qt::MouseButton) { stopWhispering(); });
-    if (auto *about = form1.control<QAbstractButton>("AboutBoxToggleSpeedButton"))
-        connect(about, &QAbstractButton::clicked, this, &MainWindowControls::toggleAboutBox);
-    for (const auto &[name, path] : {std::pair{"AboutLabel12", kHomePage}, std::pair{"Label10", kHomePage},
-                                     std::pair{"Label1", kTutorialsIndexPage}}) {
-        if (auto *link = form1.control<QLabel>(name))
-            connect(link, &QLabel::linkActivated, this, [this, path = path] { openPage(path); });
-    }
-    if (auto *view = form1.control<QAbstractButton>("ViewAVsButton"))
-        connect(view, &QAbstractButton::clicked, this, &MainWindowControls::viewRoomAvs);
-    if (auto *close = form1.control<QAbstractButton>("CloseProps"))
-        connect(close, &QAbstractButton::clicked, this, &MainWindowControls::closeProps);
+    connect(form1.previewOffButton(), &QAbstractButton::clicked, this, [this] { m_actions.clearSprite(1); });
+    connect(form1.whisperImage(), &PictureButton::released, this, [this](int, int, Qt::MouseButton) { stopWhispering(); });
+    connect(form1.aboutToggleButton(), &QAbstractButton::clicked, this, &MainWindowControls::toggleAboutBox);
+    for (const auto &[link, path] : {std::pair{form1.homePageLink(), kHomePage}, std::pair{form1.webSiteLink(), kHomePage},
+                                     std::pair{form1.tutorialsLink(), kTutorialsIndexPage}})
+        connect(link, &QLabel::linkActivated, this, [this, path = path] { openPage(path); });
+    connect(form1.viewAvsButton(), &QAbstractButton::clicked, this, &MainWindowControls::viewRoomAvs);
+    connect(form1.closePropsButton(), &QAbstractButton::clicked, this, &MainWindowControls::closeProps);
     connect(form1.propsImage(), &PictureButton::released, this,
             [this](int x, int y, Qt::MouseButton) { roomAvStripReleased(x, y); });
     // The panel's letters and texts are clickable labels: an event filter on each.
-    for (const char *name : {"Label22", "Label24", "Label25", "Label26", "Label27", "Label17", "Label19", "Label20"})
-        if (QLabel *l = form1.control<QLabel>(name))
+    for (const QList<QLabel *> &labels : {form1.propsCloseLetters(), form1.propsSaveTexts()})
+        for (QLabel *l : labels)
             l->installEventFilter(this);
     form1.propsPanel()->installEventFilter(this);
 }
@@ -85,15 +71,13 @@ bool MainWindowControls::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
-    const QString name = watched->objectName();
-    if (name == QLatin1String("Label17") || name == QLatin1String("Label19") || name == QLatin1String("Label20") ||
-        name == QLatin1String("PropsPanel")) {
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (watched == m_form1.propsPanel() || m_form1.propsSaveTexts().contains(label)) {
         saveWornAv();
         return true;
     }
-    if (name.startsWith(QLatin1String("Label2"))) {
-        if (auto *close = m_form1.control<QAbstractButton>("CloseProps"))
-            close->click();
+    if (m_form1.propsCloseLetters().contains(label)) {
+        m_form1.closePropsButton()->click();
         return true;
     }
     return false;
@@ -150,8 +134,7 @@ void MainWindowControls::showHintAtControl(int x, int y, QWidget *control)
 void MainWindowControls::upgradeClicked()
 {
     upgradeBlink = false;
-    if (auto *icon = m_form1.control<QWidget>("Toolbandu"))
-        icon->hide();
+    m_form1.upgradeButton()->hide();
     m_actions.startInstallerDownload(QUrl::fromEncoded(webPage(kInstallerPage)));
 }
 
@@ -208,10 +191,8 @@ void MainWindowControls::stopWhispering()
 {
     chat(kNoLongerWhispering);
     shell::stopWhispering(m_ctx.local.whispers);
-    if (auto *status = m_form1.control<QLabel>("TransferStatusDisplay"))
-        status->setText(QString::fromLatin1(kNoLongerWhispering));
-    if (auto *image = m_form1.control<QWidget>("WhisperImage"))
-        image->hide();
+    m_form1.transferStatusDisplay()->setText(QString::fromLatin1(kNoLongerWhispering));
+    m_form1.whisperImage()->hide();
 }
 
 void MainWindowControls::toggleAboutBox()
@@ -219,10 +200,8 @@ void MainWindowControls::toggleAboutBox()
     QWidget *box = m_form1.aboutBox();
     box->move(aboutBoxToggledLeft(box->x()), box->y());
     box->raise();
-    if (auto *button = m_form1.control<QAbstractButton>("AboutBoxToggleSpeedButton")) {
-        button->setChecked(false);
-        button->setDown(false);
-    }
+    m_form1.aboutToggleButton()->setChecked(false);
+    m_form1.aboutToggleButton()->setDown(false);
 }
 
 void MainWindowControls::viewRoomAvs()
