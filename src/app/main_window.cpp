@@ -109,9 +109,8 @@ public:
                            : command == C::ZPlus      ? "ZPlus1"
                            : command == C::ZMinus     ? "ZMinus1"
                                                       : "Pop1";
-        QMenu *menu = m_parts.ownMenu ? m_parts.ownMenu->menu() : nullptr;
-        if (QAction *a = menu ? menu->findChild<QAction *>(QString::fromLatin1(item)) : nullptr)
-            a->trigger();
+        if (m_parts.ownMenu)
+            m_parts.ownMenu->trigger(QString::fromLatin1(item));
     }
     void clearSprite(int sprite) override { scripting::clearSprite(*m_parts.scriptServices, sprite); }
     void setPropsPanelTop(int top) override { m_parts.core->tick().state().propsPanelTop = top; }
