@@ -161,6 +161,9 @@ QO_SETTING(ChatColorIndex, number(1), value(88, "CHATCOLOR = ").trimmed().as(Spe
 // Tops of the caption buttons: -1 (main window) and -2 (AV editor) shown, -40 hidden.
 QO_SETTING(MainCaptionButtonTop, number(-1), noKey)
 QO_SETTING(AVEditorCaptionButtonTop, number(-2), noKey)
+// The longest one HTTP download may take, in seconds, however steadily its bytes come; a value
+// below 1 counts as 1.
+QO_SETTING(DownloadTimeLimit, number(120), noKey)
 // The parental lock's stored form (marked salted hash), "" when the lock is off.
 QO_SETTING(ClientPasswordHash, edit("", "").hidden(), value(74, "HARDWARE=").as(Special::Hardware))
 // The password the lock was passed with in this run (memory only, never written).

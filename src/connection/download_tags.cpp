@@ -64,7 +64,12 @@ constexpr qsizetype kMaxPullText = base64Length(avatars::kPropRecSize);
 bool TransferTags::writeReceived(const QString &path, const QByteArray &name, QByteArrayView text,
                                  std::initializer_list<qsizetype> sizes, const char *what)
 {
-    const auto bytes = decodeBase64Strict(text);
+    return writeDecoded(path, name, decodeBase64Strict(text), sizes, what);
+}
+
+bool TransferTags::writeDecoded(const QString &path, const QByteArray &name, const std::optional<QByteArray> &bytes,
+                                std::initializer_list<qsizetype> sizes, const char *what)
+{
     if (!bytes) {
         chat(QByteArray(what) + " " + name + " not saved: its Base64 text is damaged.");
         return false;
@@ -368,7 +373,7 @@ void TransferTags::fileChunk(LineContext &ctx, bool gauge)
     if (!gauge)
         return;
     // Progress counts decoded bytes against the size the start line gave.
-    const qsizetype done = FileStreams::decodedBytes(m_streams.find(nd.name)->text);
+    const qsizetype done = m_streams.find(nd.name)->decodedBytes();
     m_display.setGauge(static_cast<int>(std::min(done, m_gaugeMaximum)), true);
     m_display.setStatus("Transfering " + QByteArray::number(done) + " of "
                                + QByteArray::number(m_gaugeMaximum) + " bytes");
@@ -394,9 +399,9 @@ void TransferTags::fileFinal(LineContext &ctx, bool gauge)
         chat("Download of " + nd.name + " dropped: its start line was not received.");
         ok = false;
     } else if (gauge && s.size >= 0)
-        ok = writeReceived(*path, nd.name, s.text, {s.size}, "Download");
+        ok = writeDecoded(*path, nd.name, s.takeBytes(), {s.size}, "Download");
     else
-        ok = writeReceived(*path, nd.name, s.text, {}, "Download");
+        ok = writeDecoded(*path, nd.name, s.takeBytes(), {}, "Download");
     if (gauge) {
         if (ok)
             m_display.setStatus("Transfered " + QByteArray::number(m_gaugeMaximum) + " bytes");

@@ -126,6 +126,9 @@ private:
     // Writes a received, strictly decoded file whose size is one of `sizes` (empty: any).
     bool writeReceived(const QString &path, const QByteArray &name, QByteArrayView text,
                        std::initializer_list<qsizetype> sizes, const char *what);
+    // The same for bytes decoded already; nothing stands for a damaged text.
+    bool writeDecoded(const QString &path, const QByteArray &name, const std::optional<QByteArray> &bytes,
+                      std::initializer_list<qsizetype> sizes, const char *what);
     bool isIgnoredOrShunned(const LineContext &ctx) const;
 
     ClientContext &m_ctx;

@@ -5,6 +5,7 @@
 #include "common/app_dir.h"
 #include "common/chat_log.h"
 #include "common/file_names.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
 #include "connection/client_context.h"
 #include "connection/room_def_tags.h"
@@ -16,10 +17,17 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace qo::room {
+
+namespace {
+// A network manager's connections per host; a further request to the host waits for one of them.
+constexpr int kDownloadsPerManager = 6;
+} // namespace
 
 QByteArray urlFileName(QByteArrayView url)
 {
@@ -77,10 +85,12 @@ struct HttpDownloads::Running {
     std::unique_ptr<QSaveFile> file;
     qint64 received = 0;
     QString failure; // set when the download was cut short on our side
+    bool brokeOff = false; // cut short for taking too long: a second try may go better
+    QNetworkAccessManager *manager = nullptr;
 };
 
 HttpDownloads::HttpDownloads(connection::ClientContext &ctx, DownloadDone &done, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_done(done), m_net(new QNetworkAccessManager(this))
+    : QObject(parent), m_ctx(ctx), m_done(done)
 {
 }
 
@@ -91,6 +101,16 @@ HttpDownloads::~HttpDownloads()
         it.key()->abort();
         it.key()->deleteLater();
     }
+}
+
+QNetworkAccessManager *HttpDownloads::managerWithRoom()
+{
+    for (QNetworkAccessManager *net : m_managers) {
+        if (m_managerLoad.value(net) < kDownloadsPerManager)
+            return net;
+    }
+    m_managers.push_back(new QNetworkAccessManager(this));
+    return m_managers.back();
 }
 
 void HttpDownloads::chat(QByteArrayView text)
@@ -146,9 +166,19 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = m_net->get(request);
+    QNetworkAccessManager *net = managerWithRoom();
+    QNetworkReply *reply = net->get(request);
+    run->manager = net;
+    ++m_managerLoad[net];
     m_running.insert(reply, run);
     m_targets.append(*target);
+
+    const int limit = std::max(1, m_ctx.settings.number(Setting::DownloadTimeLimit)); // seconds
+    QTimer::singleShot(std::chrono::seconds(limit), reply, [reply, run, limit] {
+        run->failure = QStringLiteral("not complete after %1 seconds").arg(limit);
+        run->brokeOff = true;
+        reply->abort();
+    });
 
     connect(reply, &QNetworkReply::redirected, this, [reply, run](const QUrl &to) {
         if (isWebAddress(to)) {
@@ -182,6 +212,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
     if (!run)
         return;
     m_targets.removeOne(run->result.path);
+    --m_managerLoad[run->manager];
     if (run->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
         const QByteArray rest = reply->readAll();
         run->received += rest.size();
@@ -194,7 +225,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
     QString error = run->failure;
     // Only a failure below HTTP (no connection, a time-out, the connection lost) or a body cut off
     // before its announced length may go better on a second try.
-    bool brokeOff = false;
+    bool brokeOff = run->brokeOff;
     if (error.isEmpty() && reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
         brokeOff = reply->error() < QNetworkReply::ProxyConnectionRefusedError; // the network layer's codes
@@ -215,6 +246,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
     Completed done = run->result;
     if (error.isEmpty()) {
         done.ok = true;
+        m_rerequested.remove(done.name); // a later failure of it earns its own second try
     } else {
         run->file->cancelWriting();
         const QByteArray what = done.kind == DownloadKind::Installer ? done.url.toEncoded() : done.name;
@@ -230,7 +262,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
 
 void HttpDownloads::queueRerequest(const QByteArray &name)
 {
-    if (name.isEmpty() || name == m_lastRerequested
+    if (name.isEmpty() || m_rerequested.contains(name)
         || std::find(m_rerequests.begin(), m_rerequests.end(), name) != m_rerequests.end())
         return;
     m_rerequests.push_back(name);
@@ -240,9 +272,10 @@ std::optional<QByteArray> HttpDownloads::takeRerequest()
 {
     if (m_rerequests.empty())
         return std::nullopt;
-    m_lastRerequested = m_rerequests.front();
+    QByteArray name = std::move(m_rerequests.front());
     m_rerequests.pop_front();
-    return m_lastRerequested;
+    m_rerequested.insert(name);
+    return name;
 }
 
 } // namespace qo::room

@@ -10,12 +10,19 @@
 // status outside 2xx, an empty or oversized body) is not asked again. Each download carries its
 // own kind and target, so an installer fetch never redirects the media downloads running beside
 // it.
+//
+// Two time-outs end a download: a silence of kDownloadTimeoutMs, and the DownloadTimeLimit setting
+// on the whole, so a server that sends a byte now and then cannot hold one open for ever. Downloads
+// never queue behind each other: a network manager opens at most six connections to a host and
+// queues the rest, so each manager carries at most six downloads and another is made when all are
+// full. The network work runs on the managers' own threads; nothing here waits for it.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,6 +30,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -109,8 +117,9 @@ public:
     int inFlight() const { return static_cast<int>(m_running.size()); }
 
     // The re-request queue (RerequestFile, LastRerequestedFile): a name that failed is queued
-    // once, unless it is queued already or was the last one re-requested; the main tick takes one
-    // name per tick.
+    // once, unless it is queued already or was re-requested already and has not arrived since
+    // (so each failing name is asked for at most once more, however many fail together); the main
+    // tick takes one name per tick.
     void queueRerequest(const QByteArray &name);
     std::optional<QByteArray> takeRerequest();
     const std::deque<QByteArray> &rerequests() const { return m_rerequests; }
@@ -121,15 +130,18 @@ signals:
 private:
     struct Running;
     void finish(QNetworkReply *reply);
+    // A manager with room for one more download without queueing it.
+    QNetworkAccessManager *managerWithRoom();
     void chat(QByteArrayView text);
 
     connection::ClientContext &m_ctx;
     DownloadDone &m_done;
-    QNetworkAccessManager *m_net;
+    std::vector<QNetworkAccessManager *> m_managers; // children; kept for reuse
+    QHash<QNetworkAccessManager *, int> m_managerLoad; // downloads in flight on each
     QHash<QNetworkReply *, std::shared_ptr<Running>> m_running;
     QStringList m_targets; // targets in flight
     std::deque<QByteArray> m_rerequests;
-    QByteArray m_lastRerequested;
+    QSet<QByteArray> m_rerequested; // taken by the tick and not arrived since
     int m_timeoutMs = kDownloadTimeoutMs;
     qint64 m_sizeCap = kDownloadSizeCap;
 };

@@ -4,6 +4,7 @@
 #include "http_media_server.h"
 #include "support/fakes/context_fixture.h"
 #include "support/temp_app_dir.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,11 +139,14 @@ TEST(HttpDownloads, FailuresLeaveNoFileAndOnlyBrokenOffOnesQueueARerequest)
              Case{"too large", {200, QByteArray(2000, 'x'), {}, false, -1}, false},
              Case{"stalled", {200, "", {}, true, -1}, true},
              Case{"redirect to file:", {302, "", "file:///etc/passwd", false, -1}, false},
+             // A byte every 100 ms is never silent for 500 ms: only the time limit ends it.
+             Case{"trickling past the time limit", {200, QByteArray(500, 't'), {}, false, -1, 100}, true},
          }) {
         SCOPED_TRACE(c.what);
         Fixture f;
         f.downloads->setSizeCap(1000);
         f.downloads->setTimeoutMs(500);
+        f.settings.setNumber(qo::Setting::DownloadTimeLimit, 1);
         f.server.serve("/s.wav", c.answer);
         ASSERT_TRUE(f.downloads->get(f.url("/s.wav"), DownloadKind::Media));
         ASSERT_TRUE(f.runAll());
@@ -216,6 +220,37 @@ TEST(HttpDownloads, OneInFlightPerTargetAndKindsKeepTheirTargets)
     EXPECT_EQ(f.dir.read("setupqo.exe"), "MZ");
 }
 
+// Seven downloads that trickle a byte every 100 ms take more connections to the host than one
+// network manager opens; a later download of another file still completes at once, and the
+// trickling ones end at the time limit, not the silence time-out.
+TEST(HttpDownloads, TricklingDownloadsEndAtTheTimeLimitAndHoldUpNoOther)
+{
+    Fixture f;
+    f.downloads->setTimeoutMs(1000);
+    f.settings.setNumber(qo::Setting::DownloadTimeLimit, 3);
+    for (int i = 1; i <= 7; ++i) {
+        const QByteArray path = "/t" + QByteArray::number(i) + ".wav";
+        f.server.serve(path, HttpMediaServer::Answer{200, QByteArray(1000, 't'), {}, false, -1, 100});
+        ASSERT_TRUE(f.downloads->get(f.url(path), DownloadKind::Media));
+    }
+    f.server.serve("/back.png", "png");
+    ASSERT_TRUE(f.downloads->get(f.url("/back.png"), DownloadKind::Media));
+    ASSERT_TRUE(qo::test::waitUntil([&] { return !f.finished.isEmpty(); }, 10000));
+    EXPECT_TRUE(f.finished[0].ok);
+    EXPECT_EQ(f.finished[0].name, "back.png");
+    EXPECT_EQ(f.downloads->inFlight(), 7); // still trickling
+
+    ASSERT_TRUE(f.runAll());
+    ASSERT_EQ(f.finished.size(), 8);
+    for (int i = 1; i <= 7; ++i) {
+        const QByteArray name = "t" + QByteArray::number(i) + ".wav";
+        EXPECT_TRUE(f.chat.lines.contains("Error getting : " + name + " = [not complete after 3 seconds]")) << name.constData();
+        EXPECT_FALSE(QFileInfo::exists(f.media(QString::fromLatin1(name))));
+    }
+    EXPECT_EQ(f.downloads->rerequests().size(), 7u);
+    EXPECT_EQ(f.dir.read("Media/Srv/back.png"), "png");
+}
+
 TEST(HttpDownloads, RefusedNamesAndAddressesStartNothing)
 {
     Fixture f;
@@ -233,9 +268,18 @@ TEST(HttpDownloads, RerequestQueue)
     f.downloads->queueRerequest("b");
     f.downloads->queueRerequest("a"); // queued already
     EXPECT_EQ(f.downloads->takeRerequest(), QByteArray("a"));
-    f.downloads->queueRerequest("a"); // the last one re-requested: its second failure stays
+    f.downloads->queueRerequest("a"); // re-requested already: its second failure stays
     EXPECT_EQ(f.downloads->takeRerequest(), QByteArray("b"));
+    f.downloads->queueRerequest("a"); // still, with another name re-requested since
+    f.downloads->queueRerequest("b");
     EXPECT_FALSE(f.downloads->takeRerequest());
+
+    // A name that arrives again earns a second try of its next failure.
+    f.server.serve("/a", "A");
+    ASSERT_TRUE(f.downloads->get(f.url("/a"), DownloadKind::Media));
+    ASSERT_TRUE(f.runAll());
+    f.downloads->queueRerequest("a");
+    EXPECT_EQ(f.downloads->takeRerequest(), QByteArray("a"));
 }
 
 } // namespace

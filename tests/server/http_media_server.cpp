@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qo::test {
 
@@ -42,9 +43,24 @@ void HttpMediaServer::answer(QTcpSocket *s)
     out += "Content-Length: " + QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\n";
     if (!a.location.isEmpty())
         out += "Location: " + a.location + "\r\n";
-    out += "Connection: close\r\n\r\n" + a.body;
+    out += "Connection: close\r\n\r\n";
+    if (a.trickleMs <= 0) {
+        s->write(out + a.body);
+        s->disconnectFromHost();
+        return;
+    }
     s->write(out);
-    s->disconnectFromHost();
+    auto *timer = new QTimer(s); // goes with the socket when the client hangs up
+    qsizetype next = 0;
+    connect(timer, &QTimer::timeout, s, [s, timer, body = a.body, next]() mutable {
+        if (next < body.size())
+            s->write(body.mid(next++, 1));
+        if (next >= body.size()) {
+            timer->stop();
+            s->disconnectFromHost();
+        }
+    });
+    timer->start(a.trickleMs);
 }
 
 } // namespace qo::test

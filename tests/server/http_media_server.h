@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small HTTP/1.0 server on loopback for download tests: serves scripted answers by path on the
-// thread that created it (the test's event loop), and records every request path.
+// thread that created it (the test's event loop), and records every request path. A trickling
+// answer stops when the client hangs up.
 #pragma once
 
 #include <QByteArray>
@@ -18,6 +19,7 @@ public:
         QByteArray location;    // a Location header for redirects
         bool stall = false;     // accept, then never answer
         qint64 claimedLength = -1; // Content-Length sent; -1: the body's own length
+        int trickleMs = 0;      // > 0: the body one byte every this many ms after the head
     };
 
     HttpMediaServer();
