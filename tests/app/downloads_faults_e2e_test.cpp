@@ -108,7 +108,7 @@ TEST(DownloadFaults, FileStreamsCutAnywhereArriveByteForByte)
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 31 + i / 7);
     const QByteArray text = connection::encodeBase64(bytes);
-    auto *status = c.windows->mainWindow()->control<QLabel>("TransferStatusDisplay");
+    auto *status = c.windows->mainWindow()->findChild<QLabel *>(QStringLiteral("TransferStatusDisplay"));
     ASSERT_NE(status, nullptr);
 
     c.server.inject(" ", "[MFILESTART]", "odd.bin|10000", "Tester");
