@@ -4,7 +4,6 @@
 
 #include "app/client_parts.h"
 #include "app/link_router.h"
-#include "app/not_available.h"
 #include "connection/transfer_tags.h"
 #include "room/own_av.h"
 #include "room/ui/movie_widget.h"
@@ -12,6 +11,7 @@
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/user_profile_form.h"
 #include "tools/ui/log_form.h"
 
 #include <QCheckBox>
@@ -63,9 +63,10 @@ QByteArray RoomWindowsControl::profilePropId() const
     return m_parts.transfers ? m_parts.transfers->profilePropId() : QByteArray();
 }
 
-void RoomWindowsControl::showPropPreview(const QImage &)
+void RoomWindowsControl::showPropPreview(const QImage &picture)
 {
-    notAvailable(m_parts, "the profile window's prop picture");
+    if (shell::ui::UserProfileForm *form = m_parts.windows ? m_parts.windows->userProfileForm() : nullptr)
+        form->showPropPicture(picture);
 }
 
 bool RoomWindowsControl::roomEditorShowing() const

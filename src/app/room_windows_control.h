@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows and the desktop around the room, as the room family asks for them: the main
 // window's caption, button and movie surface, the log window's sounds panel, the connect window's
-// trust box, the tool windows a "wo:" link opens, the desktop's handler of web and mail links, and
-// the server change of a qoc:// link. Windows of later work say so with a debug line.
+// trust box, the profile window's prop picture, the tool windows a "wo:" link opens, the desktop's
+// handler of web and mail links, and the server change of a qoc:// link.
 #pragma once
 
 #include "room/link_dispatcher.h"

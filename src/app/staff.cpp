@@ -10,6 +10,7 @@
 #include "connection/client_context.h"
 #include "connection/ui/server_settings_view.h"
 #include "shell/client_core.h"
+#include "shell/ui/authenticate_form.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/tool_form_shells.h"
@@ -52,8 +53,8 @@ void attachStaffWindows(ClientParts &p)
     if (shell::ui::UserListForm *users = p.staffWindows->userList())
         users->bindModeration(&p.core->connection(), &p.chatLog);
 
-    if (QWidget *staff = windows.window("AUthenticateForm"))
-        p.staffDialog = new tools::ui::AuthenticateBinding(staff, *p.context, p.staff, p.babylon4,
+    if (shell::ui::AUthenticateForm *staff = windows.authenticateForm())
+        p.staffDialog = new tools::ui::AuthenticateBinding(*staff, *p.context, p.staff, p.babylon4,
                                                            *windows.mainWindow());
 }
 

@@ -15,6 +15,7 @@
 #include "room/ui/user_context_menu.h"
 #include "scripting/room_script_start.h"
 #include "shell/client_core.h"
+#include "shell/ui/authenticate_form.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
@@ -197,8 +198,8 @@ void TickControl::resetForConnect()
     if (p.logForm)
         p.logForm->resetStaffControls();
     // The staff dialog's fields: a new server gets no old answer.
-    for (QLineEdit *e : p.windows->authenticateForm()->findChildren<QLineEdit *>())
-        e->clear();
+    p.windows->authenticateForm()->nameEdit()->clear();
+    p.windows->authenticateForm()->passwordEdit()->clear();
 }
 
 bool TickControl::runFrame()

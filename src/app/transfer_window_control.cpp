@@ -7,9 +7,13 @@
 #include "app/window_list_sink.h"
 #include "common/text_codec.h"
 #include "connection/session_state.h"
+#include "room/download_completion.h"
 #include "room/http_downloads.h"
 #include "shell/client_core.h"
+#include "shell/color_names.h"
+#include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/user_profile_form.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +21,6 @@
 namespace qo::app {
 
 using connection::ListControl;
-using connection::ListWindow;
 
 void TransferWindowControl::bind(shell::ui::MainWindow &mainWindow)
 {
@@ -66,12 +69,19 @@ std::optional<connection::MyProfile> TransferWindowControl::myProfile()
     return std::nullopt;
 }
 
+shell::ui::UserProfileForm *TransferWindowControl::profileWindow() const
+{
+    return m_parts.windows ? m_parts.windows->userProfileForm() : nullptr;
+}
+
 void TransferWindowControl::showProfileOf(const QByteArray &name)
 {
-    WindowListSink &sink = *m_parts.listSink;
-    sink.setCaption(ListWindow::UserProfileForm, "Profile for: " + name);
-    sink.showWindow(ListWindow::UserProfileForm);
-    notAvailable(m_parts, "the profile window's prop picture");
+    shell::ui::UserProfileForm *form = profileWindow();
+    if (!form)
+        return;
+    form->setWindowTitle(text::fromWire("Profile for: " + name));
+    form->showPropStandby();
+    form->show();
 }
 
 void TransferWindowControl::setProfileTexts(const connection::ProfileTexts &texts)
@@ -86,14 +96,20 @@ void TransferWindowControl::setProfileTexts(const connection::ProfileTexts &text
         sink.setText(about[i], texts.about[i]);
 }
 
-void TransferWindowControl::showProfileProp(const QString &)
+// A record that cannot be read leaves the picture as it is.
+void TransferWindowControl::showProfileProp(const QString &prpPath)
 {
-    notAvailable(m_parts, "the profile window's prop picture");
+    shell::ui::UserProfileForm *form = profileWindow();
+    if (!form)
+        return;
+    if (const std::optional<QImage> picture = room::loadPropPreview(prpPath))
+        form->showPropPicture(*picture);
 }
 
-void TransferWindowControl::setProfileTextColour(const QByteArray &)
+void TransferWindowControl::setProfileTextColour(const QByteArray &colour)
 {
-    notAvailable(m_parts, "the profile window's text colour");
+    if (shell::ui::UserProfileForm *form = profileWindow())
+        form->setChatColour(shell::toQColor(shell::ColorValue(room::profileTextColor(colour))));
 }
 
 void TransferWindowControl::fetchPropPicture(const QByteArray &file)

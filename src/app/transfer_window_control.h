@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the transfer tags ask of the windows and the other subsystems, over the running client's
-// parts: the main window's transfer gauge and status label, the profile window through the list
-// sink's typed targets, the prop picture downloads and the room AV strip.
+// parts: the main window's transfer gauge and status label, the profile window (its texts through
+// the list sink's typed targets, its caption, prop picture and chat colour through its own
+// accessors), the prop picture downloads and the room AV strip.
 #pragma once
 
 #include "connection/profiles.h"
@@ -15,6 +16,7 @@ class QProgressBar;
 
 namespace qo::shell::ui {
 class MainWindow;
+class UserProfileForm;
 }
 
 namespace qo::app {
@@ -44,6 +46,7 @@ public:
     void showRoomAvProp(int av, const avatars::PropRec &prop) override;
 
 private:
+    shell::ui::UserProfileForm *profileWindow() const; // nullptr before the windows exist
     QProgressBar *gauge();
     QLabel *status();
 

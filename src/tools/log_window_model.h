@@ -19,7 +19,14 @@
 
 namespace qo::tools {
 
+// The window's rows, in pixels from its top edge: the menu buttons at 0, the open panels and the
+// staff strip just below them, the chat log below the strip's 16-pixel tools.
+inline constexpr int kMenuButtonHeight = 20;
 inline constexpr int kPanelOpenTop = 21;
+inline constexpr int kStaffStripTop = 21;
+inline constexpr int kStaffStripHeight = 16;
+inline constexpr int kLogTop = 37;
+static_assert(kMenuButtonHeight < kStaffStripTop && kStaffStripTop + kStaffStripHeight == kLogTop);
 inline constexpr int kPanelClosedTop = -400;
 inline constexpr int kMenuPanels = 9;
 inline constexpr int kLogTextBoxHeight = 26;

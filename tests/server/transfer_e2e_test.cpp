@@ -156,7 +156,7 @@ TEST(TransferEndToEnd, ProfilePropSpritesAndFileStreamsArrive)
     ASSERT_NE(profile, nullptr);
     EXPECT_TRUE(profile->isVisible());
     EXPECT_EQ(profile->windowTitle(), QStringLiteral("Profile for: Alpha"));
-    EXPECT_EQ(profile->findChild<QLineEdit *>(QStringLiteral("ProfileName"))->text(), QStringLiteral("Alpha A"));
+    EXPECT_EQ(profile->findChild<QLabel *>(QStringLiteral("ProfileName"))->text(), QStringLiteral("Alpha A"));
     const QByteArray text = connection::encodeBase64(bprop.bytes());
     test::PullServer pull(server, "Tester", "Alpha", "-1", "BPROP.prp", text, 32000);
     pull.start();

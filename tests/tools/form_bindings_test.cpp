@@ -4,6 +4,7 @@
 #include "tools/staff_sign_on.h"
 
 #include "connection/staff_tags.h"
+#include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_sender.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -34,8 +34,8 @@ void press(QWidget *w, int key, const QString &text = {})
 
 TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
 {
-    QWidget form, mainWindow;
-    form.setLayout(new QVBoxLayout);
+    shell::ui::AUthenticateForm form;
+    QWidget mainWindow;
     test::ContextFixture c;
     test::RecordingSender &sender = c.sender;
     test::RecordingChatLog &chat = c.chat;
@@ -44,7 +44,7 @@ TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
     c.session.connected = true;
     connection::StaffState staff;
     staff.myBadge = 2;
-    tools::ui::AuthenticateBinding binding(&form, c.ctx, staff, cipher, mainWindow);
+    tools::ui::AuthenticateBinding binding(form, c.ctx, staff, cipher, mainWindow);
     EXPECT_EQ(form.windowTitle(), "Authentication");
     auto *name = form.findChild<QLineEdit *>("AuthenticateName");
     auto *password = form.findChild<QLineEdit *>("AuthenticatePassword");

@@ -8,12 +8,14 @@
 #include "shell/color_names.h"
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
+#include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
+#include "shell/ui/user_profile_form.h"
 
 #include <QTableWidget>
 #include <stdexcept>

@@ -178,13 +178,6 @@ GamesForm::GamesForm(QWidget *parent) : ToolFormShell("GamesForm", QStringLitera
     addGrid("TriviaPlayersGrid", 2);
 }
 
-UserProfileForm::UserProfileForm(QWidget *parent)
-    : ToolFormShell("UserProfileForm", QStringLiteral("Profile"), parent)
-{
-    for (const char *name : {"ProfileName", "ProfileEmail", "ProfileURL"})
-        addEdit(name);
-}
-
 ToursForm::ToursForm(QWidget *parent) : ToolFormShell("ToursForm", QStringLiteral("Tours"), parent)
 {
     addGrid("ToursListGrid", 1);
@@ -251,13 +244,6 @@ RoomEditorForm::RoomEditorForm(QWidget *parent)
 {
     for (const char *name : {"SRRoomUserPassword", "SRRoomOwnerPassword", "SRRoomOwner", "SRRoomName"})
         addEdit(name);
-}
-
-AUthenticateForm::AUthenticateForm(QWidget *parent)
-    : ToolFormShell("AUthenticateForm", QStringLiteral("Authenticate"), parent)
-{
-    addEdit("AuthenticateName");
-    addEdit("AuthenticatePassword")->setEchoMode(QLineEdit::Password);
 }
 
 InstallForm::InstallForm(QWidget *parent) : ToolFormShell("InstallForm", QStringLiteral("Install Qo"), parent)

@@ -79,12 +79,6 @@ public:
     explicit GamesForm(QWidget *parent = nullptr);
 };
 
-class UserProfileForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit UserProfileForm(QWidget *parent = nullptr);
-};
-
 class ToursForm : public ToolFormShell {
     Q_OBJECT
 public:
@@ -132,12 +126,6 @@ class RoomEditorForm : public ToolFormShell {
     Q_OBJECT
 public:
     explicit RoomEditorForm(QWidget *parent = nullptr);
-};
-
-class AUthenticateForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit AUthenticateForm(QWidget *parent = nullptr);
 };
 
 // Setup mode's two windows.

@@ -8,9 +8,11 @@
 
 #include <QObject>
 
-class QLineEdit;
 class QWidget;
 
+namespace qo::shell::ui {
+class AUthenticateForm;
+}
 namespace qo::connection {
 struct ClientContext;
 struct StaffState;
@@ -23,8 +25,9 @@ class AuthenticateBinding : public QObject {
 public:
     // The answer goes through `ctx`'s writer with the session's challenge and `staff`'s badge,
     // enciphered by `answerCipher` (Babylon4); after a sign-on `mainWindow` takes the focus again.
-    AuthenticateBinding(QWidget *form, connection::ClientContext &ctx, const connection::StaffState &staff,
-                        const connection::StringCipher &answerCipher, QWidget &mainWindow);
+    AuthenticateBinding(shell::ui::AUthenticateForm &form, connection::ClientContext &ctx,
+                        const connection::StaffState &staff, const connection::StringCipher &answerCipher,
+                        QWidget &mainWindow);
 
     // The Sign On button: sends the answer when both fields hold text, then hides the dialog.
     void signOn();
@@ -35,13 +38,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_form;
+    shell::ui::AUthenticateForm &m_form;
     connection::ClientContext &m_ctx;
     const connection::StaffState &m_staff;
     const connection::StringCipher &m_answerCipher;
     QWidget &m_mainWindow;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_password = nullptr;
 };
 
 } // namespace qo::tools::ui

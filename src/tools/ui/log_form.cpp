@@ -11,7 +11,9 @@
 #include "connection/session_state.h"
 #include "connection/tick_requests.h"
 #include "room/user_menu_commands.h"
+#include "tools/ui/staff_strip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -28,7 +30,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,24 +83,7 @@ const Menu kMenus[kMenuPanels] = {
       {"AboutSpeedButton", "About Qo"}}},
 };
 
-constexpr int kLogTop = 37;
 constexpr int kMenuButtonWidth = 64;
-constexpr int kStaffStripTop = 21;
-
-struct StaffTool {
-    const char *name;
-    const char *caption;
-    const char *hint;
-};
-
-// The staff strip in its order; the hints are the caption file's built-in texts.
-constexpr StaffTool kStaffTools[] = {
-    {"AdminIcon", "Admin", "Administer The Server."},
-    {"AuthorIcon", "Author", "Room Editor."},
-    {"ToolBandB", "Badge", "Change Badge."},
-    {"RoomMoveToolBand", "Move Room", ""},
-    {"ToolBandCop", "Sign On", ""},
-};
 
 QColor toColor(shell::Rgb c)
 {
@@ -250,7 +234,7 @@ void LogForm::buildMenu()
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(m.name));
         b->setText(QString::fromLatin1(m.caption));
-        b->setGeometry((n - 1) * kMenuButtonWidth, 0, kMenuButtonWidth, 20);
+        b->setGeometry((n - 1) * kMenuButtonWidth, 0, kMenuButtonWidth, kMenuButtonHeight);
         b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, n] { showMenuPanel(n); });
         m_menuButtons[std::size_t(n - 1)] = b;
@@ -303,8 +287,7 @@ void LogForm::setLogLook(const QFont &font, const QColor &background, const QCol
 
 void LogForm::hideStaffIcons()
 {
-    for (const char *icon : {"AuthorIcon", "AdminIcon"})
-        m_staffActions.value(QString::fromLatin1(icon))->setVisible(false);
+    m_staffStrip->hideIcons();
 }
 
 void LogForm::restoreSavedSize()
@@ -320,61 +303,30 @@ void LogForm::restoreSavedSize()
 
 void LogForm::buildStaffStrip()
 {
-    m_staffStrip = new QToolBar(this);
-    m_staffStrip->setObjectName(QStringLiteral("StaffToolBar"));
-    m_staffStrip->setIconSize(QSize(16, 16));
-    m_staffStrip->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const StaffTool &t : kStaffTools) {
-        QAction *a = m_staffStrip->addAction(QString::fromLatin1(t.caption));
-        a->setObjectName(QString::fromLatin1(t.name));
-        a->setToolTip(QString::fromLatin1(t.hint));
-        m_staffActions.insert(a->objectName(), a);
-        // The caption file finds the strip's button by the name and sets its hint there; the
-        // action takes it over, so the button keeps it when the action changes.
-        QWidget *button = m_staffStrip->widgetForAction(a);
-        button->setObjectName(a->objectName());
-        button->installEventFilter(this);
-    }
-    connect(m_staffActions.value(QStringLiteral("AdminIcon")), &QAction::triggered, this, [this] {
+    m_staffStrip = new StaffStrip(this);
+    QAction *admin = m_staffStrip->action(QStringLiteral("AdminIcon"));
+    connect(admin, &QAction::triggered, this, [this, admin] {
         showMenuPanel(0);
-        if (m_staffActions.value(QStringLiteral("AdminIcon"))->isVisible())
+        if (admin->isVisible())
             m_parts.windows.showWindow(ToolWindow::AdminWindow);
     });
-    connect(m_staffActions.value(QStringLiteral("ToolBandCop")), &QAction::triggered, this,
+    connect(m_staffStrip->action(QStringLiteral("ToolBandCop")), &QAction::triggered, this,
             [this] { m_parts.windows.showWindow(ToolWindow::StaffDialog); });
-    resetStaffControls();
 }
 
 QAction *LogForm::staffAction(const QString &name) const
 {
-    return m_staffActions.value(name);
+    return m_staffStrip->action(name);
 }
 
 void LogForm::enableStaffControl(connection::StaffControl control)
 {
-    auto on = [this](const char *name, bool enable) {
-        QAction *a = m_staffActions.value(QString::fromLatin1(name));
-        if (enable)
-            a->setEnabled(true);
-        a->setVisible(true);
-    };
-    switch (control) {
-    case connection::StaffControl::ToolBandB: on("ToolBandB", true); break;
-    case connection::StaffControl::AdminIcon: on("AdminIcon", false); break;
-    case connection::StaffControl::AuthorIcon: on("AuthorIcon", false); break;
-    case connection::StaffControl::RoomMoveToolBand: on("RoomMoveToolBand", true); break;
-    case connection::StaffControl::ModerationMenus: break; // the user menus, not this window
-    }
+    m_staffStrip->enable(control);
 }
 
 void LogForm::resetStaffControls()
 {
-    for (const char *band : {"ToolBandB", "RoomMoveToolBand"}) {
-        QAction *a = m_staffActions.value(QString::fromLatin1(band));
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
-    hideStaffIcons();
+    m_staffStrip->reset();
     m_toggles.fill(false);
 }
 
@@ -385,7 +337,7 @@ void LogForm::layoutChildren()
     m_textBoxPanel->setVisible(m_textBoxOpen);
     m_openTextBox->move(width() - 15, height() - 20);
     m_log->setGeometry(0, kLogTop, width(), std::max(40, height() - kLogTop - (m_textBoxOpen ? kLogTextBoxHeight + 4 : 0)));
-    m_staffStrip->setGeometry(0, kStaffStripTop, width(), kLogTop - kStaffStripTop);
+    m_staffStrip->setGeometry(0, kStaffStripTop, width(), kStaffStripHeight);
     for (QFrame *p : m_panels)
         p->raise();
 }
@@ -722,12 +674,6 @@ void LogForm::toggleTextBox()
 
 bool LogForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTipChange) {
-        QAction *a = m_staffActions.value(watched->objectName());
-        if (a && watched == m_staffStrip->widgetForAction(a))
-            a->setToolTip(static_cast<QWidget *>(watched)->toolTip());
-        return QWidget::eventFilter(watched, event);
-    }
     if (watched == m_log->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto *me = static_cast<QMouseEvent *>(event);

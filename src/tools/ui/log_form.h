@@ -20,7 +20,6 @@
 class QAction;
 class QFrame;
 class QLineEdit;
-class QToolBar;
 class QTextBrowser;
 class QToolButton;
 
@@ -33,6 +32,8 @@ struct ClientContext;
 }
 
 namespace qo::tools::ui {
+
+class StaffStrip;
 
 // What the log window works with, all owned by the client and outliving the window.
 struct LogFormParts {
@@ -126,8 +127,7 @@ private:
     std::array<QToolButton *, kMenuPanels> m_menuButtons{};
     std::array<QFrame *, kMenuPanels> m_panels{};
     QHash<QString, QToolButton *> m_buttons;
-    QToolBar *m_staffStrip = nullptr;
-    QHash<QString, QAction *> m_staffActions;
+    StaffStrip *m_staffStrip = nullptr;
     QTextBrowser *m_log = nullptr;
     QWidget *m_textBoxPanel = nullptr;
     QLineEdit *m_edit = nullptr;
