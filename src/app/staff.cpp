@@ -53,7 +53,7 @@ void attachStaffWindows(ClientParts &p)
     if (shell::ui::UserListForm *users = p.staffWindows->userList())
         users->bindModeration(&p.core->connection(), &p.chatLog);
 
-    if (shell::ui::AUthenticateForm *staff = windows.authenticateForm())
+    if (shell::ui::AuthenticateForm *staff = windows.authenticateForm())
         p.staffDialog = new tools::ui::AuthenticateBinding(*staff, *p.context, p.staff, p.babylon4,
                                                            *windows.mainWindow());
 }

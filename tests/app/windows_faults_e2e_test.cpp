@@ -106,7 +106,7 @@ TEST(WindowsFaultsE2e, FieldsHaveTheirCaptionsBesideThem)
 {
     test::RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
-    shell::ui::AUthenticateForm *staff = c.windows->authenticateForm();
+    shell::ui::AuthenticateForm *staff = c.windows->authenticateForm();
     shell::ui::UserProfileForm *profile = c.windows->userProfileForm();
     ASSERT_TRUE(staff && profile);
     staff->show();

@@ -34,7 +34,7 @@ void press(QWidget *w, int key, const QString &text = {})
 
 TEST(AuthenticateForm, EnterInThePasswordSignsOnAndOfflineSaysNothingWasSent)
 {
-    shell::ui::AUthenticateForm form;
+    shell::ui::AuthenticateForm form;
     QWidget mainWindow;
     test::ContextFixture c;
     test::RecordingSender &sender = c.sender;

@@ -16,7 +16,7 @@ constexpr int kButtonWidth = 76;
 
 } // namespace
 
-AUthenticateForm::AUthenticateForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+AuthenticateForm::AuthenticateForm(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("AUthenticateForm"));
     setWindowTitle(QStringLiteral("Authentication"));

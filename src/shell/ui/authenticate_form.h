@@ -12,10 +12,10 @@ class QToolButton;
 
 namespace qo::shell::ui {
 
-class AUthenticateForm : public QWidget {
+class AuthenticateForm : public QWidget {
     Q_OBJECT
 public:
-    explicit AUthenticateForm(QWidget *parent = nullptr);
+    explicit AuthenticateForm(QWidget *parent = nullptr);
 
     QLineEdit *nameEdit() const { return m_name; }         // AuthenticateName
     QLineEdit *passwordEdit() const { return m_password; } // AuthenticatePassword, shown as "*"

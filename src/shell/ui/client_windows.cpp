@@ -158,7 +158,7 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow("Creating Sounds Form...", nullptr, m_soundsForm,
                   [this] { return new SoundsForm(*m_mainWindow->dirsGrid()); }, error) &&
         createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
-        createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AUthenticateForm; },
+        createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AuthenticateForm; },
                   error);
     if (!ok) {
         if (error)

@@ -19,7 +19,7 @@ class QWidget;
 
 namespace qo::shell::ui {
 
-class AUthenticateForm;
+class AuthenticateForm;
 class AVEditorForm;
 class AVImporterForm;
 class BuddiesForm;
@@ -78,7 +78,7 @@ public:
     SetupWindow *setupForm() const { return m_setupForm; }
     SoundsForm *soundsForm() const { return m_soundsForm; }
     RoomEditorForm *roomEditorForm() const { return m_roomEditorForm; }
-    AUthenticateForm *authenticateForm() const { return m_authenticateForm; }
+    AuthenticateForm *authenticateForm() const { return m_authenticateForm; }
 
     // A window by the object name a file gives (the caption file, stored window places); null for
     // a name no window has.
@@ -121,7 +121,7 @@ private:
     SetupWindow *m_setupForm = nullptr;
     SoundsForm *m_soundsForm = nullptr;
     RoomEditorForm *m_roomEditorForm = nullptr;
-    AUthenticateForm *m_authenticateForm = nullptr;
+    AuthenticateForm *m_authenticateForm = nullptr;
 };
 
 } // namespace qo::shell::ui

@@ -15,7 +15,7 @@
 
 namespace qo::tools::ui {
 
-AuthenticateBinding::AuthenticateBinding(shell::ui::AUthenticateForm &form, connection::ClientContext &ctx,
+AuthenticateBinding::AuthenticateBinding(shell::ui::AuthenticateForm &form, connection::ClientContext &ctx,
                                          const connection::StaffState &staff,
                                          const connection::StringCipher &answerCipher, QWidget &mainWindow)
     : QObject(&form), m_form(form), m_ctx(ctx), m_staff(staff), m_answerCipher(answerCipher), m_mainWindow(mainWindow)

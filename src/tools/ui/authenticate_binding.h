@@ -11,7 +11,7 @@
 class QWidget;
 
 namespace qo::shell::ui {
-class AUthenticateForm;
+class AuthenticateForm;
 }
 namespace qo::connection {
 struct ClientContext;
@@ -25,7 +25,7 @@ class AuthenticateBinding : public QObject {
 public:
     // The answer goes through `ctx`'s writer with the session's challenge and `staff`'s badge,
     // enciphered by `answerCipher` (Babylon4); after a sign-on `mainWindow` takes the focus again.
-    AuthenticateBinding(shell::ui::AUthenticateForm &form, connection::ClientContext &ctx,
+    AuthenticateBinding(shell::ui::AuthenticateForm &form, connection::ClientContext &ctx,
                         const connection::StaffState &staff, const connection::StringCipher &answerCipher,
                         QWidget &mainWindow);
 
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    shell::ui::AUthenticateForm &m_form;
+    shell::ui::AuthenticateForm &m_form;
     connection::ClientContext &m_ctx;
     const connection::StaffState &m_staff;
     const connection::StringCipher &m_answerCipher;
