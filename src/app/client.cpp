@@ -80,6 +80,7 @@ ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
       roomWindows(std::make_unique<RoomWindowsControl>(*this)),
       roomServices(std::make_unique<RoomServicesControl>(*this)),
       frame(users, room, local, timers, chatLog, frameHost, roomEditor, *roomServices),
+      desktopOutput(chatLog, options.soundOutputCheck),
       output(options.mediaOutput ? *options.mediaOutput : static_cast<platform::MediaOutput &>(desktopOutput))
 {
     if (options.prompts) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connection/server_connection.h"
+#include "platform/sound_output_check.h"
 #include "shell/client_core.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ struct ClientOptions {
     Prompts *prompts = nullptr;              // none: the desktop's dialogs
     platform::ProcessExit *exit = nullptr;   // none: the real _exit
     platform::MediaOutput *mediaOutput = nullptr; // none: the desktop's players (QtMediaOutput)
+    platform::SoundOutputCheck soundOutputCheck; // the desktop players' device check; none: Qt Multimedia's devices
     platform::SecretStore *secrets = nullptr; // none: the desktop's secret store (or AppDir's 0600 file)
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs

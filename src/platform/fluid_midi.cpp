@@ -41,6 +41,7 @@ bool FluidMidi::ensureSynth(QString *error)
             return fail(QStringLiteral("the synthesiser could not load %1").arg(m_soundFont));
     }
     m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    m_noAudioOutput = !m_driver;
     if (!m_driver)
         return fail(QStringLiteral("no audio output for MIDI"));
     return true;
@@ -49,6 +50,7 @@ bool FluidMidi::ensureSynth(QString *error)
 bool FluidMidi::play(const QString &path, QString *error)
 {
     stop();
+    m_noAudioOutput = false;
     if (!fluid_is_midifile(QFile::encodeName(path).constData())) {
         if (error)
             *error = QStringLiteral("%1 is not a MIDI file").arg(path);

@@ -27,6 +27,8 @@ public:
     bool play(const QString &path, QString *error = nullptr);
     void stop();
     bool playing() const;
+    // The last play failed because no audio device could be opened (none on this machine).
+    bool noAudioOutput() const { return m_noAudioOutput; }
 
 private:
     bool ensureSynth(QString *error);
@@ -36,6 +38,7 @@ private:
     _fluid_synth_t *m_synth = nullptr;
     _fluid_audio_driver_t *m_driver = nullptr;
     _fluid_player_t *m_player = nullptr;
+    bool m_noAudioOutput = false;
 };
 
 } // namespace qo::platform

@@ -2,6 +2,9 @@
 // Qt Multimedia players for WAV and movies; FluidSynth for MIDI.
 #include "platform/qt_media_output.h"
 
+#include "common/chat_log.h"
+#include "common/text_codec.h"
+
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaMetaData>
@@ -15,8 +18,8 @@
 
 namespace qo::platform {
 
-QtMediaOutput::QtMediaOutput(QObject *parent)
-    : QObject(parent)
+QtMediaOutput::QtMediaOutput(ChatLog &log, SoundOutputCheck check, QObject *parent)
+    : QObject(parent), m_log(log), m_check(check ? std::move(check) : SoundOutputCheck(missingSoundOutput))
 {
     beep = [] {
         std::fputc('\a', stderr);
@@ -26,12 +29,35 @@ QtMediaOutput::QtMediaOutput(QObject *parent)
 
 QtMediaOutput::~QtMediaOutput() = default;
 
-// Players are made on first use: a machine without a media back end never builds one.
-QMediaPlayer *QtMediaOutput::player(QMediaPlayer *&p)
+bool QtMediaOutput::soundOutput()
 {
-    if (!p) {
+    const std::optional<QString> missing = m_check();
+    if (missing)
+        reportNoSound(*missing);
+    return !missing;
+}
+
+void QtMediaOutput::reportNoSound(const QString &reason)
+{
+    if (m_reportedNoSound)
+        return;
+    m_reportedNoSound = true;
+    m_log.addChatLine("No sound output: " + text::toWire(reason));
+}
+
+// Players are made on first use: a machine without a media back end never builds one. A player
+// that plays without sound holds no audio output at all, since an output without a device is
+// what the back end's audio thread crashes on.
+QMediaPlayer *QtMediaOutput::player(QMediaPlayer *&p, bool withSound)
+{
+    if (!p)
         p = new QMediaPlayer(this);
+    if (withSound && !p->audioOutput()) {
         p->setAudioOutput(new QAudioOutput(p));
+    } else if (!withSound && p->audioOutput()) {
+        QAudioOutput *old = p->audioOutput();
+        p->setAudioOutput(nullptr);
+        delete old;
     }
     return p;
 }
@@ -44,7 +70,9 @@ void QtMediaOutput::playWav(const QString &path)
             beep();
         return;
     }
-    player(m_wav)->setSource(QUrl::fromLocalFile(path));
+    if (!soundOutput())
+        return;
+    player(m_wav, true)->setSource(QUrl::fromLocalFile(path));
     m_wav->play();
 }
 
@@ -57,7 +85,11 @@ void QtMediaOutput::stopWav()
 bool QtMediaOutput::playMidi(const QString &path)
 {
     m_midiError.clear();
-    return m_midi.play(path, &m_midiError);
+    // FluidSynth opens a device of its own (ALSA), which may be there when Qt's is not.
+    const bool started = m_midi.play(path, &m_midiError);
+    if (!started && m_midi.noAudioOutput())
+        reportNoSound(m_midiError);
+    return started;
 }
 
 void QtMediaOutput::stopMidi()
@@ -67,10 +99,13 @@ void QtMediaOutput::stopMidi()
 
 // The movie's own size is reported once per play: from the file's metadata when the player has
 // loaded it, else from the first frame the surface receives. With auto-rewind on, the end of the
-// movie goes back to the start and plays again.
+// movie goes back to the start and plays again. Without a sound device the picture plays alone.
 void QtMediaOutput::playVideo(const QString &path, QObject *surface, std::function<void(QSize)> loaded)
 {
-    player(m_video)->stop();
+    const bool withSound = soundOutput();
+    if (m_video)
+        m_video->stop();
+    player(m_video, withSound);
     m_video->disconnect(this);
     if (m_videoSink)
         m_videoSink->disconnect(this);
@@ -115,8 +150,11 @@ void QtMediaOutput::stopVideo()
 
 void QtMediaOutput::playSong(const QString &path)
 {
-    player(m_song)->stop();
-    m_song->setSource(QUrl::fromLocalFile(path));
+    if (m_song)
+        m_song->stop();
+    if (!soundOutput())
+        return;
+    player(m_song, true)->setSource(QUrl::fromLocalFile(path));
     m_song->play();
 }
 

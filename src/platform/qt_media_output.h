@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's media output: WAV and movies over Qt Multimedia, MIDI over FluidSynth. MIDI never
-// uses the movie's player.
+// uses the movie's player. Without a sound device nothing is given an audio output: WAVs and songs
+// are skipped, the movie plays without its sound, and the chat log says so once.
 #pragma once
 
 #include "platform/fluid_midi.h"
 #include "platform/media_output.h"
+#include "platform/sound_output_check.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
-class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
+
+namespace qo {
+class ChatLog;
+}
 
 namespace qo::platform {
 
 class QtMediaOutput : public QObject, public MediaOutput {
 public:
-    explicit QtMediaOutput(QObject *parent = nullptr);
+    // `log` gets the one "No sound output: " line. `check` is a test seam; none: the desktop's
+    // (missingSoundOutput).
+    explicit QtMediaOutput(ChatLog &log, SoundOutputCheck check = {}, QObject *parent = nullptr);
     ~QtMediaOutput() override;
 
     void playWav(const QString &path) override;
@@ -35,8 +42,15 @@ public:
     QString lastMidiError() const { return m_midiError; }
 
 private:
-    QMediaPlayer *player(QMediaPlayer *&p);
+    // True when a sound device is there; asked before every sound, since devices come and go.
+    bool soundOutput();
+    void reportNoSound(const QString &reason);
+    // `p`, made on first use, with an audio output exactly when `withSound`.
+    QMediaPlayer *player(QMediaPlayer *&p, bool withSound);
 
+    ChatLog &m_log;
+    SoundOutputCheck m_check;
+    bool m_reportedNoSound = false; // the line is written once per run, not per sound
     QMediaPlayer *m_wav = nullptr;
     QMediaPlayer *m_video = nullptr;
     QMediaPlayer *m_song = nullptr;

@@ -2,9 +2,12 @@
 #include "platform/fluid_midi.h"
 #include "platform/qt_media_output.h"
 
+#include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"
 #include "support/wait_until.h"
 
+#include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QVideoSink>
 
 #include <gtest/gtest.h>
@@ -15,7 +18,8 @@ namespace {
 
 TEST(MediaOutput, MissingWavBeepsAndStopsAreSafe)
 {
-    QtMediaOutput out;
+    qo::test::RecordingChatLog chat;
+    QtMediaOutput out(chat);
     int beeps = 0;
     out.beep = [&beeps] { ++beeps; };
     out.playWav("/nonexistent/ding.wav");
@@ -44,7 +48,8 @@ TEST(MediaOutput, MovieReportsItsSizeOnceAndRewindsUntilStopped)
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     qo::test::TempAppDir dir;
     dir.write("tiny.y4m", tinyMovie());
-    QtMediaOutput out;
+    qo::test::RecordingChatLog chat;
+    QtMediaOutput out(chat);
     QVideoSink sink;
     QList<QSize> sizes;
     int frames = 0;
@@ -57,6 +62,39 @@ TEST(MediaOutput, MovieReportsItsSizeOnceAndRewindsUntilStopped)
     const int stopped = frames;
     qo::test::waitUntil([] { return false; }, 400);
     EXPECT_EQ(frames, stopped);
+}
+
+// Without a sound device no player gets an audio output (the back end's audio thread crashes on
+// one): the WAV and the song are skipped, the movie plays its pictures alone, and one chat line
+// gives the check's reason however many sounds were asked for.
+TEST(MediaOutput, WithoutASoundDeviceNothingGetsAnAudioOutputAndOneLineSaysWhy)
+{
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    qo::test::TempAppDir dir;
+    dir.write("tiny.y4m", tinyMovie());
+    dir.write("ding.wav", "RIFF");
+    qo::test::RecordingChatLog chat;
+    int checks = 0;
+    QtMediaOutput out(chat, [&checks] {
+        ++checks;
+        return std::optional<QString>(QStringLiteral("no device here"));
+    });
+    out.beep = [] {};
+    QVideoSink sink;
+    int frames = 0;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&frames] { ++frames; });
+    for (int i = 0; i < 2; ++i) {
+        out.playWav(dir.file("ding.wav"));
+        out.playSong(dir.file("ding.wav"));
+        out.playVideo(dir.file("tiny.y4m"), &sink, {});
+    }
+    EXPECT_EQ(checks, 6); // asked before every sound: a device may come or go meanwhile
+    EXPECT_TRUE(qo::test::waitUntil([&] { return frames > 0; }, 15000));
+    out.stopVideo();
+    EXPECT_TRUE(out.findChildren<QAudioOutput *>().isEmpty());
+    const auto players = out.findChildren<QMediaPlayer *>();
+    EXPECT_EQ(players.size(), 1); // the movie's; the WAV and the song never made theirs
+    EXPECT_EQ(chat.lines, QList<QByteArray>{"No sound output: no device here"});
 }
 
 TEST(FluidMidi, RefusesWhatIsNoMidiFile)

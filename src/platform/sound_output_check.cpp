@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sound device check over Qt Multimedia's device list.
+#include "platform/sound_output_check.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+namespace qo::platform {
+
+std::optional<QString> missingSoundOutput()
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return QStringLiteral("no audio output device");
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return QStringLiteral("no default audio output device");
+    return std::nullopt;
+}
+
+} // namespace qo::platform
