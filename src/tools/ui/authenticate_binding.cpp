@@ -20,7 +20,8 @@ AuthenticateBinding::AuthenticateBinding(shell::ui::AuthenticateForm &form, conn
                                          const connection::StringCipher &answerCipher, QWidget &mainWindow)
     : QObject(&form), m_form(form), m_ctx(ctx), m_staff(staff), m_answerCipher(answerCipher), m_mainWindow(mainWindow)
 {
-    m_form.passwordEdit()->installEventFilter(this);
+    m_password = m_form.passwordEdit();
+    m_password->installEventFilter(this);
     QObject::connect(m_form.signOnButton(), &QAbstractButton::clicked, this, &AuthenticateBinding::signOn);
     QObject::connect(m_form.cancelButton(), &QAbstractButton::clicked, &m_form, &QWidget::hide);
 }
@@ -47,7 +48,8 @@ void AuthenticateBinding::signOn()
 
 bool AuthenticateBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_form.passwordEdit() && event->type() == QEvent::KeyPress) {
+    // The field, not the form: the filter still sees events while the form's children are destroyed.
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             signOn();

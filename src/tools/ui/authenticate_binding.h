@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class QLineEdit;
+
 class QWidget;
 
 namespace qo::shell::ui {
@@ -39,6 +41,7 @@ protected:
 
 private:
     shell::ui::AuthenticateForm &m_form;
+    QLineEdit *m_password = nullptr;
     connection::ClientContext &m_ctx;
     const connection::StaffState &m_staff;
     const connection::StringCipher &m_answerCipher;
