@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace qo::app {
 
@@ -91,7 +92,10 @@ private:
     shell::ChatInput &m_input;
 };
 
-// Sees the key events of every widget of one window before the widget does.
+// Sees the key events of every widget of one window before the widget does. A key event that no
+// one accepts is handed by Qt from the widget it was sent to up to each parent in turn, and an
+// application filter sees every one of those deliveries: only the first acts, so one key press is
+// one action however deep the focused widget sits.
 class WindowKeys : public QObject {
 public:
     WindowKeys(QWidget *window, room::KeyboardInput &keys) : QObject(window), m_window(window), m_keys(keys)
@@ -107,8 +111,17 @@ protected:
         auto *widget = qobject_cast<QWidget *>(target);
         if (!widget || widget->window() != m_window)
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (event->type() == QEvent::KeyRelease) {
+        if (handedUp(event, widget))
+            return false;
+        const bool consumed = handle(static_cast<QKeyEvent *>(event));
+        remember(event, widget); // a key event sent while handling this one had its own chain
+        return consumed;
+    }
+
+private:
+    bool handle(QKeyEvent *key)
+    {
+        if (key->type() == QEvent::KeyRelease) {
             if (!key->isAutoRepeat())
                 m_keys.keyUp();
             return false;
@@ -122,9 +135,27 @@ protected:
         return m_keys.keyDown(vk, held, key->isAutoRepeat());
     }
 
-private:
+    // True when `event` is the one last seen, now delivered to the parent of the widget it was last
+    // delivered to.
+    bool handedUp(const QEvent *event, QWidget *widget)
+    {
+        const bool up = event == m_lastEvent && event->type() == m_lastType && m_lastWidget
+                        && m_lastWidget->parentWidget() == widget;
+        remember(event, widget);
+        return up;
+    }
+    void remember(const QEvent *event, QWidget *widget)
+    {
+        m_lastEvent = event;
+        m_lastType = event->type();
+        m_lastWidget = widget;
+    }
+
     QWidget *m_window;
     room::KeyboardInput &m_keys;
+    const QEvent *m_lastEvent = nullptr; // compared, never dereferenced
+    QEvent::Type m_lastType = QEvent::None;
+    QPointer<QWidget> m_lastWidget;
 };
 
 // Runs `run` when `control` is clicked, whether it is a button or a plain picture label.

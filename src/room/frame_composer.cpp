@@ -235,6 +235,10 @@ bool FrameComposer::runFrame(const FrameSettings &s)
     for (int i = 0; i <= m_users.lastUserIndex(); ++i)
         if (m_users[i].brb || m_users[i].byeMode || m_users[i].transferring)
             m_redraw = true;
+    // A name plate's colour follows the whisper list and the clock, and the names and whisper
+    // marks follow the display boxes: whatever changed them, the picture is recomposed.
+    if (m_plates.stale(m_users, m_local.whispers, s, now()))
+        m_redraw = true;
     // One frame at a time: a frame still running (or a reset) keeps the next one out.
     if (!m_frameReady)
         return false;
@@ -401,6 +405,7 @@ void FrameComposer::compose(const FrameSettings &s)
     }
     if (!m_alphaFilter.isNull())
         p.drawImage(0, 0, m_alphaFilter);
+    m_plates.record(m_users, m_local.whispers, s, now());
     if (s.showNames)
         drawNames(p, s);
     p.end();
@@ -469,12 +474,19 @@ void FrameComposer::drawLabel(QPainter &p, int l)
             return;
         const int x = m_room.labelX(l), y = m_room.labelY(l);
         const int a = m_room.labelByte(l, LabelByte::A);
-        p.setFont(RoomFonts::font(size));
-        drawTextAt(p, x + 1, y + 1, text, QColor(0, 0, 0, a));
-        drawTextAt(p, x, y, text,
-                   QColor(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
-                          m_room.labelByte(l, LabelByte::B), a));
+        const QFont font = RoomFonts::font(size);
+        const TextPicture shadow = textPicture(font, text, QColor(0, 0, 0, a));
+        const QColor colour(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
+                            m_room.labelByte(l, LabelByte::B), a);
+        const TextPicture face = textPicture(font, text, colour);
+        // Both passes blend by the label's alpha, exactly, on the picture itself.
+        p.end();
+        px::blendStraight(m_work, shadow.image, x + 1 + shadow.at.x(), y + 1 + shadow.at.y());
+        px::blendStraight(m_work, face.image, x + face.at.x(), y + face.at.y());
+        p.begin(&m_work);
     } catch (const std::exception &e) {
+        if (!p.isActive())
+            p.begin(&m_work);
         fail("Workimage Label RenderText Error: ", e);
     }
 }
@@ -609,19 +621,13 @@ void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
             }
             p.setFont(plain);
             const int w = plainM.horizontalAdvance(name);
-            QColor plate;
-            if (whispered) {
-                plate = QColor(162, 162, 196);
-            } else {
+            if (!whispered)
                 u.inRoomMs = t - u.entryTime;
-                plate = u.inRoomMs < 30001 ? QColor(100, 100, 128)
-                        : u.inRoomMs < 60001 ? QColor(128, 128, 72) : QColor(160, 72, 72);
-            }
             // Two corners, stopping before the second, as every two-corner rectangle.
             const int x0 = u.x + 110 - w / 2, y0 = u.y + nameY + 2;
             const int x1 = std::min(u.x + 114 + w / 2, width - 1), y1 = u.y + nameY + 16;
             if (x1 > x0 && y1 > y0)
-                p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), plate);
+                p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), QColor::fromRgb(plateColour(m_plates.plate(i))));
             drawTextAt(p, u.x + 113 - w / 2, u.y + nameY + 1, name, Qt::black);
             drawTextAt(p, u.x + 112 - w / 2, u.y + nameY, name, Qt::white);
         } catch (const std::exception &e) {

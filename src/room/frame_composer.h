@@ -18,6 +18,7 @@
 #include "room/balloon_renderer.h"
 #include "room/card_table.h"
 #include "room/frame_settings.h"
+#include "room/name_plates.h"
 #include "room/prop_box_cache.h"
 #include "room/spot_animation.h"
 
@@ -109,7 +110,6 @@ public:
     QImage microProp, whisperImage, waving1, waving2;
 
 private:
-    void gateAndAnimate(const FrameSettings &s, bool *proceed);
     void bucket();
     void drawSpot(QPainter &p, int spot);
     void drawLabel(QPainter &p, int label);
@@ -156,6 +156,7 @@ private:
     bool m_welcomeGround = false; // the welcome screen under the layers while no room is shown
     bool m_helpScreenShown = false;
     QRgb m_roomBackColor = 0xFF000000u;
+    NamePlates m_plates; // what the last composition drew of the names
 };
 
 } // namespace qo::room

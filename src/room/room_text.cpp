@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qo::room {
 
 namespace {
@@ -59,6 +61,34 @@ void drawTextAt(QPainter &p, int x, int y, const QString &text, const QColor &co
 {
     p.setPen(colour);
     p.drawText(QPoint(x, y + p.fontMetrics().ascent()), text);
+}
+
+TextPicture textPicture(const QFont &font, const QString &text, const QColor &colour)
+{
+    const QFontMetrics m(font);
+    // The ink can reach past the advance and the line box (overhangs, accents): both, and a margin.
+    const QRect box = m.boundingRect(text)
+                          .united(QRect(0, -m.ascent(), std::max(1, m.horizontalAdvance(text)), m.height()))
+                          .adjusted(-2, -2, 2, 2);
+    QImage img(box.size(), QImage::Format_ARGB32);
+    img.fill(0);
+    {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(QColor(colour.red(), colour.green(), colour.blue()));
+        p.drawText(QPoint(-box.left(), -box.top()), text);
+    }
+    // Coverage (0 or 255 for aliased glyphs) times the colour's alpha, on the colour itself.
+    const QRgb rgb = colour.rgb() & 0x00FFFFFFu;
+    const int a = colour.alpha();
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int cover = qAlpha(line[x]);
+            line[x] = cover == 0 ? 0u : (QRgb((cover * a + 127) / 255) << 24) | rgb;
+        }
+    }
+    return {img, QPoint(box.left(), m.ascent() + box.top())};
 }
 
 } // namespace qo::room

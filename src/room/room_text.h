@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringView>
 
@@ -53,5 +55,16 @@ private:
 
 // Draws `text` with its top-left corner at (x, y) in the painter's current font.
 void drawTextAt(QPainter &p, int x, int y, const QString &text, const QColor &colour);
+
+// The glyphs of `text` in `font` as a straight-alpha (ARGB32) picture in `colour`: a glyph pixel
+// carries the colour's alpha, every other pixel is transparent. `at` is where the picture's
+// top-left corner lies when the text's top-left corner is at (0, 0), as drawTextAt places it.
+// Translucent text goes this way: the raster engine writes aliased glyphs of a translucent pen
+// unblended, so they are drawn opaque here and the picture is blended by its alpha.
+struct TextPicture {
+    QImage image;
+    QPoint at;
+};
+TextPicture textPicture(const QFont &font, const QString &text, const QColor &colour);
 
 } // namespace qo::room
