@@ -241,7 +241,7 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndReadsWhereTheStateIs)
     view.stopMidi();
     view.stopWav();
     EXPECT_EQ(f.output.played, (QStringList{"stop mid", "stop wav"}));
-    view.setSpotState(2, 5);
+    view.setSpotState(2, 5, {});
     EXPECT_EQ(f.room.spotByte(2, connection::SpotByte::State), 5);
     view.stopVideo();
     EXPECT_EQ(f.tick.videoStopCountdown, 0);
