@@ -45,8 +45,6 @@ void sendLabel(const ScriptEnv &e, int l, QByteArrayView tag, const QByteArray &
 
 void rSetLabelText(const ScriptEnv &e, int l, QByteArray text)
 {
-    if (!validLabel(l))
-        return;
     if (RoomRec *room = roomFor(e, l))
         storeText(*room, l, text);
     sendLabel(e, l, "[LABELTEXT=]", num(l) + '|' + text, true); // the whole text goes to the room
