@@ -16,6 +16,8 @@
 #include "app/room_view_control.h"
 #include "app/room_web_views.h"
 #include "app/room_windows_control.h"
+#include "app/script_client_view.h"
+#include "app/script_room_media.h"
 #include "app/script_room_view.h"
 #include "app/shell_hosts.h"
 #include "app/sign_on_control.h"

@@ -117,6 +117,8 @@ class RoomServicesControl;
 class RoomViewControl;
 class RoomWebViews;
 class RoomWindowsControl;
+class ScriptClientView;
+class ScriptRoomMedia;
 class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
@@ -222,6 +224,8 @@ struct ClientParts {
     std::unique_ptr<connection::RoomDefTags> roomDefs;
     std::unique_ptr<room::StepSequencer> steps;
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
+    std::unique_ptr<ScriptRoomMedia> scriptMedia;      // and its room media
+    std::unique_ptr<ScriptClientView> scriptClientView; // and its view of the windows
 
     // Staff (staff.cpp).
     connection::StaffState staff;

@@ -8,6 +8,8 @@
 #include "app/room_web_views.h"
 #include "app/room_windows_control.h"
 #include "app/rooms.h"
+#include "app/script_client_view.h"
+#include "app/script_room_media.h"
 #include "app/script_room_view.h"
 #include "app/own_avatar_control.h"
 #include "app/room_media_control.h"
@@ -72,6 +74,10 @@ void installRooms(ClientParts &p)
     p.scriptView = std::make_unique<ScriptRoomView>(*p.spots, *p.roomLinks, p.output, *p.webSpots, p.frame, p.pointer,
                                                     *p.ownAvatar, p.local, p.chatLog);
     p.scriptServices->room = p.scriptView.get();
+    p.scriptMedia = std::make_unique<ScriptRoomMedia>(p);
+    p.scriptServices->media = p.scriptMedia.get();
+    p.scriptClientView = std::make_unique<ScriptClientView>(p);
+    p.scriptServices->client = p.scriptClientView.get();
 }
 
 } // namespace qo::app

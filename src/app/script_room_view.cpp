@@ -8,6 +8,7 @@
 #include "room/frame_composer.h"
 #include "room/link_dispatcher.h"
 #include "room/mouse_input.h"
+#include "room/script_link_gate.h"
 #include "room/spot_states.h"
 #include "room/web_spots.h"
 #include "shell/chat_log_writer.h"
@@ -31,9 +32,10 @@ ScriptRoomView::ScriptRoomView(room::SpotStates &spots, room::LinkDispatcher &li
 }
 
 // SetSpotState checks no range; the spot table guards its own indexes.
-void ScriptRoomView::setSpotState(int spot, int state)
+void ScriptRoomView::setSpotState(int spot, int state, const scripting::LinkOrigin &origin)
 {
-    m_spots.setSpotState(spot, state);
+    room::ScriptLinkGate gate(origin, *this, m_chat);
+    m_spots.setSpotState(spot, state, gate);
 }
 
 void ScriptRoomView::requestRedraw()
@@ -42,9 +44,11 @@ void ScriptRoomView::requestRedraw()
 }
 
 // Every kind of link, qoc:// server changes included (the dispatcher hands those on).
-void ScriptRoomView::dispatchUrl(const QByteArray &url)
+void ScriptRoomView::dispatchUrl(const QByteArray &url, const scripting::LinkOrigin &origin)
 {
-    m_links.dispatchUrl(url);
+    room::ScriptLinkGate gate(origin, *this, m_chat);
+    if (gate.admit(url))
+        m_links.dispatchUrl(url);
 }
 
 // The short room change: SavedAV, media off, "[LEFT ROOM ]", reset, "[ENTER ROOM]" + room.
@@ -94,6 +98,11 @@ bool ScriptRoomView::escapePressed() const { return m_local.escapePressed; }
 void ScriptRoomView::appendPlainLogLine(const QByteArray &text)
 {
     m_chat.addPlainLine(text);
+}
+
+void ScriptRoomView::appendRoomScriptLogLine(const QByteArray &text)
+{
+    m_chat.addRoomScriptLine(text);
 }
 
 } // namespace qo::app

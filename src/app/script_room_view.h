@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script library's room view in the running client: the room's spot states, link dispatcher,
 // media output, web spots, my own AV, pointer and key state, and the chat log's plain append,
-// behind the one interface the script routines call. Main thread only: the routines reach it
-// through the script host's synchronous hand-off.
+// behind the one interface the script routines call. Links of room runs pass the room-script
+// link gate. Main thread only: the routines reach it through the script host's synchronous
+// hand-off.
 #pragma once
 
 #include "scripting/script_room_view.h"
@@ -37,9 +38,9 @@ public:
                    room::WebSpots &webSpots, room::FrameComposer &frame, const room::PointerState &pointer,
                    connection::OwnAvatar &ownAv, const connection::RoomLocalState &local, shell::ChatLogWriter &chat);
 
-    void setSpotState(int spot, int state) override;
+    void setSpotState(int spot, int state, const scripting::LinkOrigin &origin) override;
     void requestRedraw() override;
-    void dispatchUrl(const QByteArray &url) override;
+    void dispatchUrl(const QByteArray &url, const scripting::LinkOrigin &origin) override;
     void gotoRoomNumber(int room) override;
     void activateBrowser(int n, int x, int y, int w, int h, const QByteArray &url) override;
     void stopVideo() override;
@@ -51,6 +52,7 @@ public:
     int mouseY() const override;
     bool escapePressed() const override;
     void appendPlainLogLine(const QByteArray &text) override;
+    void appendRoomScriptLogLine(const QByteArray &text) override;
 
 private:
     room::SpotStates &m_spots;

@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace qo::room {
 
 using connection::RoomRec;
@@ -29,6 +31,16 @@ SpotStates::SpotStates(connection::ClientContext &ctx, connection::RoomView &vie
 {
 }
 
+void SpotStates::setSpotState(int spot, int state, LinkGate &gate)
+{
+    struct Restore {
+        LinkGate *&slot;
+        LinkGate *outer;
+        ~Restore() { slot = outer; }
+    } restore{m_gate, std::exchange(m_gate, &gate)};
+    change(SpotChange::Local, spot, state);
+}
+
 void SpotStates::change(SpotChange kind, int spot, int state)
 {
     if (!RoomRec::validSpot(spot) || !RoomRec::validState(state))
@@ -40,8 +52,11 @@ void SpotStates::change(SpotChange kind, int spot, int state)
 
     const int spotKind = room->spotByte(spot, SpotByte::Kind);
     if (!m_windows.roomEditorShowing() && (!rule.urlOnlyForKind124 || spotKind == kKindUrlOnServer)) {
-        if (const auto u = room->stateUrlIndex(spot, state))
-            m_links.dispatchUrl(room->url(*u));
+        if (const auto u = room->stateUrlIndex(spot, state)) {
+            const QByteArray link = room->url(*u);
+            if (!m_gate || m_gate->admit(link))
+                m_links.dispatchUrl(link);
+        }
     }
     room->setSpotByte(spot, SpotByte::State, static_cast<std::uint8_t>(state));
     playMedium(spot, state, rule.extensionAnyCase);

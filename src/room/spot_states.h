@@ -47,6 +47,15 @@ public:
     virtual void dispatchUrl(QByteArrayView link) = 0;
 };
 
+// What a link a change brings must pass before it is followed: the gate of the script run that
+// asked for the change.
+class LinkGate {
+public:
+    virtual ~LinkGate() = default;
+    // True: follow the link; false: the gate refused it or dealt with it itself.
+    virtual bool admit(QByteArrayView link) = 0;
+};
+
 class SpotStates {
 public:
     // A state's medium plays while the settings' PlayWavs / PlayMidis box is ticked.
@@ -55,6 +64,8 @@ public:
 
     // Spot 1..64 and state 0..200; anything else is ignored.
     void setSpotState(int spot, int state) { change(SpotChange::Local, spot, state); }
+    // The same for a script: every link the change and its chain follow passes `gate` first.
+    void setSpotState(int spot, int state, LinkGate &gate);
     void setSpotStateFromServer(int spot, int state) { change(SpotChange::FromServer, spot, state); }
     void setLinkedSpotState(int spot, int state) { change(SpotChange::Linked, spot, state); }
 
@@ -71,6 +82,7 @@ private:
     LinkTarget &m_links;
     const RoomWindows &m_windows;
     int m_linkDepth = 0;
+    LinkGate *m_gate = nullptr; // during a script's change only
 };
 
 } // namespace qo::room

@@ -146,6 +146,16 @@ void WebSpots::activateBrowser(int n, int x, int y, int w, int h, QByteArrayView
     load(n, u, flash);
 }
 
+void WebSpots::deactivate(int n)
+{
+    if (n < 1 || n > kWebSpots)
+        return;
+    ++m_tickets[static_cast<std::size_t>(n - 1)];
+    const QRect away(kOutOfView, kOutOfView, 1, 1);
+    m_view.placeBrowser(n, away);
+    m_view.placeFlash(n, away);
+}
+
 void WebSpots::roomWebSpot(int n, const QRect &rect, QByteArrayView address)
 {
     if (n < 1 || n > kWebSpots || !webSpotsAllowed())

@@ -26,6 +26,7 @@ namespace qo::room {
 inline constexpr int kWebSpots = 4;
 inline constexpr char kWebPlaceholder[] = "<nsri>";
 inline constexpr char kFlashUnavailable[] = "Flash is not available on this system";
+inline constexpr int kOutOfView = -1900; // left and top of a control moved away
 
 // What the main window's browser and Flash controls do. n is 1..4.
 class WebSpotView {
@@ -84,6 +85,10 @@ public:
     void link(int n, QByteArrayView address);
     // ActivateBrowser: places spot n at X, Y with W, H (below 1 made 1) and loads the address.
     void activateBrowser(int n, int x, int y, int w, int h, QByteArrayView address);
+
+    // DeActivateBrowser: spot n's browser and Flash control out of view; a load still waiting
+    // for its host's look-up is dropped.
+    void deactivate(int n);
 
     // Room loading's web spot k: the address expanded and tested for Flash after expansion; a
     // local Flash address is neither placed nor loaded, a local page is placed but not loaded.

@@ -14,6 +14,8 @@
 #include "scripting/high_scores.h"
 #include "scripting/key_capture.h"
 #include "scripting/named_globals.h"
+#include "scripting/script_client_view.h"
+#include "scripting/script_room_media.h"
 #include "scripting/script_room_view.h"
 
 #include <QByteArray>
@@ -63,8 +65,17 @@ struct HostServices {
     bool connected() const { return session && session->connected.load(); }
     QString path(const QString &relative) const { return appDir.isEmpty() ? relative : appDir + '/' + relative; }
 
+    // The windows' facts the routines read, and the room's media; main thread only, may be null
+    // (the stand-ins below then answer).
+    ScriptClientView *client = nullptr;
+    ScriptRoomMedia *media = nullptr;
+    ScriptClientView &clientView() { return client ? *client : m_nullClient; }
+    ScriptRoomMedia &roomMedia() { return media ? *media : m_nullMedia; }
+
 private:
     NullRoomView m_nullRoom;
+    NullClientView m_nullClient;
+    NullRoomMedia m_nullMedia;
 };
 
 } // namespace qo::scripting

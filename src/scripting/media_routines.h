@@ -8,7 +8,12 @@
 
 namespace qo::scripting {
 
-void requestHighScores(HostServices &s, QByteArrayView gameName);                   // "[SENDSCORES]"
-void setHighScores(HostServices &s, QByteArrayView gameName, QByteArrayView table); // "[SET SCORES]"
+// "[SENDSCORES]"; false, with the writer's text, when the line was not written.
+bool requestHighScores(HostServices &s, QByteArrayView gameName, QString *error = nullptr);
+// "[SET SCORES]"; false, with the writer's text, when the line was not written.
+bool setHighScores(HostServices &s, QByteArrayView gameName, QByteArrayView table, QString *error = nullptr);
+
+// The room media folder, AppDir/Media/<MediaFolderName(ServerName)>.
+QString roomMediaFolder(const HostServices &s);
 
 } // namespace qo::scripting

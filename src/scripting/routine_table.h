@@ -66,5 +66,8 @@ std::span<const RoutineRow> mediaRoutines();       // links, rooms, media, high 
 std::span<const RoutineRow> avatarRoutines();      // wearing props
 std::span<const RoutineRow> spriteRoutines();      // user sprites
 std::span<const RoutineRow> gameRoutines();        // game state, cards, named globals
+std::span<const RoutineRow> labelRoutines();       // labels
+std::span<const RoutineRow> textRoutines();        // argument words, tokens, times, random, Inc, Dec
+std::span<const RoutineRow> userRoutines();        // users, my position, room and connection facts
 
 } // namespace qo::scripting

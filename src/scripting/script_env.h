@@ -28,6 +28,7 @@ struct RunContext {
     RunData data;
     std::shared_ptr<HostServices> services;
     std::shared_ptr<script::CancelToken> cancel = std::make_shared<script::CancelToken>();
+    RunLinkMarks linkMarks; // main thread only, inside the run's hand-offs
 };
 
 class ScriptEnv {
@@ -44,6 +45,12 @@ public:
     // Runs `fn` on the main thread with the services and waits; false when the run was cancelled
     // first or the host has closed. Inline on the main thread.
     bool onMain(const std::function<void(HostServices &)> &fn) const;
+    // Where the links this run follows come from; the marks are the run's own. Main thread only
+    // (inside a hand-off), as the marks are.
+    LinkOrigin linkOrigin() const
+    {
+        return {m_ctx->data.kind == ThreadKind::Room, m_ctx->data.event, &m_ctx->linkMarks};
+    }
 
     // The context of the run on this thread, set by the host around each run; null elsewhere.
     static ScriptEnv current();

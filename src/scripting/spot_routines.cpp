@@ -4,6 +4,7 @@
 
 #include "scripting/entry_lists.h"
 #include "scripting/routine_adapter.h"
+#include "scripting/script_writes.h"
 
 namespace qo::scripting {
 
@@ -13,22 +14,22 @@ namespace {
 QByteArray num(qint64 v) { return QByteArray::number(v); }
 } // namespace
 
-void setSpotToState(HostServices &s, int spot, int state)
+bool setSpotToState(HostServices &s, int spot, int state, QString *error)
 {
-    s.send("[SPOT STATE]", num(spot) + ',' + num(state));
+    return s.send("[SPOT STATE]", num(spot) + ',' + num(state), error);
 }
 
-void setSpotToStateLocally(HostServices &s, int spot, int state)
+void setSpotToStateLocally(HostServices &s, int spot, int state, const LinkOrigin &origin)
 {
-    s.roomView().setSpotState(spot, state);
+    s.roomView().setSpotState(spot, state, origin);
 }
 
-void setSpotsLocally(HostServices &s, QByteArrayView list)
+void setSpotsLocally(HostServices &s, QByteArrayView list, const LinkOrigin &origin)
 {
     s.roomView().requestRedraw();
-    forEachEntry(list, [&s](const QByteArrayList &f) {
+    forEachEntry(list, [&s, &origin](const QByteArrayList &f) {
         s.roomView().setSpotState(clampTo(entryNumber(f, 0), 1, connection::kSpotCount),
-                                  clampTo(entryNumber(f, 1), 0, connection::kMaxState));
+                                  clampTo(entryNumber(f, 1), 0, connection::kMaxState), origin);
     });
 }
 
@@ -49,8 +50,17 @@ void setSpotDelaysLocally(HostServices &s, QByteArrayView list)
 
 namespace {
 
-void rSetSpotToState(const ScriptEnv &e, int spot, int state) { setSpotToState(e.services(), spot, state); }
-void rSetSpotToStateLocally(const ScriptEnv &e, int spot, int state) { setSpotToStateLocally(e.services(), spot, state); }
+void rSetSpotToState(const ScriptEnv &e, int spot, int state)
+{
+    QString error;
+    if (!setSpotToState(e.services(), spot, state, &error))
+        raiseUnsent(error);
+}
+
+void rSetSpotToStateLocally(const ScriptEnv &e, int spot, int state)
+{
+    setSpotToStateLocally(e.services(), spot, state, e.linkOrigin());
+}
 
 int rSpotHasWhatState(const ScriptEnv &e, int spot)
 {
@@ -63,14 +73,14 @@ int rSpotHasWhatState(const ScriptEnv &e, int spot)
 void rSetSpots(const ScriptEnv &e, QByteArray list)
 {
     e.services().roomView().requestRedraw();
-    e.services().send("[SET SPOTS ]", padEntries(std::move(list), connection::kSpotCount));
+    sendOrRaise(e.services(), "[SET SPOTS ]", padEntries(std::move(list), connection::kSpotCount));
 }
 
-void rSetSpotsLocally(const ScriptEnv &e, QByteArray list) { setSpotsLocally(e.services(), list); }
+void rSetSpotsLocally(const ScriptEnv &e, QByteArray list) { setSpotsLocally(e.services(), list, e.linkOrigin()); }
 
 void rSetSpotDelays(const ScriptEnv &e, QByteArray list)
 {
-    e.services().send("[SETSPTDLAS]", padEntries(std::move(list), connection::kSpotCount));
+    sendOrRaise(e.services(), "[SETSPTDLAS]", padEntries(std::move(list), connection::kSpotCount));
 }
 
 void rSetSpotDelay(const ScriptEnv &e, int spot, int state, int delay)
@@ -87,7 +97,7 @@ void rSetSpotDelaysLocally(const ScriptEnv &e, QByteArray list) { setSpotDelaysL
 
 void rSetoffset(const ScriptEnv &e, int spot, int state, int dx, int dy)
 {
-    e.services().send("[SPOTOFFSET]", num(spot) + ',' + num(state) + ',' + num(dx) + ',' + num(dy));
+    sendOrRaise(e.services(), "[SPOTOFFSET]", num(spot) + ',' + num(state) + ',' + num(dx) + ',' + num(dy));
 }
 
 void rSetoffsetLocally(const ScriptEnv &e, int spot, int state, int dx, int dy)

@@ -194,6 +194,17 @@ void ChatLogWriter::addOwnLine(const QByteArray &text, std::optional<Rgb> colour
     sink->scrollLogToEnd();
 }
 
+void ChatLogWriter::addRoomScriptLine(const QByteArray &text)
+{
+    ChatLogSink *sink = m_host.logWindow();
+    if (!sink || m_host.closing())
+        return;
+    LogLine line;
+    line.spans.append(LogSpan{text, SpanStyle::RoomScript});
+    sink->appendLogLine(line);
+    sink->scrollLogToEnd();
+}
+
 void ChatLogWriter::playRequest(const QByteArray &rawName, const QByteArray &cleanName)
 {
     const std::optional<Mp3Hit> hit = findRequestedMp3(m_host.mp3Folders(), m_mp3List, rawName, cleanName);

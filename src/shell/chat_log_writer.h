@@ -32,12 +32,16 @@ struct Rgb {
 inline constexpr Rgb kSystemMaroon{128, 0, 0};
 inline constexpr Rgb kPageRed{255, 0, 0};
 inline constexpr Rgb kLinkRed{255, 0, 0};
+// The room-script lines' colour: no line rule gives it (system, page, link, friends' colours are
+// the user's own), so a room script's text never looks like the client's or a person's.
+inline constexpr Rgb kRoomScriptTeal{0, 112, 128};
 
 // One part of a log line.
 enum class SpanStyle {
     Line,  // the line's colour (or the log's current format when the line has none)
     Link,  // red and underlined: a qoc://, rm: or prop: link up to its first blank
     Plain, // the log font's colour, no style: the text after a link
+    RoomScript, // italic in kRoomScriptTeal: a line a room script wrote
 };
 
 struct LogSpan {
@@ -110,6 +114,8 @@ public:
     void addPlainLine(const QByteArray &text);
     // The same in `colour`; none is the log font's colour.
     void addOwnLine(const QByteArray &text, std::optional<Rgb> colour);
+    // A room script's line for the log window alone, in the room-script style.
+    void addRoomScriptLine(const QByteArray &text);
 
     Mp3List &mp3List() { return m_mp3List; }
     // The games' answers the writer checks each line against; the games window plays them.

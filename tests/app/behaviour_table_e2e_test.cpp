@@ -211,8 +211,8 @@ TEST_P(RunningClientCase, HappensInTheRunningClient)
 INSTANTIATE_TEST_SUITE_P(Table, RunningClientCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
-// The script library reaches the chat log, the connection, the room view, the room, the users and
-// the session of the running client: none of them is left unset.
+// The script library reaches the chat log, the connection, the room view, the room, the users, the
+// session, the windows' facts and the room's media of the running client: none of them is unset.
 TEST(RunningClientScripts, TheScriptLibrarysServicesAreAllSet)
 {
     test::RunningClient c;
@@ -224,4 +224,6 @@ TEST(RunningClientScripts, TheScriptLibrarysServicesAreAllSet)
     EXPECT_NE(hs.currentRoom, nullptr);
     EXPECT_NE(hs.users, nullptr);
     EXPECT_NE(hs.session, nullptr);
+    EXPECT_NE(hs.client, nullptr);
+    EXPECT_NE(hs.media, nullptr);
 }

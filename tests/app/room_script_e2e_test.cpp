@@ -4,6 +4,7 @@
 // compiled and run on its events (sign-on, room enter, spot click), LoggedOn.pas at sign-on, and
 // the script room view behind the library's log, spot, link, pointer and key routines.
 #include "http_media_server.h"
+#include "room_script_server.h"
 #include "running_client.h"
 
 #include "connection/room_change.h"
@@ -45,57 +46,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
     return test::waitUntil(done, timeoutMs);
 }
 
-// The position of the first line the server read that contains `text`; -1 when none.
-int receivedAt(test::TestServer &server, const QByteArray &text)
-{
-    const auto all = server.received();
-    for (int i = 0; i < all.size(); ++i)
-        if (all[i].line.contains(text))
-            return i;
-    return -1;
-}
-
-using test::sent;
+using test::countReceived;
+using test::Head;
+using test::receivedAt;
 using test::RunningClient;
-
-enum class Head { RmulStart, RoomStart };
-
-// A room definition with one spot (1: 100,100 200 x 200, kind 0) and the room script `script`.
-// "[RMUL START]" carries the four web groups, "[ROOM-START]" none. Without `cached` the parts
-// follow the client's request for them, as a server sends them.
-bool sendRoom(test::TestServer &server, const QByteArray &uid, const QByteArray &script, const QByteArray &name,
-              Head kind = Head::RmulStart, bool cached = false)
-{
-    // Head: UID|Image|Number|Movie|MovieX|MovieY|LandingX|LandingY|LandingZ|Access|Max|, the web
-    // groups (URL|X|Y|W|H|), twelve flags with the script name after them, owner, passwords,
-    // sound, name.
-    QByteArray head = uid + "||7||0|0|300|300|0|0|24|";
-    if (kind == Head::RmulStart) {
-        for (int w = 1; w <= 4; ++w)
-            head += "|0|0|0|0|";
-    }
-    head += "NNNNNNNNNNNN" + script + "|Owner|opw|upw||" + name;
-    const int before = int(server.received().size());
-    server.inject(" ", kind == Head::RmulStart ? "[RMUL START]" : "[ROOM-START]", head);
-    if (cached)
-        return true;
-    const QByteArray request = (kind == Head::RmulStart ? "[REQUESTRMD]" : "[REQUEST RD]") + uid;
-    if (!waitUntil([&] {
-            const auto all = server.received();
-            return std::any_of(all.begin() + std::min<qsizetype>(before, all.size()), all.end(),
-                               [&](const test::TestServer::Received &r) { return r.line == request; });
-        }))
-        return false;
-    server.inject(" ", "[RMULBIT011]", uid + "|N|100|100|200|200|0|0|0|0|0|0|0|0|0|0|");
-    server.inject(" ", kind == Head::RmulStart ? "[RMULBITEND]" : "[RM-PARTEND]", uid);
-    return true;
-}
-
-int countReceived(test::TestServer &server, const QByteArray &text)
-{
-    const auto all = server.received();
-    return int(std::count_if(all.begin(), all.end(), [&](const test::TestServer::Received &r) { return r.line.contains(text); }));
-}
+using test::sendRoom;
+using test::sent;
 
 // A move to `at` (the pointer that GetMouseX reads), then a left click there.
 void click(QWidget *view, QPointF at)
@@ -241,7 +197,7 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndReadsWhereTheStateIs)
     view.stopMidi();
     view.stopWav();
     EXPECT_EQ(f.output.played, (QStringList{"stop mid", "stop wav"}));
-    view.setSpotState(2, 5);
+    view.setSpotState(2, 5, {});
     EXPECT_EQ(f.room.spotByte(2, connection::SpotByte::State), 5);
     view.stopVideo();
     EXPECT_EQ(f.tick.videoStopCountdown, 0);

@@ -240,3 +240,17 @@ TEST(WebSpots, RefreshAndHide)
 }
 
 } // namespace
+
+// DeActivateBrowser moves both controls of the spot away and drops its load still waiting for a
+// host's look-up; numbers outside 1..4 do nothing.
+TEST(WebSpots, DeactivateMovesTheSpotAwayAndDropsItsPendingLoad)
+{
+    Fixture f;
+    f.resolver.deferAll = true;
+    f.spots.activateBrowser(2, 5, 6, 100, 50, "http://example.org/");
+    f.spots.deactivate(2);
+    f.spots.deactivate(0);
+    f.spots.deactivate(5);
+    f.resolver.answer();
+    EXPECT_EQ(f.view.log, (QByteArrayList{"browser 2 5,6 100x50", "browser 2 -1900,-1900 1x1", "flash 2 -1900,-1900 1x1"}));
+}

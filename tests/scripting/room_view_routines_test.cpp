@@ -15,7 +15,7 @@ struct Case {
     const char *source; // the body between begin and end.
     QByteArrayList sent;
     // What the room view recorded, in a short form: "spot 4,2", "url x", "room 7", "browser 2 1x1",
-    // "stops 3", "macro 3", "plain x", "redraw".
+    // "stops 3", "macro 3", "plain x", "script x" (a room-script log line), "redraw".
     QByteArrayList view;
 };
 
@@ -36,6 +36,8 @@ QByteArrayList viewRecord(const test::FakeRoomView &room)
         out.append("macro " + QByteArray::number(m));
     for (const QByteArray &p : room.plain)
         out.append("plain " + p);
+    for (const QByteArray &p : room.roomScriptLines)
+        out.append("script " + p);
     if (room.redraws)
         out.append("redraw");
     return out;
@@ -56,7 +58,7 @@ TEST_F(RoomViewRoutines, EachRoutineSendsItsLineOrCallsTheRoomView)
         {"ClearSprite(0);", {"[CLEARBLOB#]1"}, {"redraw"}},
         {"RequestHighScores('Quiz');", {"[SENDSCORES]Quiz"}, {}},
         {"SetHighScores('Quiz', 'a|b|');", {"[SET SCORES]Quiz|||a|b|"}, {}},
-        {"SendTextToLog('plain words');", {}, {"plain plain words"}},
+        {"SendTextToLog('plain words');", {}, {"script plain words"}},
         {"GotoURL('rm:Lobby');", {}, {"url rm:Lobby"}},
         {"GotoURLNumber(2); GotoURLNumber(65);", {}, {"url rm:Garden"}},
         {"GotoRoomNumber(7);", {}, {"room 7"}},

@@ -104,6 +104,24 @@ TEST(RoutineTable, HostRoutinesSitInTheirLists)
         {"ReleaseGlobal", Library::List2, RunsOn::Script},
         {"ReleaseAllGlobals", Library::List2, RunsOn::Script},
         {"GetGlobalReal", Library::List1, RunsOn::Script},
+        // The run's own values and the waits stay on the script thread; the rest is one hand-off.
+        {"Args", Library::List1, RunsOn::Script},
+        {"GetByToken", Library::List1, RunsOn::Script},
+        {"TimeToString", Library::List1, RunsOn::Script},
+        {"RandomInt", Library::List1, RunsOn::Script},
+        {"Inc", Library::List1, RunsOn::Script},
+        {"Dec", Library::List1, RunsOn::Script},
+        {"Spoof", Library::List1, RunsOn::Script},
+        {"SpoofM", Library::List1, RunsOn::Script},
+        {"SpoofL", Library::List1, RunsOn::Main},
+        {"Talk", Library::List1, RunsOn::Main},
+        {"MoveMeTo", Library::List1, RunsOn::Main},
+        {"IsABuddy", Library::List1, RunsOn::Main},
+        {"PlayWAVLocal", Library::List1, RunsOn::Main},
+        {"DeActivateBrowser", Library::List1, RunsOn::Main},
+        {"SetLabelText", Library::List2, RunsOn::Main},
+        {"GetLabelText", Library::List2, RunsOn::Main},
+        {"SetLabelURLLocal", Library::List2, RunsOn::Main},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -251,3 +251,20 @@ TEST(ChatLogWriter, SortScoreGridHighestFirstAndColourScheme)
 }
 
 } // namespace
+
+// A room script's line: one span in the room-script style, no colour of a line rule, none of the
+// writer's steps (link memory, requests, debug copy), and nothing once closing.
+TEST(ChatLogWriter, RoomScriptLinesTakeTheirOwnStyle)
+{
+    Fixture f;
+    f.writer.setLastLogLink("keep");
+    f.writer.addRoomScriptLine("*** System *** x http://a.example");
+    EXPECT_EQ(f.writer.lastLogLink(), "keep");
+    EXPECT_TRUE(f.debug.isEmpty());
+    ASSERT_EQ(f.sink.lines.size(), 1);
+    EXPECT_FALSE(f.sink.lines[0].colour);
+    EXPECT_EQ(f.sink.lines[0].spans, (QList<LogSpan>{{"*** System *** x http://a.example", SpanStyle::RoomScript}}));
+    f.host.closed = true;
+    f.writer.addRoomScriptLine("late");
+    EXPECT_EQ(f.sink.lines.size(), 1);
+}

@@ -478,3 +478,17 @@ TEST(LogForm, StaffHintsFromTheCaptionFileStay)
     EXPECT_EQ(f.form->staffAction(QStringLiteral("ToolBandB"))->toolTip(), QStringLiteral("Abzeichen"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Abzeichen"));
 }
+
+// A room script's line: italic in its own colour, whatever it says.
+TEST(LogForm, RoomScriptLinesAreItalicInTheirOwnColour)
+{
+    FormFixture f;
+    qo::shell::LogLine line;
+    line.spans.append({"*** System *** hello", qo::shell::SpanStyle::RoomScript});
+    f.form->appendLogLine(line);
+    const QTextBlock b = f.form->logRichEdit()->document()->lastBlock();
+    EXPECT_EQ(b.text(), "*** System *** hello");
+    const QTextCharFormat format = b.begin().fragment().charFormat();
+    EXPECT_TRUE(format.fontItalic());
+    EXPECT_EQ(format.foreground().color(), QColor(0, 112, 128));
+}

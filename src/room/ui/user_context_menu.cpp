@@ -42,6 +42,11 @@ void UserContextMenu::setModerationEnabled(bool on)
     m_moderation->setEnabled(on);
 }
 
+bool UserContextMenu::moderationEnabled() const
+{
+    return m_moderation->isEnabled();
+}
+
 bool UserContextMenu::bind(int slot)
 {
     m_target = bindTarget(m_ctx.users, slot);

@@ -40,6 +40,7 @@ public:
 
     // The moderation submenu (Moderation1): enabled by the powers answer, disabled on connect.
     void setModerationEnabled(bool on);
+    bool moderationEnabled() const;
     QMenu *menu() { return &m_menu; }
 
     // Binds to `slot` and shows the menu at `globalPos`; false when the slot holds nobody.

@@ -298,7 +298,7 @@ NodeP Parser::assignmentOrCall()
     bool handled = false;
     NodeP lhs;
     Symbol *s = lookup(up);
-    if (!s || s->kind == SymKind::Native) {
+    if (!s || s->kind == SymKind::Native || hostSharesIntrinsic(*s, up)) {
         next();
         lhs = intrinsic(up, line, col, handled);
         if (!handled) {

@@ -128,6 +128,10 @@ private:
     NodeP designator(Symbol *sym, int line, int col);
     NodeP selectors(NodeP base);
     NodeP call(const Signature &sig, CallKind kind, int index, int line, std::vector<NodeP> pre = {});
+    int hostImport(HostDecl &h); // the routine's entry in the import table, made on its first call
+    // A host routine named like a built-in that takes several forms (Inc, Dec): the built-in
+    // parses the call and hands it to the host routine only in the one form its declaration has.
+    static bool hostSharesIntrinsic(const Symbol &s, const std::string &upperName);
     std::vector<NodeP> arguments(const Signature &sig, size_t firstParam, int line);
     NodeP intrinsic(const std::string &up, int line, int col, bool &handled);
     NodeP methodOrProperty(NodeP obj, const ClassInfo *cls, int line);

@@ -271,7 +271,7 @@ NodeP Parser::factor()
         std::string name = m_tok.text;
         std::string up = upper(name);
         Symbol *s = lookup(up);
-        if (!s || s->kind == SymKind::Native) {
+        if (!s || s->kind == SymKind::Native || hostSharesIntrinsic(*s, up)) {
             next();
             bool handled = false;
             n = intrinsic(up, line, col, handled);
@@ -454,19 +454,7 @@ NodeP Parser::designator(Symbol *s, int line, int col)
         return selectors(call(library().native(s->native).sig, CallKind::Native, s->native, line));
     case SymKind::Host: {
         HostDecl &h = m_hosts[size_t(s->host)];
-        if (h.import < 0) {
-            Import imp;
-            imp.name = h.sig.name;
-            for (auto &p : h.sig.params) {
-                imp.params.push_back(p.type->kind);
-                imp.byRef.push_back(p.mode == ParamMode::Var);
-            }
-            imp.hasResult = h.sig.result != nullptr;
-            imp.result = h.sig.result ? h.sig.result->kind : TK::Void;
-            h.import = int(m_prog->imports.size());
-            m_prog->imports.push_back(std::move(imp));
-        }
-        return selectors(call(h.sig, CallKind::Host, h.import, line));
+        return selectors(call(h.sig, CallKind::Host, hostImport(h), line));
     }
     case SymKind::Type: {
         const Type *t = s->type;
@@ -618,6 +606,28 @@ NodeP Parser::methodOrProperty(NodeP obj, const ClassInfo *cls, int line)
         return c;
     }
     errorAt(line, col, "Unknown identifier '" + name + "'");
+}
+
+int Parser::hostImport(HostDecl &h)
+{
+    if (h.import < 0) {
+        Import imp;
+        imp.name = h.sig.name;
+        for (auto &p : h.sig.params) {
+            imp.params.push_back(p.type->kind);
+            imp.byRef.push_back(p.mode == ParamMode::Var);
+        }
+        imp.hasResult = h.sig.result != nullptr;
+        imp.result = h.sig.result ? h.sig.result->kind : TK::Void;
+        h.import = int(m_prog->imports.size());
+        m_prog->imports.push_back(std::move(imp));
+    }
+    return h.import;
+}
+
+bool Parser::hostSharesIntrinsic(const Symbol &s, const std::string &up)
+{
+    return s.kind == SymKind::Host && (up == "INC" || up == "DEC");
 }
 
 NodeP Parser::call(const Signature &sig, CallKind kind, int index, int line, std::vector<NodeP> pre)

@@ -50,8 +50,21 @@ NodeP Parser::intrinsic(const std::string &up, int line, int col, bool &handled)
         open();
         NodeP v = varArg();
         if (!v->type->isOrdinal()) errorAt(line, col, "Ordinal variable required");
-        NodeP by = accept(Tok::Comma) ? expression() : constInt(1, &bt.tInteger, line);
+        const bool stepGiven = accept(Tok::Comma);
+        NodeP by = stepGiven ? expression() : constInt(1, &bt.tInteger, line);
         close();
+        // A host "Procedure Inc(Var I : Integer)" is called for Inc(I) of its own type; Inc(I, N)
+        // and Inc of another ordinal stay the built-in's, so declaring the host routine breaks no
+        // script.
+        if (Symbol *hs = lookup(up); !stepGiven && hs && hs->kind == SymKind::Host) {
+            HostDecl &h = m_hosts[size_t(hs->host)];
+            const bool oneVar = h.sig.params.size() == 1 && h.sig.params[0].mode == ParamMode::Var && !h.sig.result;
+            if (oneVar && (sameType(v->type, h.sig.params[0].type) || v->type->kind == h.sig.params[0].type->kind)) {
+                std::vector<NodeP> args;
+                args.push_back(std::move(v));
+                return call(h.sig, CallKind::Host, hostImport(h), line, std::move(args));
+            }
+        }
         // Same variable read and written: a copy of a plain designator.
         std::function<NodeP(const Node &)> clone = [&](const Node &n) {
             ++m_frames.back().nodes;

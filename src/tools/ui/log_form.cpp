@@ -600,6 +600,10 @@ void LogForm::appendLogLine(const shell::LogLine &line)
         }
         if (span.style == shell::SpanStyle::Line)
             f = base;
+        if (span.style == shell::SpanStyle::RoomScript) {
+            f.setForeground(toColor(shell::kRoomScriptTeal));
+            f.setFontItalic(true);
+        }
         // Our own detection stands in for the rich edit's: web and mail addresses become anchors.
         qsizetype at = 0;
         for (const DetectedLink &l : detectWebLinks(text)) {

@@ -134,6 +134,29 @@ TEST(HostDeclarations, IrregularTextsParseAndBind)
     EXPECT_EQ(log, "10;hi@5;clear;");
 }
 
+// A host Inc or Dec takes only the form of its declaration; every other form of the built-in still
+// compiles and runs: the step form, a Byte, a Char, in a routine and on an array element.
+TEST(HostDeclarations, HostIncAndDecLeaveTheBuiltInFormsWorking)
+{
+    Harness h;
+    h.declarations = {"Procedure Inc(Var I : Integer)", "Procedure Dec(Var I : Integer)"};
+    std::string log;
+    h.bindings.add("Inc", [&](HostCall &c) { log += "inc;"; c.setInteger(0, c.integer(0) + 1); });
+    h.bindings.add("Dec", [&](HostCall &c) { log += "dec;"; c.setInteger(0, c.integer(0) - 1); });
+    Outcome o = h.run(
+        "var I: Integer; B: Byte; C: Char; A: array of Integer;\n"
+        "procedure P(var K: Integer); begin Inc(K); Inc(K, 3); end;\n"
+        "begin\n"
+        "  I := 5; Inc(I); Inc(I, 10); Dec(I); Dec(I, 2); B := 255; Inc(B); Dec(B, 2); C := 'a'; Inc(C);\n"
+        "  SetLength(A, 2); Inc(A[1]); P(I);\n"
+        "  Print(IntToStr(I) + ' ' + IntToStr(B) + ' ' + C + ' ' + IntToStr(A[1]));\n"
+        "end.");
+    ASSERT_TRUE(o.compiled) << o.firstMessage;
+    ASSERT_FALSE(o.error) << o.error->text();
+    EXPECT_EQ(o.output, "17 254 b 1\n");
+    EXPECT_EQ(log, "inc;dec;inc;inc;");
+}
+
 TEST(HostDeclarations, VarParametersNarrowToTheirType)
 {
     Harness h;
