@@ -12,11 +12,6 @@ using namespace qo;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    return test::waitUntil(done, timeoutMs);
-}
-
 QTableWidget *grid(test::RunningClient &c, const char *window, const char *name)
 {
     QWidget *w = c.windows->window(window);

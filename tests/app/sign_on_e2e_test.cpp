@@ -297,8 +297,9 @@ TEST(SignOnEndToEnd, LinesArriveInOrderWithoutAPausePerLine)
     ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("Server Debug: line 299")); }, 4000));
     int next = 0;
     for (const QString &l : c.log->toPlainText().split(QLatin1Char('\n'))) {
-        if (l.contains(QStringLiteral("Server Debug: line ")))
+        if (l.contains(QStringLiteral("Server Debug: line "))) {
             EXPECT_TRUE(l.endsWith(QStringLiteral("Server Debug: line %1").arg(next++))) << qPrintable(l);
+        }
     }
     EXPECT_EQ(next, 300);
 }

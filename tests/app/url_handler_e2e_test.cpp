@@ -44,7 +44,8 @@ TEST(UrlHandlerCheck, OwnRegistrationIsNoConflictEvenForAFolderNeedingEscapes)
         ASSERT_NO_FATAL_FAILURE(c.start());
         const bool conflict = c.logged(QStringLiteral("Qo Dir/qoc: conflict"));
         EXPECT_EQ(conflict, registered != own);
-        if (conflict)
+        if (conflict) {
             EXPECT_TRUE(c.logged(QStringLiteral("Qo Dir/qoc: conflict Dir=[/opt/it's \"q\" $HOME 100%/] qoc=[/usr/games/]")));
+        }
     }
 }
