@@ -332,15 +332,14 @@ void TransferTags::sendMedia(LineContext &ctx)
     const QFileInfo info(path);
     if (!info.isFile())
         return fail();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        chat("Error opening : " + ctx.payload.toByteArray() + " = [" + text::toWire(file.errorString()) + "]");
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        chat("Error opening : " + ctx.payload.toByteArray() + " = [" + text::toWire(file->errorString()) + "]");
         return fail();
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != info.size())
-        chat("Error accessing : " + ctx.payload.toByteArray() + " = [" + text::toWire(file.errorString()) + "]");
-    runUpload(ctx, mediaUpload(text::toWire(info.fileName()), bytes, chunkDelay(), dialUp()), std::move(done));
+    // The blocks are read as they go out; a block that cannot be read stops the upload with its line.
+    runUpload(ctx, mediaUpload(text::toWire(info.fileName()), file, info.size(), chunkDelay(), dialUp()),
+              std::move(done));
 }
 
 void TransferTags::propUploading(LineContext &ctx)

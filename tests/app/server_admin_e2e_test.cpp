@@ -15,6 +15,7 @@
 #include "tools/ui/server_log_view.h"
 #include "tools/ui/staff_panel.h"
 #include "tools/ui/system_admin_form.h"
+#include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -332,10 +333,16 @@ TEST(ServerAdminEndToEnd, AGrantedUploadAddsItsRowWhenDoneAndANewConnectionEmpti
         f.write(QByteArray(3 * 4096 + 100, 'w'));
     }
     c.prompts.paths.push_back(path);
-    int ticks = 0;
+    // A window timer keeps running during the upload and sees the label between blocks.
+    auto *status = c.windows->mainWindow()->findChild<QLabel *>(QStringLiteral("TransferStatusDisplay"));
+    ASSERT_NE(status, nullptr);
+    QStringList seen;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != status->text())
+            seen << status->text();
+    });
+    timer.start(0);
     click(admin, "UploadButton");
     ASSERT_TRUE(sent(server, "[SEND MEDIA]" + path.toLatin1()));
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
@@ -347,7 +354,8 @@ TEST(ServerAdminEndToEnd, AGrantedUploadAddsItsRowWhenDoneAndANewConnectionEmpti
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("apple.wav"));
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Uploaded"));
     EXPECT_EQ(child<QLabel>(admin, "MediaLabel3")->text(), QStringLiteral("2"));
-    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(seen.contains(QStringLiteral("File UL: 2 of 4"))) << seen.join(QLatin1Char('|')).toStdString();
+    timer.stop();
 
     // Delete asks first; No sends nothing and keeps the row.
     grid->setCurrentCell(1, 0);
