@@ -211,3 +211,21 @@ TEST(SystemAdminForm, SettingsSaveReportsAFailureOnceAndAsksForTheDirectoryUpdat
     g.button("SettingsButton")->click();
     EXPECT_EQ(g.c.sender.lines.size(), 1);
 }
+
+// Pin Prop takes my first worn prop, and only from a slot that is mine.
+TEST(SystemAdminForm, PinPropTakesMyFirstWornProp)
+{
+    Fixture f;
+    auto *pin = f.form.findChild<QLineEdit *>(QStringLiteral("SRPinProp"));
+    f.c.users.setLastUserIndex(-1);
+    f.button("SRPinPropSpeedButton")->click();
+    EXPECT_TRUE(pin->text().isEmpty());
+
+    f.c.users.setLastUserIndex(1);
+    f.c.users.setMyUserIndex(1);
+    f.c.users[1].av.props[0].setId("PROPID42");
+    f.c.users[1].av.props[1].setId("SECOND");
+    f.button("SRPinPropSpeedButton")->click();
+    EXPECT_EQ(pin->text(), QStringLiteral("PROPID42"));
+    EXPECT_EQ(f.settings.srPinProp, "PROPID42");
+}
