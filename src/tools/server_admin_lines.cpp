@@ -63,8 +63,8 @@ OutLines settingsSaveLines(const ServerSettingsModel &s)
     static constexpr const char *kRoleNames[] = {"Soverign:", "Chamberlain:", "Carpenter:",
                                                  "Knight:", "Squire:", "Citizen:"};
     OutLines out;
-    if (QByteArray broken = firstBrokenField({{"Chat Name:", s.chatNameEdit},
-                                              {"Address:", s.sDomainEdit},
+    // The chat name needs no check: its filter turns every control character into "_".
+    if (QByteArray broken = firstBrokenField({{"Address:", s.sDomainEdit},
                                               {"Server Port:", s.sPortEdit},
                                               {"M Server Port:", s.sMediaPortEdit},
                                               {"Base URL", s.srBaseUrl},

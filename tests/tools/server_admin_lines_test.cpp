@@ -91,6 +91,9 @@ TEST(ServerAdminLines, SettingsSaveSendsNineteenLinesInOrder)
 TEST(ServerAdminLines, SettingsWithALineBreakAreRefusedWhole)
 {
     connection::ServerSettingsModel s;
+    s.chatNameEdit = "two\nlines"; // filtered, not refused
+    ASSERT_TRUE(tools::settingsSaveLines(s).refusal.isEmpty());
+    EXPECT_EQ(tools::settingsSaveLines(s).lines[0].payload, "Ntwo_lines");
     s.dirServerEdit2 = "a\nb";
     OutLines out = tools::settingsSaveLines(s);
     EXPECT_TRUE(out.lines.isEmpty());
