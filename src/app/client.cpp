@@ -21,6 +21,8 @@
 #include "app/script_room_view.h"
 #include "app/shell_hosts.h"
 #include "app/sign_on_control.h"
+#include "app/admin_window_control.h"
+#include "app/staff.h"
 #include "app/staff_window_control.h"
 #include "app/tick_control.h"
 #include "app/transfer_window_control.h"
@@ -62,6 +64,7 @@
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
+#include "tools/ui/system_admin_form.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -144,7 +147,8 @@ Client::Start Client::start()
         [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); },
         [hardwareId](SettingsStore &store, shell::StartupLog &startupLog) {
             return new tools::ui::SetupForm(store, startupLog, hardwareId);
-        });
+        },
+        [&p]() -> QWidget * { return makeAdminWindow(p); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

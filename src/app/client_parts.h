@@ -46,7 +46,6 @@ class ListTags;
 class RoomChange;
 class PresenceTags;
 class PropUpload;
-class ServerSettingsView;
 class TransferDisplay;
 class TransferTags;
 } // namespace qo::connection
@@ -101,10 +100,12 @@ class RepowerSender;
 namespace qo::tools::ui {
 class AuthenticateBinding;
 class LogForm;
+class SystemAdminForm;
 } // namespace qo::tools::ui
 
 namespace qo::app {
 
+class AdminWindowControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -233,7 +234,8 @@ struct ClientParts {
     std::unique_ptr<StaffWindowControl> staffWindows; // what the staff tags reach; the staff text
     std::unique_ptr<connection::StaffTags> staffTags;
     std::unique_ptr<tools::RepowerSender> repowerSender; // the user table's sender
-    connection::ServerSettingsView *serverSettingsView = nullptr; // owned by the log window
+    std::unique_ptr<AdminWindowControl> adminWindowControl; // what the administration window reaches
+    tools::ui::SystemAdminForm *adminForm = nullptr;        // owned by the windows
     QPointer<tools::ui::AuthenticateBinding> staffDialog;         // owned by its window
 
     // The chat line (input.cpp).

@@ -2,13 +2,15 @@
 // Staff powers in the running client: the staff tags, the re-sent staff text while empowered, the
 // staff sign-on dialog, the moderation menus and staff bands the powers switch on, and the
 // administration window.
+#include "app/admin_window_control.h"
 #include "app/client_parts.h"
 #include "app/install.h"
 #include "app/room_view_control.h"
 #include "app/staff.h"
 #include "app/staff_window_control.h"
+#include "common/app_dir.h"
+#include "common/file_names.h"
 #include "connection/client_context.h"
-#include "connection/ui/server_settings_view.h"
 #include "shell/client_core.h"
 #include "shell/ui/authenticate_form.h"
 #include "shell/ui/client_windows.h"
@@ -17,20 +19,28 @@
 #include "tools/staff_sign_on.h"
 #include "tools/ui/authenticate_binding.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/system_admin_form.h"
+
+#include <QDir>
 
 namespace qo::app {
 
-// The administration window: the thin settings view for now, made on first use.
 void showAdminWindow(ClientParts &p)
 {
-    if (!p.serverSettingsView) {
-        p.serverSettingsView = new connection::ServerSettingsView(p.serverSettings, p.core->connection(), p.logForm);
-        p.serverSettingsView->setObjectName(QStringLiteral("SystemAdminForm"));
-        p.serverSettingsView->setWindowFlag(Qt::Window);
-    }
-    p.serverSettingsView->refresh();
-    p.serverSettingsView->show();
-    p.serverSettingsView->raise();
+    if (!p.adminForm)
+        return;
+    p.adminForm->settingsChanged();
+    p.adminForm->show();
+    p.adminForm->raise();
+}
+
+tools::ui::SystemAdminForm *makeAdminWindow(ClientParts &p)
+{
+    p.adminWindowControl = std::make_unique<AdminWindowControl>(p);
+    p.adminForm = new tools::ui::SystemAdminForm(tools::ui::SystemAdminFormParts{
+        *p.context, p.serverSettings, p.prompts(), *p.adminWindowControl,
+        QDir(paths::resolveAppDir()).filePath(QString::fromLatin1(names::kModUsersFile))});
+    return p.adminForm;
 }
 
 void installStaff(ClientParts &p)

@@ -4,7 +4,6 @@
 
 #include "app/client_parts.h"
 #include "connection/session_state.h"
-#include "connection/ui/server_settings_view.h"
 #include "room/ui/user_context_menu.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
@@ -12,6 +11,7 @@
 #include "tools/connect_model.h"
 #include "tools/ui/authenticate_binding.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/system_admin_form.h"
 
 namespace qo::app {
 
@@ -46,8 +46,8 @@ void StaffWindowControl::signOff()
 
 void StaffWindowControl::serverSettingsChanged()
 {
-    if (m_parts.serverSettingsView)
-        m_parts.serverSettingsView->refresh();
+    if (m_parts.adminForm)
+        m_parts.adminForm->settingsChanged();
 }
 
 // Without the staff dialog (before the windows exist) the name and password are empty.

@@ -8,7 +8,7 @@
 #include "app/room_view_control.h"
 #include "app/shell_hosts.h"
 #include "connection/room_reset.h"
-#include "connection/ui/server_settings_view.h"
+#include "tools/ui/system_admin_form.h"
 #include "room/http_downloads.h"
 #include "room/media_player.h"
 #include "room/room_loader.h"
@@ -183,12 +183,11 @@ void TickControl::resetForConnect()
     connection::resetRoomView(p.users, p.local, p.room, *p.roomView, *p.roomMedia);
     // A connection leads into a room: the welcome screen gives way to it.
     p.frame.setRoomShown();
-    // The last server's settings and its editor windows.
+    // The last server's settings, lists and log, and its editor windows: no save writes one
+    // server's data onto another.
     p.serverSettings = {};
-    if (p.serverSettingsView) {
-        p.serverSettingsView->refresh();
-        p.serverSettingsView->hide();
-    }
+    if (p.adminForm)
+        p.adminForm->resetForConnect();
     p.windows->roomEditorForm()->hide();
     // The staff powers end with the connection: a new one starts without them.
     p.staff = {};

@@ -4,6 +4,9 @@
 
 #include "common/text_codec.h"
 #include "shell/grid_sort.h"
+#include "shell/ui/line_view.h"
+#include "shell/ui/secret_text.h"
+#include "tools/ui/system_admin_form.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -33,11 +36,6 @@ QByteArray bytesOf(std::string_view name)
     return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-quint64 secretKey(ListGrid grid, int row, int column)
-{
-    return (quint64(grid) << 48) | (quint64(quint32(row)) << 16) | quint64(quint16(column));
-}
-
 std::size_t index(auto target)
 {
     return static_cast<std::size_t>(target);
@@ -62,6 +60,10 @@ void WindowListSink::bind(const QList<QWidget *> &windows)
         }
         return nullptr;
     };
+    m_adminForm = nullptr;
+    for (QWidget *w : windows)
+        if (auto *admin = qobject_cast<tools::ui::SystemAdminForm *>(w))
+            m_adminForm = admin;
     for (std::size_t i = 0; i < connection::kListWindowCount; ++i) {
         const QString objectName = nameOf(connection::kListWindowNames[i]);
         m_windows[i] = nullptr;
@@ -130,19 +132,17 @@ void WindowListSink::setCell(ListGrid name, int row, int column, const QByteArra
     if (column >= g->columnCount())
         g->setColumnCount(column + 1);
     if (secret)
-        m_secrets.insert(secretKey(name, row, column), text);
+        shell::ui::setSecretCell(g, row, column, text);
     else
-        m_secrets.remove(secretKey(name, row, column));
-    const QString shown = secret ? QString(text.size(), QLatin1Char('*')) : text::fromWire(text);
-    g->setItem(row, column, new QTableWidgetItem(shown));
+        g->setItem(row, column, new QTableWidgetItem(text::fromWire(text)));
 }
 
 QByteArray WindowListSink::cell(ListGrid name, int row, int column) const
 {
-    if (const auto it = m_secrets.constFind(secretKey(name, row, column)); it != m_secrets.constEnd())
-        return *it;
     const QTableWidget *g = grid(name);
     const QTableWidgetItem *item = g ? g->item(row, column) : nullptr;
+    if (const auto secret = shell::ui::secretCell(item))
+        return *secret;
     return item ? text::toWire(item->text()) : QByteArray();
 }
 
@@ -187,7 +187,7 @@ void WindowListSink::sortRows(ListGrid name, int lo, int hi, bool byName)
     QList<bool> secret(columns, false);
     for (int r = lo; r <= hi; ++r)
         for (int c = 0; c < columns; ++c)
-            secret[c] = secret[c] || m_secrets.contains(secretKey(name, r, c));
+            secret[c] = secret[c] || shell::ui::secretCell(g->item(r, c)).has_value();
     Rows rows(*this, name, columns, secret);
     if (byName)
         shell::sortGridRowsByName(rows, lo, hi);
@@ -251,8 +251,12 @@ void WindowListSink::setText(ListControl name, const QByteArray &text, bool secr
     QWidget *w = control(name);
     const QString shown = text::fromWire(text);
     if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        edit->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
-        edit->setText(shown);
+        if (secret) {
+            shell::ui::setSecretEdit(edit, text);
+        } else {
+            edit->setEchoMode(QLineEdit::Normal);
+            edit->setText(shown);
+        }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         label->setText(shown);
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
@@ -263,7 +267,9 @@ void WindowListSink::setText(ListControl name, const QByteArray &text, bool secr
 void WindowListSink::clearLines(ListControl name)
 {
     QWidget *w = control(name);
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+    if (auto *lines = dynamic_cast<shell::ui::LineView *>(w))
+        lines->clearLines();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         memo->clear();
     else if (auto *list = qobject_cast<QListWidget *>(w))
         list->clear();
@@ -272,16 +278,22 @@ void WindowListSink::clearLines(ListControl name)
 void WindowListSink::addLine(ListControl name, const QByteArray &line)
 {
     QWidget *w = control(name);
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+    if (auto *lines = dynamic_cast<shell::ui::LineView *>(w))
+        lines->addLine(line);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         memo->appendPlainText(text::fromWire(line));
     else if (auto *list = qobject_cast<QListWidget *>(w))
         list->addItem(text::fromWire(line));
 }
 
-// The find boxes, the MIDI list's button and the moderated users' window come with the windows
-// of later work; until then each action says so once.
+// The moderated users' reload is the administration window's UpdateModUsers. The find boxes and
+// the MIDI list's button come with the windows of later work; until then each action says so once.
 void WindowListSink::invoke(ListAction action)
 {
+    if (action == ListAction::ReloadModeratedUsers && m_adminForm) {
+        m_adminForm->updateModUsers();
+        return;
+    }
     reportOnce(m_reportedActions, index(action), bytesOf(connection::actionText(action)));
 }
 

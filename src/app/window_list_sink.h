@@ -8,7 +8,6 @@
 
 #include "connection/list_sink.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -18,6 +17,10 @@
 
 class QTableWidget;
 class QWidget;
+
+namespace qo::tools::ui {
+class SystemAdminForm;
+}
 
 namespace qo::app {
 
@@ -60,10 +63,9 @@ private:
     std::array<QPointer<QWidget>, connection::kListWindowCount> m_windows;
     std::array<QPointer<QTableWidget>, connection::kListGridCount> m_grids;
     std::array<QPointer<QWidget>, connection::kListControlCount> m_controls;
+    QPointer<tools::ui::SystemAdminForm> m_adminForm; // UpdateModUsers
     // What was reported already, by target; reporting is not a change of the sink's state.
     mutable std::vector<bool> m_reportedWindows, m_reportedGrids, m_reportedControls, m_reportedActions;
-    // Secret cells keep their value here, keyed by grid, row and column; the grid shows a mask.
-    QHash<quint64, QByteArray> m_secrets;
 };
 
 } // namespace qo::app

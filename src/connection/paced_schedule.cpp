@@ -17,6 +17,15 @@ void PacedSchedule::send(QByteArray tag, QByteArray payload, bool ignoreFailure)
     m_steps.push_back(std::move(s));
 }
 
+void PacedSchedule::sendProduced(QByteArray tag, std::function<std::optional<QByteArray>(QString *error)> produce)
+{
+    PacedStep s;
+    s.kind = PacedStep::Kind::Send;
+    s.tag = std::move(tag);
+    s.produce = std::move(produce);
+    m_steps.push_back(std::move(s));
+}
+
 void PacedSchedule::wait(int ms)
 {
     PacedStep s;
@@ -87,7 +96,16 @@ void showStep(const PacedStep &s, TransferDisplay *display)
 bool sendStep(const PacedStep &s, const PacedRun &run)
 {
     QString error;
-    const bool ok = run.sender && run.sender->sendLine(s.tag, s.payload, &error);
+    std::optional<QByteArray> produced;
+    if (s.produce) {
+        produced = s.produce(&error);
+        if (!produced) {
+            if (run.failed)
+                run.failed(s.tag, error);
+            return false;
+        }
+    }
+    const bool ok = run.sender && run.sender->sendLine(s.tag, produced ? *produced : s.payload, &error);
     if (ok || s.ignoreFailure)
         return true;
     if (run.failed)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qo::connection {
@@ -35,11 +36,15 @@ struct PacedStep {
     int value = 0;      // Wait: ms; Gauge: progress
     bool visible = false;
     std::function<void()> call; // Call: runs on the main thread
+    // Send: when set, the payload is made when the step runs (a block read from a file then, so a
+    // large file is never held whole); nothing, with `error` set, stops the schedule.
+    std::function<std::optional<QByteArray>(QString *error)> produce;
 };
 
 class PacedSchedule {
 public:
     void send(QByteArray tag, QByteArray payload, bool ignoreFailure = false);
+    void sendProduced(QByteArray tag, std::function<std::optional<QByteArray>(QString *error)> produce);
     void wait(int ms);
     void gauge(int progress, bool visible);
     void label(QByteArray text);

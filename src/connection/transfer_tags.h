@@ -30,6 +30,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -58,8 +59,9 @@ public:
     ClientContext &context() { return m_ctx; }
 
     // A media upload of mine: sends "[SEND MEDIA]" + path and records the path; the server's answer
-    // uploads only a recorded path (an exact match, used once).
-    bool requestMediaUpload(const QString &path);
+    // uploads only a recorded path (an exact match, used once). `done` runs once the granted upload
+    // has sent its last line (true) or stopped (false); never when the request could not be sent.
+    bool requestMediaUpload(const QString &path, std::function<void(bool ok)> done = {});
 
     // At start and at every sign-on: pull entries, stream buffers and sprite requests dropped.
     void clearTransfers();
@@ -122,7 +124,7 @@ private:
     void ensureWornProp(const QByteArray &id);
     void ensureOwnBlob(const QByteArray &id);
     // Runs an upload holding the line's token; stops at the first failed write with a chat line.
-    void runUpload(LineContext &ctx, PacedSchedule schedule);
+    void runUpload(LineContext &ctx, PacedSchedule schedule, std::function<void(bool ok)> done = {});
     // Writes a received, strictly decoded file whose size is one of `sizes` (empty: any).
     bool writeReceived(const QString &path, const QByteArray &name, QByteArrayView text,
                        std::initializer_list<qsizetype> sizes, const char *what);
@@ -141,7 +143,11 @@ private:
     PendingDownloads m_pending;
     FileStreams m_streams;
     std::vector<BlobRequest> m_blobRequests;
-    QList<QString> m_mediaRequests;
+    struct MediaRequest {
+        QString path;
+        std::function<void(bool ok)> done;
+    };
+    QList<MediaRequest> m_mediaRequests;
     QByteArray m_profilePropId;
     qsizetype m_gaugeMaximum = 1000;
 };

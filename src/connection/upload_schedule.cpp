@@ -4,6 +4,8 @@
 
 #include "connection/chunk_codec.h"
 
+#include <QBuffer>
+
 namespace qo::connection {
 
 namespace {
@@ -46,27 +48,46 @@ PacedSchedule chunkedUpload(QByteArrayView key, const QByteArray &text, ChunkTag
     return s;
 }
 
-PacedSchedule mediaUpload(QByteArrayView name, QByteArrayView file, int chunkDelayMs, bool dialUp)
+PacedSchedule mediaUpload(QByteArrayView name, std::shared_ptr<QIODevice> file, qint64 size, int chunkDelayMs,
+                          bool dialUp)
 {
     PacedSchedule s;
-    const qsizetype size = file.size();
-    const qsizetype n = size / kMediaBlockBytes + 1;
-    qsizetype at = 0;
-    qsizetype i = 0;
+    const qint64 n = size / kMediaBlockBytes + 1;
+    qint64 at = 0;
+    qint64 i = 0;
     do {
-        const qsizetype len = std::min(kMediaBlockBytes, size - at);
-        const QByteArray text = encodeBase64(codeMediaBlock(file.sliced(at, len)));
-        at += len;
+        const qint64 len = std::min<qint64>(kMediaBlockBytes, size - at);
         ++i;
         s.gauge(static_cast<int>(i * 1000 / n), true);
         s.label("File UL: " + QByteArray::number(i) + " of " + QByteArray::number(n));
-        s.send(i == 1 ? "[BEGMEDIAUP]" : "[MEDIAUPBIT]", keyed(name, text));
+        s.sendProduced(i == 1 ? "[BEGMEDIAUP]" : "[MEDIAUPBIT]",
+                       [file, at, len, key = name.toByteArray()](QString *error) -> std::optional<QByteArray> {
+                           QByteArray block;
+                           if (file->seek(at))
+                               block = file->read(len);
+                           if (block.size() != len) {
+                               if (error)
+                                   *error = file->errorString();
+                               return std::nullopt;
+                           }
+                           return keyed(key, encodeBase64(codeMediaBlock(block)));
+                       });
+        s.wait(0);
+        at += len;
     } while (at < size);
     s.gauge(0, false);
     s.send("[ENDMEDIAUP]", name.toByteArray());
     s.wait(chunkDelayMs);
     s.wait(dialUp ? 1000 : 500);
     return s;
+}
+
+PacedSchedule mediaUpload(QByteArrayView name, QByteArrayView file, int chunkDelayMs, bool dialUp)
+{
+    auto buffer = std::make_shared<QBuffer>();
+    buffer->setData(file.toByteArray());
+    buffer->open(QIODevice::ReadOnly);
+    return mediaUpload(name, buffer, file.size(), chunkDelayMs, dialUp);
 }
 
 } // namespace qo::connection

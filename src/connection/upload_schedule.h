@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
+class QIODevice;
+
 namespace qo::connection {
 
 // Start, chunk and final tag of one whole-file transfer.
@@ -32,6 +36,13 @@ PacedSchedule chunkedUpload(QByteArrayView key, const QByteArray &text, ChunkTag
 // A media file: blocks of 4096 bytes, each coded and Base64-encoded alone, "[BEGMEDIAUP]" first and
 // "[MEDIAUPBIT]" after, label "File UL: i of n" with n = size div 4096 + 1, then "[ENDMEDIAUP]" +
 // name, the chunk delay and 1000 ms (dial-up) or 500 ms. An empty file sends one empty block.
+//
+// Each block is read from `file` at its offset, coded and sent in its own step, with a 0 ms wait
+// after it so the window repaints the gauge and label and its timers run between blocks. A block
+// that cannot be read whole stops the upload.
+PacedSchedule mediaUpload(QByteArrayView name, std::shared_ptr<QIODevice> file, qint64 size, int chunkDelayMs,
+                          bool dialUp);
+// The same over bytes in memory.
 PacedSchedule mediaUpload(QByteArrayView name, QByteArrayView file, int chunkDelayMs, bool dialUp);
 
 } // namespace qo::connection

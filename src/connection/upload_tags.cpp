@@ -88,18 +88,18 @@ void TransferTags::clearTransfers()
     m_blobRequests.clear();
 }
 
-bool TransferTags::requestMediaUpload(const QString &path)
+bool TransferTags::requestMediaUpload(const QString &path, std::function<void(bool ok)> done)
 {
     QString error;
     if (!m_ctx.sender.sendLine("[SEND MEDIA]", text::toWire(path), &error)) {
         chat("Error requesting media upload: " + text::toWire(error));
         return false;
     }
-    m_mediaRequests.append(path);
+    m_mediaRequests.append({path, std::move(done)});
     return true;
 }
 
-void TransferTags::runUpload(LineContext &ctx, PacedSchedule schedule)
+void TransferTags::runUpload(LineContext &ctx, PacedSchedule schedule, std::function<void(bool ok)> done)
 {
     PacedRun run;
     run.sender = &m_ctx.sender;
@@ -111,7 +111,7 @@ void TransferTags::runUpload(LineContext &ctx, PacedSchedule schedule)
         m_display.setGauge(0, false);
     };
     runOnMainThread(std::make_shared<const PacedSchedule>(std::move(schedule)), std::move(run), m_ctx.timers,
-                    ctx.handOffToken());
+                    ctx.handOffToken(), std::move(done));
 }
 
 // --- files an upload needs ---
@@ -316,25 +316,30 @@ void TransferTags::sendMedia(LineContext &ctx)
         return;
     const QString path = text::fromWire(ctx.payload);
     // Only a path this client asked to upload: the server must not pick local files.
-    const auto it = std::find(m_mediaRequests.begin(), m_mediaRequests.end(), path);
+    const auto it = std::find_if(m_mediaRequests.begin(), m_mediaRequests.end(),
+                                 [&path](const MediaRequest &r) { return r.path == path; });
     if (it == m_mediaRequests.end()) {
         chat("Upload refused: " + ctx.payload.toByteArray() + " was not requested by this client.");
         return;
     }
+    std::function<void(bool ok)> done = std::move(it->done);
     m_mediaRequests.erase(it);
+    auto fail = [&done] {
+        if (done)
+            done(false);
+    };
     chat("Uploading : " + ctx.payload.toByteArray());
     const QFileInfo info(path);
     if (!info.isFile())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        chat("Error opening : " + ctx.payload.toByteArray() + " = [" + text::toWire(file.errorString()) + "]");
-        return;
+        return fail();
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        chat("Error opening : " + ctx.payload.toByteArray() + " = [" + text::toWire(file->errorString()) + "]");
+        return fail();
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != info.size())
-        chat("Error accessing : " + ctx.payload.toByteArray() + " = [" + text::toWire(file.errorString()) + "]");
-    runUpload(ctx, mediaUpload(text::toWire(info.fileName()), bytes, chunkDelay(), dialUp()));
+    // The blocks are read as they go out; a block that cannot be read stops the upload with its line.
+    runUpload(ctx, mediaUpload(text::toWire(info.fileName()), file, info.size(), chunkDelay(), dialUp()),
+              std::move(done));
 }
 
 void TransferTags::propUploading(LineContext &ctx)

@@ -58,7 +58,7 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     ASSERT_NE(tours, nullptr);
     EXPECT_EQ(column(tours, 0), (QStringList{"Attic", "Garden walk"}));
 
-    // The staff list: the password column masked in the grid.
+    // The staff list: the password column masked in the grid, the mask not as long as the password.
     const QByteArray staff = QByteArray("secret").leftJustified(16, ' ') + QByteArray("Grand Admin").leftJustified(36, ' ')
                              + "X" + QByteArray("10").leftJustified(5, ' ') + "Y" + "keeps the keys";
     server.inject(" ", "[BEGINSTAFF]", "");
@@ -69,7 +69,7 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     ASSERT_NE(staffGrid, nullptr);
     ASSERT_EQ(staffGrid->rowCount(), 1);
     EXPECT_EQ(staffGrid->item(0, 0)->text(), QStringLiteral("Grand Admin"));
-    EXPECT_EQ(staffGrid->item(0, 1)->text(), QStringLiteral("******"));
+    EXPECT_EQ(staffGrid->item(0, 1)->text(), QStringLiteral("********"));
     EXPECT_FALSE(c.logged(QStringLiteral("secret")));
 
     // The sounds list, twice: what the sounds window lacks is reported once, not dropped.
@@ -85,7 +85,6 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     EXPECT_EQ(column(sounds, 0), (QStringList{"bell.wav", "zap.wav"}));
     const QString log = c.log->toPlainText();
     for (const char *line : {"Not available yet: the control SoundsListFind",
-                             "Not available yet: the sounds list's find box",
-                             "Not available yet: the control SUName"})
+                             "Not available yet: the sounds list's find box"})
         EXPECT_EQ(log.count(QString::fromLatin1(line)), 1) << line;
 }

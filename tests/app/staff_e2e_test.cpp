@@ -7,7 +7,7 @@
 
 #include "app/link_router.h"
 
-#include "connection/ui/server_settings_view.h"
+#include "tools/ui/system_admin_form.h"
 #include "shell/ui/main_window.h"
 
 #include <QAbstractButton>
@@ -100,20 +100,18 @@ TEST(StaffEndToEnd, SignOnPowersModerationAndKick)
     EXPECT_TRUE(badge->isVisible() && badge->isEnabled());
     EXPECT_FALSE(logForm->staffAction(QStringLiteral("AuthorIcon"))->isVisible());
 
-    // The administration icon opens the settings view; its REFRESH asks the server.
+    // The administration icon opens the administration window; its REFRESH asks the server.
     logForm->staffAction(QStringLiteral("AdminIcon"))->trigger();
-    auto *admin =
-        static_cast<connection::ServerSettingsView *>(logForm->findChild<QWidget *>(QStringLiteral("SystemAdminForm")));
-    ASSERT_NE(admin, nullptr);
+    QWidget *admin = c.windows->window("SystemAdminForm");
+    ASSERT_NE(qobject_cast<tools::ui::SystemAdminForm *>(admin), nullptr);
     EXPECT_TRUE(admin->isVisible());
-    QPushButton *refresh = nullptr;
-    for (QPushButton *b : admin->findChildren<QPushButton *>())
-        refresh = b->text() == QStringLiteral("REFRESH") ? b : refresh;
+    auto *refresh = admin->findChild<QAbstractButton *>(QStringLiteral("SettingsRefresh"));
     ASSERT_NE(refresh, nullptr);
     refresh->click();
     EXPECT_TRUE(sent(server, "[LIST SETUP]"));
     server.inject(" ", "[SET ADMIN ]", "[50]keeper");
-    EXPECT_TRUE(waitUntil([&] { return admin->shown(QStringLiteral("Administrator")) == QStringLiteral("[50] keeper"); }));
+    auto *handle = admin->findChild<QLineEdit *>(QStringLiteral("SRAdministratorHandle"));
+    EXPECT_TRUE(waitUntil([&] { return handle->text() == QStringLiteral("keeper"); }));
 
     // 4. The user menu on Bob: a right click on his AV; Kick, then Move To with the chat line's text.
     auto *view = c.windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView"));

@@ -36,7 +36,8 @@ TEST(WindowListSinkSort, SortsWindowRowsByBytesAndKeepsSecretsMasked)
         EXPECT_EQ(sink.cell(staff, r, 0), order[r][0]) << r;
         EXPECT_EQ(sink.cell(staff, r, 1), order[r][1]) << r;
     }
-    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("**"));
+    // The mask has a fixed length: it does not tell the password's.
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("********"));
 }
 
 // Targets are found once, at bind; what the windows lack, and the actions of windows not built

@@ -2,6 +2,9 @@
 #include "connection/chunk_codec.h"
 #include "connection/upload_schedule.h"
 
+#include "support/fakes/recording_sender.h"
+
+#include <QBuffer>
 #include <QList>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ QList<QByteArray> sends(const PacedSchedule &s)
     QList<QByteArray> out;
     for (const auto &st : s.steps()) {
         if (st.kind == PacedStep::Kind::Send)
-            out.append(st.tag + st.payload);
+            out.append(st.tag + (st.produce ? st.produce(nullptr).value_or("?") : st.payload));
     }
     return out;
 }
@@ -186,11 +189,30 @@ TEST(ChunkCodec, MediaUploadBlocks)
                 labels.append(st.payload);
         }
         EXPECT_EQ(labels.front(), "File UL: 1 of " + QByteArray::number(c.n));
-        // No wait between blocks: the chunk delay and 500 ms come after the end line.
+        // Only turns of the event loop between blocks: the chunk delay and 500 ms come after the end line.
         ASSERT_GE(s.steps().size(), 2u);
         EXPECT_EQ(s.steps().back().value, 500);
         EXPECT_EQ(s.steps()[s.steps().size() - 2].value, 100);
         EXPECT_EQ(s.totalWaitMs(), 600);
     }
     EXPECT_EQ(mediaUpload("a", "x", 100, true).totalWaitMs(), 1100);
+}
+
+// Blocks are read as they go out: a file shorter than announced stops the upload at the block that
+// cannot be read whole, with the reason, and sends nothing after it.
+TEST(ChunkCodec, MediaUploadReadsEachBlockWhenItGoes)
+{
+    auto file = std::make_shared<QBuffer>();
+    file->setData(bytesOf(5000));
+    ASSERT_TRUE(file->open(QIODevice::ReadOnly));
+    const PacedSchedule s = mediaUpload("big.wav", file, 3 * 4096, 100, false);
+    qo::test::RecordingSender sender;
+    QByteArray failedTag;
+    PacedRun run;
+    run.sender = &sender;
+    run.failed = [&](const QByteArray &tag, const QString &) { failedTag = tag; };
+    EXPECT_FALSE(runBlocking(s, run, [](int) {}, {}));
+    ASSERT_EQ(sender.lines.size(), 1);
+    EXPECT_TRUE(sender.lines[0].startsWith("[BEGMEDIAUP]big.wav|||"));
+    EXPECT_EQ(failedTag, "[MEDIAUPBIT]");
 }

@@ -221,20 +221,3 @@ TEST(StaffTags, MalformedSettingsChangeNothing)
     EXPECT_TRUE(f.settings.sDomainEdit.isEmpty());
     EXPECT_EQ(f.settings.roles[0].handle, "old");
 }
-
-#include "connection/ui/server_settings_view.h"
-
-TEST(ServerSettingsView, ShowsTheModelAndRefreshAsksTheServer)
-{
-    Fixture f;
-    qo::test::RecordingSender sender;
-    ServerSettingsView view(f.settings, sender);
-    f.line(" ", "[SET ADMIN ]", "[50]keeper");
-    f.line(" ", "[DIR SERVER]", "Yhost");
-    view.refresh();
-    EXPECT_EQ(view.shown("Administrator"), "[50] keeper");
-    EXPECT_EQ(view.shown("Directory server 1"), "host");
-    EXPECT_EQ(view.shown("Log directory updates"), "Yes");
-    view.requestSettings();
-    EXPECT_EQ(sender.lines, QList<QByteArray>{"[LIST SETUP]"});
-}

@@ -45,13 +45,15 @@ constexpr WindowPlace kPlaces[] = {
 } // namespace
 
 ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
-                             LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow)
+                             LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
+                             AdminWindowFactory makeAdminWindow)
     : m_appLog(appLog),
       m_log(startupLog),
       m_state(state),
       m_store(store),
       m_makeLogWindow(std::move(makeLogWindow)),
-      m_makeSetupWindow(std::move(makeSetupWindow))
+      m_makeSetupWindow(std::move(makeSetupWindow)),
+      m_makeAdminWindow(std::move(makeAdminWindow))
 {
 }
 
@@ -132,7 +134,13 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
         createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
         createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor, [] { return new vseditor; }, error) &&
-        createRow(nullptr, "Error Creating Admin Form ", m_systemAdminForm, [] { return new SystemAdminForm; },
+        createRow(nullptr, "Error Creating Admin Form ", m_systemAdminForm,
+                  [this] {
+                      QWidget *w = m_makeAdminWindow();
+                      if (!w)
+                          throw std::runtime_error("no administration window");
+                      return w;
+                  },
                   error) &&
         createRow("Creating AV Importer Form...", "Error Creating AV Importer Form ", m_avImporterForm,
                   [] { return new AVImporterForm; }, error) &&

@@ -33,7 +33,6 @@ class RoomEditorForm;
 class RoomListForm;
 class SetupWindow;
 class SoundsForm;
-class SystemAdminForm;
 class ToursForm;
 class UserListForm;
 class UserProfileForm;
@@ -43,11 +42,14 @@ class vseditor;
 // second window; `separate` is the settings file's LOGWINDOWSEPERATE.
 using LogWindowFactory = std::function<LogWindow *(QWidget *mainWindow, bool separate)>;
 using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, StartupLog &log)>;
+// The server administration window (object name "SystemAdminForm").
+using AdminWindowFactory = std::function<QWidget *()>;
 
 class ClientWindows {
 public:
     ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
-                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow);
+                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
+                  AdminWindowFactory makeAdminWindow);
     ~ClientWindows();
     ClientWindows(const ClientWindows &) = delete;
     ClientWindows &operator=(const ClientWindows &) = delete;
@@ -71,7 +73,7 @@ public:
     NamedAVMacrosForm *namedAvMacrosForm() const { return m_namedAvMacrosForm; }
     BuddiesForm *buddiesForm() const { return m_buddiesForm; }
     vseditor *scriptEditor() const { return m_scriptEditor; }
-    SystemAdminForm *systemAdminForm() const { return m_systemAdminForm; }
+    QWidget *systemAdminForm() const { return m_systemAdminForm; }
     AVImporterForm *avImporterForm() const { return m_avImporterForm; }
     ConnectForm *connectForm() const { return m_connectForm; }
     PropsForm *propsForm() const { return m_propsForm; }
@@ -100,6 +102,7 @@ private:
     SettingsStore &m_store;
     LogWindowFactory m_makeLogWindow;
     SetupFormFactory m_makeSetupWindow;
+    AdminWindowFactory m_makeAdminWindow;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
@@ -114,7 +117,7 @@ private:
     NamedAVMacrosForm *m_namedAvMacrosForm = nullptr;
     BuddiesForm *m_buddiesForm = nullptr;
     vseditor *m_scriptEditor = nullptr;
-    SystemAdminForm *m_systemAdminForm = nullptr;
+    QWidget *m_systemAdminForm = nullptr;
     AVImporterForm *m_avImporterForm = nullptr;
     ConnectForm *m_connectForm = nullptr;
     PropsForm *m_propsForm = nullptr;

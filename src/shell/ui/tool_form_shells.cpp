@@ -196,12 +196,6 @@ vseditor::vseditor(QWidget *parent) : ToolFormShell("vseditor", QStringLiteral("
     addEdit("Edit1");
 }
 
-SystemAdminForm::SystemAdminForm(QWidget *parent)
-    : ToolFormShell("SystemAdminForm", QStringLiteral("Server Administration"), parent)
-{
-    addGrid("SUUsersEditGrid", 4);
-}
-
 AVImporterForm::AVImporterForm(QWidget *parent)
     : ToolFormShell("AVImporterForm", QStringLiteral("AV Importer"), parent)
 {

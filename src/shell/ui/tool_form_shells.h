@@ -103,12 +103,6 @@ public:
     explicit vseditor(QWidget *parent = nullptr);
 };
 
-class SystemAdminForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit SystemAdminForm(QWidget *parent = nullptr);
-};
-
 class AVImporterForm : public ToolFormShell {
     Q_OBJECT
 public:
