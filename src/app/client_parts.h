@@ -19,6 +19,7 @@
 #include "connection/room_users.h"
 #include "connection/staff_tags.h"
 #include "connection/string_cipher.h"
+#include "platform/clipboard.h"
 #include "platform/process_exit.h"
 #include "platform/qt_media_output.h"
 #include "room/frame_composer.h"
@@ -66,6 +67,7 @@ class KeyboardInput;
 class LinkDispatcher;
 class OwnAv;
 class OwnAvMenu;
+class PictureDrawing;
 class QuickBlobs;
 class QuickBlobsPanel;
 class RoomAvStrip;
@@ -117,6 +119,7 @@ class RoomServicesControl;
 class RoomViewControl;
 class RoomWebViews;
 class RoomWindowsControl;
+class ScriptOwnAvControl;
 class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
@@ -222,6 +225,10 @@ struct ClientParts {
     std::unique_ptr<connection::RoomDefTags> roomDefs;
     std::unique_ptr<room::StepSequencer> steps;
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
+    // The script library's own AV, the drawing on the room's pictures, the desktop clipboard.
+    std::unique_ptr<ScriptOwnAvControl> scriptOwnAv;
+    std::unique_ptr<room::PictureDrawing> drawing;
+    platform::QtClipboard clipboard;
 
     // Staff (staff.cpp).
     connection::StaffState staff;

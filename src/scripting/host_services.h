@@ -14,6 +14,10 @@
 #include "scripting/high_scores.h"
 #include "scripting/key_capture.h"
 #include "scripting/named_globals.h"
+#include "scripting/record_files.h"
+#include "scripting/script_caps.h"
+#include "scripting/script_own_av.h"
+#include "scripting/script_pictures.h"
 #include "scripting/script_room_view.h"
 
 #include <QByteArray>
@@ -21,6 +25,14 @@
 
 #include <atomic>
 #include <memory>
+
+namespace qo {
+class Prompts;
+class SettingsStore;
+} // namespace qo
+namespace qo::connection {
+struct RoomLocalState;
+}
 
 namespace qo::scripting {
 
@@ -49,6 +61,19 @@ struct HostServices {
 
     // Set by the host's close: handed-off work that arrives later does nothing.
     std::atomic<bool> detached{false};
+
+    // Own AV, sprites, pictures and record files. Main thread only, any may be null: my AV's
+    // props-window side, the room's pictures, the room sprites with their blobs, the questions,
+    // the live settings, and the current room visit.
+    ScriptOwnAv *ownAv = nullptr;
+    ScriptPictures *pictures = nullptr;
+    connection::RoomLocalState *local = nullptr;
+    Prompts *prompts = nullptr;
+    const SettingsStore *settings = nullptr;
+    RoomVisit visit;
+    // Shared with script threads: the room scripts' caps and the record files with their lock.
+    ScriptCaps caps;
+    RecordFiles records;
 
     ScriptRoomView &roomView() { return room ? *room : m_nullRoom; }
     void chatLine(QByteArrayView text)

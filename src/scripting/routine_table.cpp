@@ -11,7 +11,8 @@ const std::vector<RoutineRow> &routineTable()
     static const std::vector<RoutineRow> table = [] {
         std::vector<RoutineRow> rows;
         for (auto family : {hostEventRoutines, spotRoutines, speechRoutines, mediaRoutines, avatarRoutines,
-                            spriteRoutines, gameRoutines})
+                            spriteRoutines, gameRoutines, ownAvRoutines, spriteAnimationRoutines,
+                            roomSpriteRoutines, drawingRoutines, recordRoutines})
             for (const RoutineRow &r : family())
                 rows.push_back(r);
         return rows;

@@ -66,5 +66,10 @@ std::span<const RoutineRow> mediaRoutines();       // links, rooms, media, high 
 std::span<const RoutineRow> avatarRoutines();      // wearing props
 std::span<const RoutineRow> spriteRoutines();      // user sprites
 std::span<const RoutineRow> gameRoutines();        // game state, cards, named globals
+std::span<const RoutineRow> ownAvRoutines();       // my AV's frames, pixels, anchors, gestures
+std::span<const RoutineRow> spriteAnimationRoutines(); // the four sprite animations
+std::span<const RoutineRow> roomSpriteRoutines();  // room sprites, collisions, room blob files
+std::span<const RoutineRow> drawingRoutines();     // drawing on the room's pictures
+std::span<const RoutineRow> recordRoutines();      // quiz, player and phrase record files
 
 } // namespace qo::scripting
