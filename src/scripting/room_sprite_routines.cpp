@@ -46,21 +46,23 @@ std::optional<avatars::BlobRec> cachedRoomBlob(HostServices &s, QByteArrayView i
     return QFileInfo(*path).isFile() ? avatars::readBlobFile(*path, &error) : std::nullopt;
 }
 
-void createByIdLocal(HostServices &s, const QByteArray &id, int b)
+// True when the cache held the blob.
+bool createByIdLocal(HostServices &s, const QByteArray &id, int b)
 {
     if (id.isEmpty())
-        return; // no blob to read or ask for
+        return false; // no blob to read or ask for
     bool refused = false;
     auto blob = cachedRoomBlob(s, id, &refused);
     if (refused)
-        return;
+        return false;
     if (blob) {
         if (connection::RoomSprites *t = table(s))
             t->blobs[std::size_t(b)] = std::move(*blob);
-        return;
+        return true;
     }
     s.chatLine("Requesting room sprite: " + id + ".blb");
     s.send("[SENDRMBLOB]", '[' + QByteArray::number(b) + ']' + id + ".blb");
+    return false;
 }
 
 void rCreateRoomSpriteByIdLocal(const ScriptEnv &e, QByteArray id, int n) { createByIdLocal(e.services(), id, roomBlob(n)); }
@@ -69,8 +71,7 @@ void rCreateRoomSpriteById(const ScriptEnv &e, QByteArray id, int n)
 {
     HostServices &s = e.services();
     const int b = roomBlob(n);
-    createByIdLocal(s, id, b);
-    if (cachedBlob(s, id))
+    if (createByIdLocal(s, id, b))
         s.send("[OFFERRMBLB]", '[' + id + ']' + QByteArray::number(b));
 }
 
