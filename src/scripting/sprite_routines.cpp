@@ -107,12 +107,8 @@ std::optional<QString> namedBlobPath(HostServices &s, QByteArrayView name)
 
 void createSpriteByName(HostServices &s, QByteArrayView name, int n)
 {
-    const auto path = paths::pathInFolder(s.path(names::kBlobsDir), QByteArrayView(name.toByteArray() + ".blb"));
-    if (!path) {
-        s.chatLine("Sprite name refused: " + name.toByteArray());
-        return;
-    }
-    if (!QFileInfo::exists(*path))
+    const auto path = namedBlobPath(s, name);
+    if (!path || !QFileInfo::exists(*path))
         return;
     QString error;
     const auto blob = avatars::readBlobFile(*path, &error);
@@ -123,7 +119,7 @@ void createSpriteByName(HostServices &s, QByteArrayView name, int n)
     const QByteArray id = blob->id();
     const auto cached = avatars::cachePath(id, ".blb", s.appDir.isEmpty() ? QString() : s.path(names::kCacheDir));
     if (!cached) {
-        s.chatLine("Sprite name refused: " + id);
+        logRefusedName(s, id);
         return;
     }
     if (!QFileInfo::exists(*cached) && !avatars::writeBlobFile(*cached, *blob, &error))

@@ -114,7 +114,7 @@ TEST_F(LibraryServices, CreateSpriteByNameReadsTheBlobFileAndChecksTheName)
     createSpriteByName(*services, "missing", 1);
     createSpriteByName(*services, "../star", 1);
     EXPECT_TRUE(sender.taken().isEmpty());
-    EXPECT_EQ(chat.lines, QByteArrayList{"Sprite name refused: ../star"});
+    EXPECT_EQ(chat.lines, QByteArrayList{"Script file name refused: ../star"});
 }
 
 TEST_F(LibraryServices, WearPropsByIdKeepsPositionAndRequestsMissingProps)
