@@ -4,8 +4,9 @@
 //     and the resident memory the run adds (one detach of the frame, no copy per pixel);
 // (2) drawing on a 1014 x 694 background: DrawRectangle and ImageToImage over the whole picture,
 //     a polygon, and a line towards a point near 2^31;
-// (3) with the whole routine table, a 10-line client script from RunClientScript to its first
-//     hand-off: thread start, compile (every declaration read), load and the call.
+// (3) with the whole routine table, the compile (every declaration read) and load of a 10-line
+//     client script, and the same from RunClientScript to its first hand-off (thread start and
+//     the call's trip included).
 // Prints figures, asserts nothing.
 #include "common/line_sender.h"
 #include "common/settings_store.h"
@@ -20,6 +21,7 @@
 #include "room/frame_composer.h"
 #include "room/picture_drawing.h"
 #include "room/room_pictures.h"
+#include "scripting/engine/engine.h"
 #include "scripting/routine_table.h"
 #include "scripting/script_host.h"
 
@@ -107,6 +109,10 @@ void SetAndGetAvPixelThroughTheHandOff(benchmark::State &state)
                               "  SendData('done');\r\n"
                               "end.";
     h.compileRoom(source);
+    // Two runs first: the frame's one detach from the blank AV and the script threads' allocator
+    // arenas are paid once, not per call.
+    h.runRoom();
+    h.runRoom();
     const long before = residentBytes();
     double seconds = 0;
     for (auto _ : state) {
@@ -176,19 +182,48 @@ void LineTowardsTwoToTheThirtyOne(benchmark::State &state)
 }
 BENCHMARK(LineTowardsTwoToTheThirtyOne)->Unit(benchmark::kMillisecond);
 
+const QByteArray kTenLines = "var I, N : Integer;\r\n"
+                            "    S : String;\r\n"
+                            "begin\r\n"
+                            "  N := 0;\r\n"
+                            "  for I := 1 to 3 do\r\n"
+                            "    N := N + I;\r\n"
+                            "  S := IntToStr(N);\r\n"
+                            "  SetTalk(N, N);\r\n"
+                            "  SendTextToLog(S);\r\n"
+                            "end.";
+
+// The compile reads every declaration of both lists, as the host's unit callback gives them; the
+// load binds list 1 by name.
+void ClientScriptCompileAndLoad(benchmark::State &state)
+{
+    std::vector<std::string> declarations;
+    script::Bindings bindings;
+    for (const scripting::RoutineRow &row : scripting::routineTable()) {
+        declarations.emplace_back(row.declaration);
+        if (row.list == scripting::Library::List1)
+            bindings.add(scripting::parseDeclaration(row.declaration)->name, [](script::HostCall &) {});
+    }
+    for (auto _ : state) {
+        script::Compiler compiler;
+        compiler.setUnitCallback([&](script::Compiler &c, const std::string &) {
+            for (const std::string &d : declarations)
+                c.addDeclaration(d);
+            return true;
+        });
+        if (!compiler.compile(kTenLines.toStdString()))
+            state.SkipWithError("compile failed");
+        script::Run run(compiler.program(), bindings, {});
+        benchmark::DoNotOptimize(run.loaded());
+    }
+    state.counters["rows"] = double(scripting::routineTable().size());
+}
+BENCHMARK(ClientScriptCompileAndLoad)->Unit(benchmark::kMicrosecond);
+
 void ClientScriptToItsFirstHandOff(benchmark::State &state)
 {
     Host h;
-    const QByteArray source = "var I, N : Integer;\r\n"
-                              "    S : String;\r\n"
-                              "begin\r\n"
-                              "  N := 0;\r\n"
-                              "  for I := 1 to 3 do\r\n"
-                              "    N := N + I;\r\n"
-                              "  S := IntToStr(N);\r\n"
-                              "  SetTalk(N, N);\r\n"
-                              "  SendTextToLog(S);\r\n"
-                              "end.";
+    const QByteArray source = kTenLines;
     QEventLoop loop;
     h.sender.loop = &loop;
     for (auto _ : state) {
@@ -197,7 +232,6 @@ void ClientScriptToItsFirstHandOff(benchmark::State &state)
     }
     h.sender.loop = nullptr;
     h.host.waitIdle(10000);
-    state.counters["rows"] = double(scripting::routineTable().size());
 }
 BENCHMARK(ClientScriptToItsFirstHandOff)->Unit(benchmark::kMicrosecond);
 
