@@ -5,6 +5,7 @@
 #include "scripting/entry_lists.h"
 #include "scripting/routine_adapter.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qo::scripting {
@@ -79,8 +80,10 @@ void drawPolygon(const ScriptEnv &e, int img, int x, int y, QByteArray list, int
     Points points;
     forEachEntry(barEnded(list), [&](const QByteArrayList &f) {
         const auto px = number(f.value(0)), py = number(f.value(1));
+        // Far beyond any picture either way; kept small enough that adding the origin cannot wrap.
+        constexpr qint64 kFar = qint64(1) << 40;
         if (f.size() == 2 && px && py)
-            points.emplace_back(*px + x, *py + y);
+            points.emplace_back(std::clamp(*px, -kFar, kFar) + x, std::clamp(*py, -kFar, kFar) + y);
     });
     drawn(e, [&](ScriptPictures &p) { p.drawPolygon(img, QPoint(x, y), points, rgba(r, g, b, a)); });
 }
