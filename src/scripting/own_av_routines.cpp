@@ -14,6 +14,7 @@
 #include "common/text_codec.h"
 #include "scripting/avatar_routines.h"
 #include "scripting/routine_adapter.h"
+#include "scripting/script_writes.h"
 
 #include <QFileInfo>
 
@@ -60,7 +61,7 @@ QByteArray settingText(const HostServices &s, Setting id)
 void moveMeTo(HostServices &s, int x, int y)
 {
     if (s.connected())
-        s.send("[MOVE TO XY]", QByteArray::number(x) + ',' + QByteArray::number(y));
+        sendOrRaise(s, "[MOVE TO XY]", QByteArray::number(x) + ',' + QByteArray::number(y));
     if (s.users) {
         s.users->myPosX = x;
         s.users->myPosY = y;
@@ -188,7 +189,7 @@ void setAnchor(const ScriptEnv &e, int x, int y)
         s.chatLine("** Invalid " + what + " location: " + QByteArray::number(x) + " - " + QByteArray::number(y));
         return;
     }
-    s.send(T.tag, QByteArray::number(x) + ',' + QByteArray::number(y));
+    sendOrRaise(s, T.tag, QByteArray::number(x) + ',' + QByteArray::number(y));
     s.chatLine("** Your " + what + " location has changed.");
 }
 
@@ -199,7 +200,7 @@ void setNameY(const ScriptEnv &e, int y)
         s.chatLine("** Invalid name location: " + QByteArray::number(y));
         return;
     }
-    s.send("[SET NAME Y]", QByteArray::number(y));
+    sendOrRaise(s, "[SET NAME Y]", QByteArray::number(y));
     s.chatLine("** Your name location has changed.");
 }
 
@@ -207,7 +208,7 @@ void setName(const ScriptEnv &e, QByteArray name)
 {
     HostServices &s = e.services();
     if (const connection::RoomUserRec *u = me(s))
-        s.send("[NAMECHANGE]", QByteArray::number(u->av.props[0].anchor(avatars::Anchor::NameY)) + ',' + name);
+        sendOrRaise(s, "[NAMECHANGE]", QByteArray::number(u->av.props[0].anchor(avatars::Anchor::NameY)) + ',' + name);
 }
 
 void kiss(const ScriptEnv &e)
@@ -262,12 +263,12 @@ void runGesture(ScriptSteps &steps, Gesture gesture)
         before->props = myProps(s);
         const int macro = wholeNumber(settingText(s, kiss ? Setting::KissMacro : Setting::HugMacro));
         ScriptRoomView &view = s.roomView();
-        s.send("[SET MY Z  ]", "255");
+        sendOrRaise(s, "[SET MY Z  ]", "255");
         view.requestRedraw();
         moveMeTo(s, view.mouseX() - 75, view.mouseY() - 75);
         view.wearAvMacroSlot(macro);
         view.requestRedraw();
-        s.send("[ROOMSPEACH]", settingText(s, kiss ? Setting::KissPhrase : Setting::HugPhrase));
+        sendOrRaise(s, "[ROOMSPEACH]", settingText(s, kiss ? Setting::KissPhrase : Setting::HugPhrase));
         view.requestRedraw();
     });
     steps.pause(5000ms);
@@ -277,7 +278,7 @@ void runGesture(ScriptSteps &steps, Gesture gesture)
         // Putting the props on again announces nothing by itself; the room must see them.
         s.roomView().sendAvChange();
         s.roomView().requestRedraw();
-        s.send("[SET MY Z  ]", QByteArray::number(before->z));
+        sendOrRaise(s, "[SET MY Z  ]", QByteArray::number(before->z));
         s.roomView().requestRedraw();
     });
 }

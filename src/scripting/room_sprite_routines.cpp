@@ -9,6 +9,7 @@
 #include "connection/room_sprites.h"
 #include "scripting/entry_lists.h"
 #include "scripting/routine_adapter.h"
+#include "scripting/script_writes.h"
 #include "scripting/sprite_routines.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ bool createByIdLocal(HostServices &s, const QByteArray &id, int b)
         return true;
     }
     s.chatLine("Requesting room sprite: " + id + ".blb");
-    s.send("[SENDRMBLOB]", '[' + QByteArray::number(b) + ']' + id + ".blb");
+    sendOrRaise(s, "[SENDRMBLOB]", '[' + QByteArray::number(b) + ']' + id + ".blb");
     return false;
 }
 
@@ -72,7 +73,7 @@ void rCreateRoomSpriteById(const ScriptEnv &e, QByteArray id, int n)
     HostServices &s = e.services();
     const int b = roomBlob(n);
     if (createByIdLocal(s, id, b))
-        s.send("[OFFERRMBLB]", '[' + id + ']' + QByteArray::number(b));
+        sendOrRaise(s, "[OFFERRMBLB]", '[' + id + ']' + QByteArray::number(b));
 }
 
 void rCreateRoomSpriteByName(const ScriptEnv &e, QByteArray name, int n)
@@ -86,7 +87,7 @@ void rCreateRoomSpriteByName(const ScriptEnv &e, QByteArray name, int n)
     std::optional<avatars::BlobRec> blob = QFileInfo(*path).isFile() ? avatars::readBlobFile(*path, &error) : std::nullopt;
     if (!blob) {
         s.chatLine("Requesting room sprite: " + name + ".blb");
-        s.send("[SENDRMBLBN]", '[' + QByteArray::number(b) + ']' + name + ".blb");
+        sendOrRaise(s, "[SENDRMBLBN]", '[' + QByteArray::number(b) + ']' + name + ".blb");
         return;
     }
     const QByteArray id = blob->id();
@@ -102,32 +103,32 @@ void rCreateRoomSpriteByName(const ScriptEnv &e, QByteArray name, int n)
         if (!avatars::writeBlobFile(*cached, *blob, &error))
             s.chatLine(text::toWire(error));
     }
-    s.send("[OFFERRMBLB]", '[' + id + ']' + QByteArray::number(b));
+    sendOrRaise(s, "[OFFERRMBLB]", '[' + id + ']' + QByteArray::number(b));
 }
 
 void rRoomSpriteXyz(const ScriptEnv &e, int n, int b, int x, int y, int z)
 {
     HostServices &s = e.services();
-    s.send("[SETRMSPRT#]", QByteArray::number(roomSpriteNumber(n)) + ',' + QByteArray::number(roomBlob(b)) + '@'
+    sendOrRaise(s, "[SETRMSPRT#]", QByteArray::number(roomSpriteNumber(n)) + ',' + QByteArray::number(roomBlob(b)) + '@'
                                + QByteArray::number(x) + ',' + QByteArray::number(y) + ',' + QByteArray::number(z));
     redraw(s);
 }
 
 void rRoomSpritesXyz(const ScriptEnv &e, QByteArray list)
 {
-    e.services().send("[SETRMSPRTS]", padEntries(list, kRoomSpriteSlots));
+    sendOrRaise(e.services(), "[SETRMSPRTS]", padEntries(list, kRoomSpriteSlots));
     redraw(e.services());
 }
 
 void rClearRoomSprite(const ScriptEnv &e, int n)
 {
-    e.services().send("[CLRRMBLOB#]", QByteArray::number(roomSpriteNumber(n)));
+    sendOrRaise(e.services(), "[CLRRMBLOB#]", QByteArray::number(roomSpriteNumber(n)));
     redraw(e.services());
 }
 
 void rClearRoomSprites(const ScriptEnv &e)
 {
-    e.services().send("[CLEARRMBLB]", {});
+    sendOrRaise(e.services(), "[CLEARRMBLB]", {});
     redraw(e.services());
 }
 

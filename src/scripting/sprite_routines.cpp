@@ -9,6 +9,7 @@
 #include "connection/room_reset.h"
 #include "scripting/entry_lists.h"
 #include "scripting/routine_adapter.h"
+#include "scripting/script_writes.h"
 
 #include <QFileInfo>
 
@@ -60,13 +61,13 @@ void clearUserSprites(HostServices &s, QByteArrayView userName)
 
 void clearSprites(HostServices &s)
 {
-    s.send("[CLEARBLOBS]", {});
+    sendOrRaise(s, "[CLEARBLOBS]", {});
     s.roomView().requestRedraw();
 }
 
 void spriteXyz(HostServices &s, int sprite, int blob, int x, int y, int z)
 {
-    s.send("[SETSPRITE#]", QByteArray::number(clampTo(sprite, 1, connection::kUserSprites)) + ','
+    sendOrRaise(s, "[SETSPRITE#]", QByteArray::number(clampTo(sprite, 1, connection::kUserSprites)) + ','
                                + QByteArray::number(clampTo(blob, 1, connection::kUserBlobs)) + '@'
                                + QByteArray::number(x) + ',' + QByteArray::number(y) + ',' + QByteArray::number(z));
     s.roomView().requestRedraw();
@@ -74,7 +75,7 @@ void spriteXyz(HostServices &s, int sprite, int blob, int x, int y, int z)
 
 void spritesXyz(HostServices &s, const QByteArray &list)
 {
-    s.send("[SETSPRITES]", padEntries(list, connection::kUserSprites));
+    sendOrRaise(s, "[SETSPRITES]", padEntries(list, connection::kUserSprites));
     s.roomView().requestRedraw();
 }
 
@@ -136,7 +137,7 @@ void rCreateSpriteById(const ScriptEnv &e, QByteArray id, int n)
 {
     HostServices &s = e.services();
     if (cachedBlob(s, id))
-        s.send("[OFFER BLOB]", '[' + id + ']' + QByteArray::number(clampTo(n, 1, connection::kUserBlobs)));
+        sendOrRaise(s, "[OFFER BLOB]", '[' + id + ']' + QByteArray::number(clampTo(n, 1, connection::kUserBlobs)));
 }
 
 // A missing, refused or unreadable file (a wrong size included) is "not found".
@@ -155,7 +156,7 @@ void rSpritesXyz(const ScriptEnv &e, QByteArray list) { spritesXyz(e.services(),
 
 void rSetSprites(const ScriptEnv &e, QByteArray list)
 {
-    e.services().send("[SET BLOBS ]", padEntries(list, connection::kUserSprites));
+    sendOrRaise(e.services(), "[SET BLOBS ]", padEntries(list, connection::kUserSprites));
     e.services().roomView().requestRedraw();
 }
 

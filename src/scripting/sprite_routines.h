@@ -13,6 +13,8 @@ namespace qo::scripting {
 
 // ClearSprite: "[CLEARBLOB#]" + n, n clamped to 1..32; redraw.
 void clearSprite(HostServices &s, int n);
+// The next three are the routines' own lines: a line the writer refuses ends the run
+// (script_writes.h).
 // ClearSprites: "[CLEARBLOBS]"; redraw.
 void clearSprites(HostServices &s);
 // SpriteXYZ: "[SETSPRITE#]" + sprite (1..32) + "," + picture (1..8) + "@" + X + "," + Y + "," + Z;

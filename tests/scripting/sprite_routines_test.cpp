@@ -83,6 +83,15 @@ TEST_F(SpriteRoutines, EachRoutineSendsItsClampedLine)
     EXPECT_TRUE(local.sprites.blobs[5].id().isEmpty()) << "a refused stored ID loads nothing";
 }
 
+TEST_F(SpriteRoutines, ALineTheWriterRefusesEndsTheRun)
+{
+    sender.connected = false;
+    ASSERT_NO_FATAL_FAILURE(runRoom("RoomSpriteXYZ(1, 1, 1, 1, 1); SpritesXYZ(''); SetTalk(1, 1);"));
+    const QByteArrayList log = chatLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("[Room Script Runtime Error] : not connected")) << log[0].constData();
+}
+
 TEST_F(SpriteRoutines, TheLocalTableKeepsLowBitsAndAnswersClearedOutsideIt)
 {
     const QByteArray report = "SendData(IntToStr(GetRoomSpriteX(N)) + ',' + IntToStr(GetRoomSpriteY(N)) + ',' + "

@@ -106,7 +106,7 @@ constexpr char kRoomScript[] =
 
 } // namespace
 
-TEST(ScriptLibraryE2e, RoomAndClientScriptsReachSpritesPicturesGlobalsAndRecords)
+TEST(ScriptPicturesE2e, RoomAndClientScriptsReachSpritesPicturesGlobalsAndRecords)
 {
     test::HttpMediaServer media;
     ASSERT_TRUE(media.start());
