@@ -18,6 +18,7 @@
 #include "app/room_windows_control.h"
 #include "app/script_client_view.h"
 #include "app/script_room_media.h"
+#include "app/script_own_av_control.h"
 #include "app/script_room_view.h"
 #include "app/shell_hosts.h"
 #include "app/sign_on_control.h"
@@ -44,6 +45,7 @@
 #include "room/link_dispatcher.h"
 #include "room/media_player.h"
 #include "room/own_av.h"
+#include "room/picture_drawing.h"
 #include "room/quick_blobs.h"
 #include "room/spot_states.h"
 #include "room/step_sequencer.h"
@@ -134,6 +136,7 @@ Client::Client(shell::AppStartupLog &appLog, ClientOptions options)
     installDownloads(p); // the room load and its downloads, over the room's player and web spots
     installStaff(p);
     installChatLine(p);
+    installScriptLibrary(p);
 }
 
 Client::~Client() = default;

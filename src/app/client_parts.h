@@ -19,6 +19,7 @@
 #include "connection/room_users.h"
 #include "connection/staff_tags.h"
 #include "connection/string_cipher.h"
+#include "platform/clipboard.h"
 #include "platform/process_exit.h"
 #include "platform/qt_media_output.h"
 #include "room/frame_composer.h"
@@ -65,6 +66,7 @@ class KeyboardInput;
 class LinkDispatcher;
 class OwnAv;
 class OwnAvMenu;
+class PictureDrawing;
 class QuickBlobs;
 class QuickBlobsPanel;
 class RoomAvStrip;
@@ -120,6 +122,7 @@ class RoomWebViews;
 class RoomWindowsControl;
 class ScriptClientView;
 class ScriptRoomMedia;
+class ScriptOwnAvControl;
 class ScriptRoomView;
 class StaffWindowControl;
 class TransferWindowControl;
@@ -227,6 +230,10 @@ struct ClientParts {
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
     std::unique_ptr<ScriptRoomMedia> scriptMedia;      // and its room media
     std::unique_ptr<ScriptClientView> scriptClientView; // and its view of the windows
+    // The script library's own AV, the drawing on the room's pictures, the desktop clipboard.
+    std::unique_ptr<ScriptOwnAvControl> scriptOwnAv;
+    std::unique_ptr<room::PictureDrawing> drawing;
+    platform::QtClipboard clipboard;
 
     // Staff (staff.cpp).
     connection::StaffState staff;

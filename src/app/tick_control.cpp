@@ -203,6 +203,7 @@ void TickControl::resetForConnect()
 
 bool TickControl::runFrame()
 {
+    m_parts.pictures.showChanged(m_parts.frame); // what scripts drew, once per frame
     return m_parts.frame.runFrame(room::frameSettingsOf(m_parts.settings));
 }
 

@@ -164,6 +164,14 @@ QO_SETTING(AVEditorCaptionButtonTop, number(-2), noKey)
 // The longest one HTTP download may take, in seconds, however steadily its bytes come; a value
 // below 1 counts as 1.
 QO_SETTING(DownloadTimeLimit, number(120), noKey)
+// What room scripts, which come from the server, may leave here: props added to the prop set and
+// new blob files per room visit, bytes of one record file and of all ScriptQuiz files, and bytes
+// of all String globals together (for client scripts too).
+QO_SETTING(ScriptPropSetAppends, number(16), noKey)
+QO_SETTING(ScriptBlobFiles, number(64), noKey)
+QO_SETTING(ScriptRecordFileBytes, number(16 << 20), noKey)
+QO_SETTING(ScriptRecordTotalBytes, number(128 << 20), noKey)
+QO_SETTING(ScriptGlobalStringBytes, number(16 << 20), noKey)
 // The parental lock's stored form (marked salted hash), "" when the lock is off.
 QO_SETTING(ClientPasswordHash, edit("", "").hidden(), value(74, "HARDWARE=").as(Special::Hardware))
 // The password the lock was passed with in this run (memory only, never written).

@@ -3,6 +3,8 @@
 // record, the cache step, and the handlers of the state lines.
 #include "connection/room_def_tags.h"
 
+#include "connection/room_sprites.h"
+
 #include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/numbers.h"
@@ -489,14 +491,7 @@ void RoomDefTags::roomSprites(LineContext &ctx, bool single)
         if (single)
             e.replace('@', ',');
         const auto v = commaFields(e, [](QByteArrayView f) { return leadingDigits(f); });
-        const int n = std::clamp(v[0], 1, kRoomSpriteSlots);
-        RoomSprite &s = t.entries[static_cast<std::size_t>(n)];
-        s.x = static_cast<std::int16_t>(v[2]);
-        s.y = static_cast<std::int16_t>(v[3]);
-        s.z = static_cast<std::uint8_t>(v[4]);
-        s.blob = static_cast<std::uint8_t>(std::clamp(v[1], 1, kRoomBlobSlots));
-        s.inUse = 1;
-        t.count = std::max(t.count, n);
+        placeRoomSprite(t, v[0], v[1], v[2], v[3], v[4]);
     };
     if (single) {
         apply(ctx.payload);
@@ -512,17 +507,14 @@ void RoomDefTags::clearRoomBlob(LineContext &ctx)
 {
     RoomSprites &t = m_ctx.local.sprites;
     const int n = wholeNumber(ctx.payload);
-    if (n >= 1 && n <= t.count && n <= kRoomSpriteSlots)
-        t.entries[static_cast<std::size_t>(n)] = RoomSprite{0, -100, -100, 0, 0};
+    if (n >= 1 && n <= t.count)
+        clearRoomSprite(t, n);
     redraw();
 }
 
 void RoomDefTags::clearRoomBlobs(LineContext &)
 {
-    RoomSprites &t = m_ctx.local.sprites;
-    for (int n = 1; n <= kRoomSpriteSlots; ++n)
-        t.entries[static_cast<std::size_t>(n)] = RoomSprite{0, -100, -100, 0, 0};
-    t.count = 0;
+    clearRoomSprites(m_ctx.local.sprites);
     redraw();
 }
 

@@ -205,6 +205,7 @@ void OwnAv::goNaked()
     localAvChanged = true;
     if (m_ctx.session.connected)
         send("[NAKED     ]", {});
+    myPropCount = 1;
     connection::RoomUserRec *u = me();
     if (!u)
         return;

@@ -34,6 +34,7 @@ public:
           const QString &activePropSetFile, connection::RoomView &view);
 
     bool localAvChanged = false; // LocalAVChanged: my AV changed here and was not announced
+    int myPropCount = 1;         // MyPropCount: the slot the next added prop goes into, 1..16
     int roomAvIndex = 0;         // RoomAVIndex, 1..AVCount once used
 
     // "[MYAVFRAMES]" + flag letter + Z in three digits + "ID|" per worn prop with an ID; nothing
@@ -44,8 +45,8 @@ public:
     // Ctrl+F1..F10: macro n (1..10) takes my 16 prop IDs and my frame count. False for no macro
     // or no AV of mine.
     bool saveAsMacro(int n);
-    // Naked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped) and
-    // "[NAKED     ]" while connected; refused while I am pinned.
+    // Naked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped, MyPropCount
+    // 1) and "[NAKED     ]" while connected; refused while I am pinned.
     void goNaked();
     // Saving my AV into the set: my worn props appended to the active prop set in slot order; false, with a
     // chat line, when the set cannot be written. Nothing worn writes nothing.

@@ -129,4 +129,17 @@ void RoomPictures::showIn(FrameComposer &frame) const
     frame.requestRedraw();
 }
 
+void RoomPictures::showChanged(FrameComposer &frame)
+{
+    if (changed.none())
+        return;
+    if (changed[0] && !roomImage.isNull())
+        frame.setRoomImage(roomImage);
+    for (int i = 1; i <= connection::kRoomTableSize; ++i) {
+        if (changed[std::size_t(i)])
+            frame.setSpotImage(i, spotImages[static_cast<std::size_t>(i)]);
+    }
+    changed.reset();
+}
+
 } // namespace qo::room

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <optional>
 
 namespace qo::room {
@@ -37,6 +38,8 @@ struct RoomPictures {
     QImage roomImage;                     // RoomImage1
     std::array<QImage, 65> spotImages;    // SpotImages 1..64
     QImage propsStrip;                    // PropsImage: 16 x 2 cells of 56 px
+    // The pictures drawn on since the frame last took them: bit 0 the background, 1..64 the rest.
+    std::bitset<65> changed;
 
     // The background opaque black, 1014 x 694 when there is none yet.
     void clearRoomImage();
@@ -48,6 +51,9 @@ struct RoomPictures {
     void drawStripCell(int i, const avatars::PropRec &prop);
     // The frame takes copies of the pictures it has and redraws; the welcome screen gives way.
     void showIn(FrameComposer &frame) const;
+    // The frame takes copies of the changed pictures only, once per frame however often they
+    // were drawn on.
+    void showChanged(FrameComposer &frame);
 };
 
 } // namespace qo::room

@@ -105,12 +105,18 @@ bool wearPropsById(HostServices &s, QByteArrayView list)
         if (id.isEmpty())
             break;
         from = bar + 1;
-        ++n;
+        if (++n > connection::kAvProps)
+            break;
+        // Entry n is frame n: a prop the cache lacks (or cannot give) keeps its slot, so the
+        // server's answer fills that frame and not the next cached one.
         auto path = cachedProp(s, id);
-        if (path && u->av.frameCount < connection::kAvProps && readInto(s, *u, u->av.frameCount, *path))
-            ++u->av.frameCount;
-        else if (!path)
+        if (!path || !readInto(s, *u, u->av.frameCount, *path)) {
             s.send("[RMAVFRAME#]", QByteArray::number(n) + ',' + id.toByteArray());
+            avatars::PropRec &slot = u->av.props[std::size_t(u->av.frameCount)];
+            slot = s.users->blankAv.props[0];
+            slot.setId(id);
+        }
+        ++u->av.frameCount;
     }
     s.roomView().requestRedraw();
     return true;

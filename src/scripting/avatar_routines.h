@@ -13,7 +13,8 @@ namespace qo::scripting {
 bool wearPropById(HostServices &s, QByteArrayView id);
 // Wears the prop file name.prp from AppDir, else from Props/; false when neither exists.
 bool wearPropByName(HostServices &s, QByteArrayView name);
-// Replaces the worn props by the IDs of the list, each ended by "|"; nothing is announced.
+// Replaces the worn props by the IDs of the list, each ended by "|": entry n is frame n, from the
+// cache or asked of the server ("[RMAVFRAME#]" + n), at most 16; nothing is announced.
 bool wearPropsById(HostServices &s, QByteArrayView list);
 // The IDs of the worn props, each followed by "|", empty IDs skipped.
 QByteArray myProps(const HostServices &s);

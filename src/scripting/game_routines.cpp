@@ -21,7 +21,8 @@ QByteArray gameData(const ScriptEnv &e, int i) { return e.services().game.data(i
 void setCard(const ScriptEnv &e, int card, int v) { e.services().game.setCard(card, v); }
 int card(const ScriptEnv &e, int c) { return e.services().game.card(c); }
 
-int mazePos(int x, int y) { return (y - 1) * kMazeRowLength + x; }
+// 64 bits: (y - 1) * 26 + x leaves 32 bits for y near 2^31.
+qint64 mazePos(int x, int y) { return (qint64(y) - 1) * kMazeRowLength + x; }
 void setMazeChar(const ScriptEnv &e, int x, int y, char v) { e.services().game.setMazeChar(mazePos(x, y), v); }
 void setMazeRoom(const ScriptEnv &e, int room, char v) { e.services().game.setMazeChar(room, v); }
 char mazeChar(const ScriptEnv &e, int x, int y) { return e.services().game.mazeChar(mazePos(x, y)); }
@@ -40,7 +41,11 @@ GlobalValue stored(V v)
 }
 
 template <GlobalType T, class V>
-void setGlobal(const ScriptEnv &e, QByteArray name, V v) { e.services().globals.set(T, name, stored<T>(v)); }
+void setGlobal(const ScriptEnv &e, QByteArray name, V v)
+{
+    if (!e.services().globals.set(T, name, stored<T>(v)))
+        throw script::HostError("Out of memory");
+}
 
 template <GlobalType T, class V>
 V getGlobal(const ScriptEnv &e, QByteArray name)

@@ -79,7 +79,7 @@ QByteArray GameState::cardText(int card) const
     return m_cards[std::size_t(card - 1)];
 }
 
-void GameState::setMazeChar(int p, char value)
+void GameState::setMazeChar(qint64 p, char value)
 {
     std::lock_guard lock(m_mutex);
     QByteArray &maze = m_texts[std::size_t(GameText::Maze)];
@@ -91,11 +91,12 @@ void GameState::setMazeChar(int p, char value)
     }
 }
 
-char GameState::mazeChar(int p) const
+// Everything written can be read: the text holds at most 1024 characters.
+char GameState::mazeChar(qint64 p) const
 {
     std::lock_guard lock(m_mutex);
     const QByteArray &maze = m_texts[std::size_t(GameText::Maze)];
-    if (p < 1 || p > kGameTextLength - 1 || p > maze.size())
+    if (p < 1 || p > maze.size())
         return 0;
     return maze[p - 1];
 }

@@ -36,8 +36,8 @@ public:
     QByteArray cardText(int card) const;
 
     // Maze position p counts from 1; the grid is rows of 26, so (x, y) is (y - 1) * 26 + x.
-    void setMazeChar(int position, char value);
-    char mazeChar(int position) const; // 0 outside the text or outside 1..1023
+    void setMazeChar(qint64 position, char value);
+    char mazeChar(qint64 position) const; // 0 outside the text (at most 1024 long)
 
 private:
     mutable std::mutex m_mutex;

@@ -16,6 +16,10 @@
 #include "scripting/named_globals.h"
 #include "scripting/script_client_view.h"
 #include "scripting/script_room_media.h"
+#include "scripting/record_files.h"
+#include "scripting/script_caps.h"
+#include "scripting/script_own_av.h"
+#include "scripting/script_pictures.h"
 #include "scripting/script_room_view.h"
 
 #include <QByteArray>
@@ -23,6 +27,14 @@
 
 #include <atomic>
 #include <memory>
+
+namespace qo {
+class Prompts;
+class SettingsStore;
+} // namespace qo
+namespace qo::connection {
+struct RoomLocalState;
+}
 
 namespace qo::scripting {
 
@@ -51,6 +63,19 @@ struct HostServices {
 
     // Set by the host's close: handed-off work that arrives later does nothing.
     std::atomic<bool> detached{false};
+
+    // Own AV, sprites, pictures and record files. Main thread only, any may be null: my AV's
+    // props-window side, the room's pictures, the room sprites with their blobs, the questions,
+    // the live settings, and the current room visit.
+    ScriptOwnAv *ownAv = nullptr;
+    ScriptPictures *pictures = nullptr;
+    connection::RoomLocalState *local = nullptr;
+    Prompts *prompts = nullptr;
+    const SettingsStore *settings = nullptr;
+    RoomVisit visit;
+    // Shared with script threads: the room scripts' caps and the record files with their lock.
+    ScriptCaps caps;
+    RecordFiles records;
 
     ScriptRoomView &roomView() { return room ? *room : m_nullRoom; }
     void chatLine(QByteArrayView text)

@@ -8,11 +8,13 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace qo::scripting {
 
@@ -27,11 +29,13 @@ struct Task {
     std::condition_variable cv;
     State state = State::Queued;
     std::exception_ptr error; // what the task threw, rethrown on the waiting thread
+    std::atomic<bool> done{false}; // state is Done: lets the waiter spin before it sleeps
 };
 
 // How often a waiting script thread looks at its cancel token. The token has no wake-up hook of
 // its own, so the wait polls; 2 ms keeps a cancel prompt without measurable load.
 constexpr auto kCancelPoll = std::chrono::milliseconds(2);
+constexpr auto kSpin = std::chrono::microseconds(50);
 
 } // namespace
 
@@ -79,8 +83,14 @@ bool runOnMainThread(std::function<void()> fn, const script::CancelToken *cancel
         std::lock_guard lock(task->mutex);
         task->error = error;
         task->state = Task::State::Done;
+        task->done.store(true, std::memory_order_release);
         task->cv.notify_all();
     });
+    // Most tasks are short: a brief spin saves the waiter the sleep and the wake-up that would
+    // double the hand-off's time.
+    const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+    while (!task->done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
+        std::this_thread::yield();
     std::unique_lock lock(task->mutex);
     for (;;) {
         if (task->state == Task::State::Done) {

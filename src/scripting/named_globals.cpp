@@ -43,7 +43,25 @@ bool NamedGlobals::sameName(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
-void NamedGlobals::set(GlobalType type, QByteArrayView name, GlobalValue value)
+qint64 NamedGlobals::bytesOf(const GlobalValue &v)
+{
+    const QByteArray *s = std::get_if<QByteArray>(&v);
+    return s ? s->size() : 0;
+}
+
+void NamedGlobals::setStringBound(qint64 bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_stringBound = bytes;
+}
+
+qint64 NamedGlobals::stringBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stringBytes;
+}
+
+bool NamedGlobals::set(GlobalType type, QByteArrayView name, GlobalValue value)
 {
     const QByteArrayView key = stored(name);
     std::lock_guard lock(m_mutex);
@@ -61,10 +79,16 @@ void NamedGlobals::set(GlobalType type, QByteArrayView name, GlobalValue value)
         found = -1;
     if (found < 0) {
         if (highest + 1 >= kGlobalSlots)
-            return;
+            return true; // dropped without a message, as the set rule has it
         found = highest + 1;
     }
-    table[std::size_t(found)] = Slot{key.toByteArray(), std::move(value)};
+    Slot &slot = table[std::size_t(found)];
+    const qint64 after = m_stringBytes - bytesOf(slot.value) + bytesOf(value);
+    if (after > m_stringBound && after > m_stringBytes)
+        return false;
+    m_stringBytes = after;
+    slot = Slot{key.toByteArray(), std::move(value)};
+    return true;
 }
 
 GlobalValue NamedGlobals::get(GlobalType type, QByteArrayView name) const
@@ -82,8 +106,10 @@ GlobalValue NamedGlobals::get(GlobalType type, QByteArrayView name) const
 void NamedGlobals::clearLocked(Table &table, GlobalType type, QByteArrayView name)
 {
     for (Slot &s : table)
-        if (!s.name.isEmpty() && sameName(s.name, stored(name)))
+        if (!s.name.isEmpty() && sameName(s.name, stored(name))) {
+            m_stringBytes -= bytesOf(s.value);
             s = Slot{QByteArray(), freeValue(type)};
+        }
 }
 
 void NamedGlobals::clear(GlobalType type, QByteArrayView name)
@@ -103,6 +129,7 @@ void NamedGlobals::clearAll()
 {
     std::lock_guard lock(m_mutex);
     m_tables = makeTables();
+    m_stringBytes = 0;
 }
 
 } // namespace qo::scripting

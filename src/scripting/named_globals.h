@@ -5,6 +5,9 @@
 //
 // Set rule: a name that is not yet in the table takes the slot after the highest used one, so free
 // slots below it are never reused; with slot 128 in use a new name is dropped without a message.
+//
+// String values outlive the runs that set them, so together they stay within a bound (bytes of
+// the values); a set that would pass it is refused.
 #pragma once
 
 #include <QByteArray>
@@ -25,9 +28,14 @@ inline constexpr int kGlobalNameLength = 32;
 // Boolean: bool; Char: one byte; Real: double).
 using GlobalValue = std::variant<QByteArray, std::int32_t, std::uint16_t, bool, char, double>;
 
+inline constexpr qint64 kDefaultStringBound = qint64(16) << 20;
+
 class NamedGlobals {
 public:
-    void set(GlobalType type, QByteArrayView name, GlobalValue value);
+    // False (and nothing changed) when a String value would take the String table past the bound.
+    bool set(GlobalType type, QByteArrayView name, GlobalValue value);
+    void setStringBound(qint64 bytes);
+    qint64 stringBytes() const;
     // The value of the last slot named `name`, else the type's free-slot value.
     GlobalValue get(GlobalType type, QByteArrayView name) const;
     void clear(GlobalType type, QByteArrayView name);
@@ -48,7 +56,11 @@ private:
     static QByteArrayView stored(QByteArrayView name);
     void clearLocked(Table &table, GlobalType type, QByteArrayView name);
 
+    static qint64 bytesOf(const GlobalValue &v);
+
     mutable std::mutex m_mutex;
+    qint64 m_stringBound = kDefaultStringBound;
+    qint64 m_stringBytes = 0; // of every String slot's value
     std::array<Table, kGlobalTypeCount> m_tables = makeTables();
     static std::array<Table, kGlobalTypeCount> makeTables();
 };

@@ -12,7 +12,8 @@ const std::vector<RoutineRow> &routineTable()
         std::vector<RoutineRow> rows;
         for (auto family : {hostEventRoutines, spotRoutines, speechRoutines, mediaRoutines, avatarRoutines,
                             spriteRoutines, gameRoutines,
-                            labelRoutines, textRoutines, userRoutines})
+                            labelRoutines, textRoutines, userRoutines, ownAvRoutines, spriteAnimationRoutines,
+                            roomSpriteRoutines, drawingRoutines, recordRoutines})
             for (const RoutineRow &r : family())
                 rows.push_back(r);
         return rows;

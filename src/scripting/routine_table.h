@@ -69,5 +69,10 @@ std::span<const RoutineRow> gameRoutines();        // game state, cards, named g
 std::span<const RoutineRow> labelRoutines();       // labels
 std::span<const RoutineRow> textRoutines();        // argument words, tokens, times, random, Inc, Dec
 std::span<const RoutineRow> userRoutines();        // users, my position, room and connection facts
+std::span<const RoutineRow> ownAvRoutines();       // my AV's frames, pixels, anchors, gestures
+std::span<const RoutineRow> spriteAnimationRoutines(); // the four sprite animations
+std::span<const RoutineRow> roomSpriteRoutines();  // room sprites, collisions, room blob files
+std::span<const RoutineRow> drawingRoutines();     // drawing on the room's pictures
+std::span<const RoutineRow> recordRoutines();      // quiz, player and phrase record files
 
 } // namespace qo::scripting

@@ -365,6 +365,7 @@ void ScriptHost::roomBuilt()
 {
     Core &c = *m_core;
     ++c.roomGeneration;
+    m_services->visit.next(); // the room scripts' caps start anew
     std::lock_guard lock(c.mutex);
     c.roomCode.reset();
     for (const auto &r : c.runs)

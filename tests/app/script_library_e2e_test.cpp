@@ -70,11 +70,13 @@ QByteArray everyRoutine(bool roomScript)
         if (!roomScript && row.list != scripting::Library::List1)
             continue;
         const auto d = scripting::parseDeclaration(row.declaration);
+        // A Var Byte parameter takes a Byte variable; the table keeps only "Integer" for both.
+        const bool varBytes = QByteArrayView(row.declaration).contains(": Byte)");
         QByteArrayList args;
         for (const scripting::ParamSpec &p : d->params) {
             using K = scripting::ValueKind;
             switch (p.kind) {
-            case K::Integer: args.append(p.byRef ? "VI" : "0"); break;
+            case K::Integer: args.append(p.byRef ? (varBytes ? "VY" : "VI") : "0"); break;
             case K::Boolean: args.append(p.byRef ? "VB" : "False"); break;
             case K::Real: args.append(p.byRef ? "VR" : "0.0"); break;
             case K::Char: args.append(p.byRef ? "VC" : "'a'"); break;
@@ -91,7 +93,7 @@ QByteArray everyRoutine(bool roomScript)
         default: calls += "    VS := " + call + ";\r\n"; break;
         }
     }
-    return "var VI : Integer; VB : Boolean; VR : Double; VC : Char; VS : String;\r\nbegin\r\n  VI := 0;\r\n"
+    return "var VI : Integer; VY : Byte; VB : Boolean; VR : Double; VC : Char; VS : String;\r\nbegin\r\n  VI := 0;\r\n"
            "  if VI = 1 then begin\r\n" + calls + "  end;\r\n  Talk('bound ' + WhatTheySaid);\r\nend.\r\n";
 }
 

@@ -240,10 +240,12 @@ TEST(OwnAv, GoingNakedTakesEveryPropOffUnlessPinned)
     me.av.props[1] = prop("COAT", 9);
     me.av.frameCount = 2;
     me.flip = 1;
+    f.av.myPropCount = 3;
     f.staff.iAmPinned = true;
     f.av.goNaked();
     EXPECT_EQ(f.log.lines, QList<QByteArray>{"You Are Pinned - Unable To Remove Props."});
     EXPECT_EQ(me.av.frameCount, 2);
+    EXPECT_EQ(f.av.myPropCount, 3);
     EXPECT_TRUE(f.sender.taken().isEmpty());
 
     f.staff.iAmPinned = false;
@@ -252,6 +254,7 @@ TEST(OwnAv, GoingNakedTakesEveryPropOffUnlessPinned)
     EXPECT_TRUE(f.av.localAvChanged);
     EXPECT_EQ(me.av.frameCount, 0);
     EXPECT_EQ(me.flip, 0);
+    EXPECT_EQ(f.av.myPropCount, 1) << "the next prop goes into slot 1";
     EXPECT_EQ(me.av.props[0].id(), QByteArray("0000000000000000"));
     EXPECT_EQ(me.av.props[0].pixel(1, 1).a, 0);
     EXPECT_EQ(me.av.props[0].anchor(avatars::Anchor::NameY), 80);

@@ -47,6 +47,8 @@ TEST(RoutineTable, EveryTextReadsAndMatchesItsAdapter)
         EXPECT_TRUE(compiler.addDeclaration(row.declaration))
             << (compiler.messages().empty() ? std::string() : compiler.messages().front().toString());
     }
+    // The whole library: every routine the script dialect offers rooms and client scripts.
+    EXPECT_EQ(names.size(), 238u);
 }
 
 TEST(RoutineTable, DeclarationReader)

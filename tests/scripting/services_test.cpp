@@ -114,7 +114,7 @@ TEST_F(LibraryServices, CreateSpriteByNameReadsTheBlobFileAndChecksTheName)
     createSpriteByName(*services, "missing", 1);
     createSpriteByName(*services, "../star", 1);
     EXPECT_TRUE(sender.taken().isEmpty());
-    EXPECT_EQ(chat.lines, QByteArrayList{"Sprite name refused: ../star"});
+    EXPECT_EQ(chat.lines, QByteArrayList{"Script file name refused: ../star"});
 }
 
 TEST_F(LibraryServices, WearPropsByIdKeepsPositionAndRequestsMissingProps)
@@ -131,18 +131,19 @@ TEST_F(LibraryServices, WearPropsByIdKeepsPositionAndRequestsMissingProps)
     users[0].x = 40;
     users[0].y = 50;
 
+    // The missing prop keeps frame 1 for the server's answer; the cached one is frame 2.
     EXPECT_TRUE(wearPropsById(*services, "MISSING|CACHED|IGNORED"));
     EXPECT_EQ(sender.taken(), QByteArrayList{"[RMAVFRAME#]1,MISSING"});
-    EXPECT_EQ(users[0].av.frameCount, 1);
-    EXPECT_EQ(myProps(*services), "CACHED|");
+    EXPECT_EQ(users[0].av.frameCount, 2);
+    EXPECT_EQ(myProps(*services), "MISSING|CACHED|");
     EXPECT_EQ(services->savedPosX, 40);
     EXPECT_EQ(users[0].y, 50);
 
     EXPECT_TRUE(wearPropById(*services, "OTHER"));
-    EXPECT_EQ(sender.taken(), QByteArrayList{"[RMAVFRAME#]2,OTHER"});
-    EXPECT_EQ(users[0].av.frameCount, 2);
-    EXPECT_TRUE(wearPropById(*services, "CACHED"));
+    EXPECT_EQ(sender.taken(), QByteArrayList{"[RMAVFRAME#]3,OTHER"});
     EXPECT_EQ(users[0].av.frameCount, 3);
+    EXPECT_TRUE(wearPropById(*services, "CACHED"));
+    EXPECT_EQ(users[0].av.frameCount, 4);
     EXPECT_EQ(room.avChanges, 1);
 
     EXPECT_FALSE(wearPropByName(*services, "nothing"));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -21,6 +22,45 @@ void raise(ErrorCode code, std::string param) { throw ScriptError{code, std::mov
 namespace {
 
 constexpr size_t kStackSlots = size_t(1) << 17;
+
+// Stacks of the default size (2 MiB) are kept for the next run: a fresh one costs its pages and
+// two passes over every slot, more than the compile of a short script. A stack is handed back
+// clean (every slot zero and without a reference), so the next run takes it as new.
+struct StackPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Value[]>> free;
+};
+constexpr size_t kPooledStacks = 2;
+
+StackPool &stackPool()
+{
+    static StackPool pool;
+    return pool;
+}
+
+std::unique_ptr<Value[]> takeStack(size_t slots)
+{
+    if (slots == kStackSlots) {
+        StackPool &pool = stackPool();
+        std::lock_guard lock(pool.mutex);
+        if (!pool.free.empty()) {
+            std::unique_ptr<Value[]> s = std::move(pool.free.back());
+            pool.free.pop_back();
+            return s;
+        }
+    }
+    return std::unique_ptr<Value[]>(new Value[slots]);
+}
+
+void giveBackStack(std::unique_ptr<Value[]> stack, size_t slots)
+{
+    if (slots != kStackSlots)
+        return;
+    StackPool &pool = stackPool();
+    std::lock_guard lock(pool.mutex);
+    if (pool.free.size() < kPooledStacks)
+        pool.free.push_back(std::move(stack));
+}
 
 ArrObj *uniqueArr(Budget &b, Value *slot)
 {
@@ -103,7 +143,8 @@ RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindi
         m_stackSlots = kStackSlots;
         for (const Proc &pr : p.procs) m_stackSlots = std::max(m_stackSlots, size_t(pr.nslots + pr.maxStack) * 2 + 64);
         m_budget.charge(checkedMul(m_stackSlots, sizeof(Value)));
-        m_stack.reset(new Value[m_stackSlots]);
+        m_stack = takeStack(m_stackSlots);
+        m_stackHigh = m_stack.get();
         m_budget.charge(checkedMul(p.constants.size() + size_t(p.nglobals), sizeof(Value)));
         m_constants.resize(p.constants.size());
         for (size_t k = 0; k < p.constants.size(); ++k) {
@@ -127,7 +168,11 @@ RunState::~RunState()
     // Release in a fixed order so objects die while the budget still exists.
     m_pending.clear();
     m_handled.clear();
-    if (m_stack) clearRange(m_stack.get(), m_stack.get() + m_stackSlots);
+    // Slots above the highest frame were never written.
+    if (m_stack) {
+        clearRange(m_stack.get(), std::min(m_stackHigh, m_stack.get() + m_stackSlots));
+        giveBackStack(std::move(m_stack), m_stackSlots);
+    }
     m_globals.clear();
     m_constants.clear();
 }
@@ -223,6 +268,11 @@ void RunState::run()
     const uint32_t *code = proc->code.data();
     const uint32_t *pc = code;
     m_frames.push_back(Frame{proc, 0, nullptr, base, -1});
+    // Each frame's slots and operands, with room to spare for what a slow path pushes.
+    auto reach = [&](Value *frameStart, const Proc *p) {
+        m_stackHigh = std::max(m_stackHigh, std::min(stackEnd, frameStart + p->nslots + p->maxStack + 64));
+    };
+    reach(base, proc);
 
     auto checkTrap = [&]() {
         if (trap.load(std::memory_order_relaxed)) raise(ErrorCode::Cancelled);
@@ -519,6 +569,7 @@ void RunState::run()
                     if (m_frames.size() > size_t(m_options.maxCallDepth)) raise(ErrorCode::StackOverflow);
                     Value *nb = sp - callee->nparams;
                     if (nb + callee->nslots + callee->maxStack >= stackEnd) raise(ErrorCode::StackOverflow);
+                    reach(nb, callee);
                     int link = -1;
                     if (callee->level >= 2) {
                         link = int(m_frames.size()) - 1;

@@ -80,6 +80,7 @@ private:
     std::vector<Value> m_globals;
     std::unique_ptr<Value[]> m_stack;
     size_t m_stackSlots = 0;
+    Value *m_stackHigh = nullptr; // one past the highest slot any frame of this run may have used
     std::vector<Frame> m_frames;
     std::vector<Handler> m_handlers;
     std::vector<Pending> m_pending;
