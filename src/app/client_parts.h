@@ -105,6 +105,7 @@ class LogForm;
 
 namespace qo::app {
 
+class AvEditorControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -258,6 +259,7 @@ struct ClientParts {
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;
     std::unique_ptr<LogWindowControl> logWindowControl; // what the log window's commands reach
+    std::unique_ptr<AvEditorControl> avEditorControl;   // what the AV editor reaches
     tools::ui::LogForm *logForm = nullptr;
     std::unique_ptr<shell::ui::MainWindowActions> mainActions;
     shell::ui::MainWindowControls *mainControls = nullptr;

@@ -17,10 +17,15 @@
 
 class QWidget;
 
+namespace qo::avatars::ui {
+class AVEditorForm;
+}
+
 namespace qo::shell::ui {
 
+using avatars::ui::AVEditorForm;
+
 class AuthenticateForm;
-class AVEditorForm;
 class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
@@ -43,11 +48,13 @@ class vseditor;
 // second window; `separate` is the settings file's LOGWINDOWSEPERATE.
 using LogWindowFactory = std::function<LogWindow *(QWidget *mainWindow, bool separate)>;
 using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, StartupLog &log)>;
+// The AV editor, made as the fifth window over the client's services.
+using AvEditorFactory = std::function<AVEditorForm *()>;
 
 class ClientWindows {
 public:
     ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
-                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow);
+                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow, AvEditorFactory makeAvEditor);
     ~ClientWindows();
     ClientWindows(const ClientWindows &) = delete;
     ClientWindows &operator=(const ClientWindows &) = delete;
@@ -100,6 +107,7 @@ private:
     SettingsStore &m_store;
     LogWindowFactory m_makeLogWindow;
     SetupFormFactory m_makeSetupWindow;
+    AvEditorFactory m_makeAvEditor;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
