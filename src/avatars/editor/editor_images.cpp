@@ -4,6 +4,9 @@
 
 #include "avatars/prop_image.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace qo::avatars {
 
 namespace {
@@ -30,52 +33,72 @@ void EditorImages::paintBlock(int px, int py, QRgb colour)
 {
     if (px < 0 || py < 0 || px >= kPropSide || py >= kPropSide)
         return;
+    QRgb *bits = reinterpret_cast<QRgb *>(canvas.bits());
+    const qsizetype stride = canvas.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int dy = 0; dy < 3; ++dy) {
-        QRgb *row = line(canvas, 3 * py + dy) + 3 * px;
+        QRgb *row = bits + (3 * py + dy) * stride + 3 * px;
         row[0] = row[1] = row[2] = colour;
     }
 }
 
+// The planes are column-major (pixel (x, y) at x * 224 + y); the canvas rows are walked once
+// each and the planes written strided, which keeps an undo point well under a millisecond.
 void EditorImages::snapshot()
 {
-    for (int x = 0; x < kPropSide; ++x)
-        for (int y = 0; y < kPropSide; ++y) {
-            PlanePixel p = toPlane(propPixel(x, y));
-            if (p.r == 1 && p.g == 0 && p.b == 0)
-                p.b = 1;
-            prop.setPixel(x, y, p);
+    auto *r = reinterpret_cast<unsigned char *>(prop.planeData(Plane::R));
+    auto *g = r + kPropPlaneSize, *b = g + kPropPlaneSize, *a = b + kPropPlaneSize;
+    for (int y = 0; y < kPropSide; ++y) {
+        const QRgb *row = line(canvas, 3 * y);
+        for (int x = 0; x < kPropSide; ++x) {
+            const QRgb c = row[3 * x];
+            const qsizetype i = qsizetype(x) * kPropSide + y;
+            r[i] = std::uint8_t(qRed(c));
+            g[i] = std::uint8_t(qGreen(c));
+            b[i] = std::uint8_t((c & 0xFFFFFFu) == kMarkerRgb ? 1 : qBlue(c));
+            a[i] = std::uint8_t(qAlpha(c));
         }
+    }
     undoReady = true;
 }
 
 void EditorImages::restoreFromProp()
 {
-    for (int x = 0; x < kPropSide; ++x)
-        for (int y = 0; y < kPropSide; ++y)
-            paintBlock(x, y, fromPlane(prop.pixel(x, y)));
+    const auto *r = reinterpret_cast<const unsigned char *>(std::as_const(prop).planeData(Plane::R));
+    const auto *g = r + kPropPlaneSize, *b = g + kPropPlaneSize, *a = b + kPropPlaneSize;
+    for (int y = 0; y < kPropSide; ++y) {
+        QRgb *out = line(canvas, 3 * y);
+        for (int x = 0; x < kPropSide; ++x) {
+            const qsizetype i = qsizetype(x) * kPropSide + y;
+            const QRgb c = qRgba(r[i], g[i], b[i], a[i]);
+            out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = c;
+        }
+        std::copy(out, out + kCanvasSide, line(canvas, 3 * y + 1));
+        std::copy(out, out + kCanvasSide, line(canvas, 3 * y + 2));
+    }
 }
 
 void EditorImages::applyEditMask(const EditMask &mask)
 {
-    if (!mask.applyColour) {
-        for (int x = 0; x < kPropSide; ++x)
-            for (int y = 0; y < kPropSide; ++y) {
-                PlanePixel p = prop.pixel(x, y);
-                p.a = std::uint8_t(qAlpha(propPixel(x, y)));
-                prop.setPixel(x, y, p);
+    for (const bool colourPass : {true, false}) {
+        if (colourPass ? mask.applyColour : mask.applyAlpha)
+            continue;
+        auto *r = reinterpret_cast<unsigned char *>(prop.planeData(Plane::R));
+        auto *g = r + kPropPlaneSize, *b = g + kPropPlaneSize, *a = b + kPropPlaneSize;
+        for (int y = 0; y < kPropSide; ++y) {
+            const QRgb *row = line(canvas, 3 * y);
+            for (int x = 0; x < kPropSide; ++x) {
+                const QRgb c = row[3 * x];
+                const qsizetype i = qsizetype(x) * kPropSide + y;
+                if (colourPass) {
+                    // Colour toggle up: the change's alpha stays, its colour is undone.
+                    a[i] = std::uint8_t(qAlpha(c));
+                } else {
+                    r[i] = std::uint8_t(qRed(c));
+                    g[i] = std::uint8_t(qGreen(c));
+                    b[i] = std::uint8_t(qBlue(c));
+                }
             }
-        restoreFromProp();
-    }
-    if (!mask.applyAlpha) {
-        for (int x = 0; x < kPropSide; ++x)
-            for (int y = 0; y < kPropSide; ++y) {
-                const QRgb c = propPixel(x, y);
-                PlanePixel p = prop.pixel(x, y);
-                p.r = std::uint8_t(qRed(c));
-                p.g = std::uint8_t(qGreen(c));
-                p.b = std::uint8_t(qBlue(c));
-                prop.setPixel(x, y, p);
-            }
+        }
         restoreFromProp();
     }
 }

@@ -43,11 +43,15 @@ void floodFillRgb(QImage &image, QPoint start, QRgb colour, QRect bounds)
     const QRect area = bounds.isEmpty() ? image.rect() : bounds.intersected(image.rect());
     if (!area.contains(start))
         return;
-    auto at = [&](int x, int y) -> QRgb & { return reinterpret_cast<QRgb *>(image.scanLine(y))[x]; };
+    // One detach up front; scanLine() on a non-const image checks for sharing at every call.
+    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto at = [&](int x, int y) -> QRgb & { return bits[y * stride + x]; };
     const QRgb target = at(start.x(), start.y()) & 0xFFFFFFu;
     if (target == (colour & 0xFFFFFFu))
         return;
     std::vector<QPoint> stack{start};
+    stack.reserve(4096);
     while (!stack.empty()) {
         const QPoint p = stack.back();
         stack.pop_back();
@@ -72,6 +76,8 @@ void fillPolygonEvenOdd(QImage &image, const std::vector<QPoint> &points, QRgb c
     if (n < 3)
         return;
     std::vector<double> xs;
+    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int j = 0; j < image.height(); ++j) {
         const double yc = j + 0.5;
         xs.clear();
@@ -88,7 +94,7 @@ void fillPolygonEvenOdd(QImage &image, const std::vector<QPoint> &points, QRgb c
             const int first = std::max(0, int(std::ceil(xs[k] - 0.5)));
             const int last = std::min(image.width() - 1, int(std::ceil(xs[k + 1] - 0.5)) - 1);
             for (int i = first; i <= last; ++i)
-                reinterpret_cast<QRgb *>(image.scanLine(j))[i] = colour;
+                bits[j * stride + i] = colour;
         }
     }
 }
