@@ -146,5 +146,24 @@ TEST(AvEditorE2e, ToPropsIntoAMissingSetSaysSoInTheChatLog)
     EXPECT_TRUE(e.c.logged(QStringLiteral("AV Editor - To Props: cannot append to"))) << qPrintable(e.c.log->toPlainText());
 }
 
+TEST(AvEditorE2e, ChatLineSpeaksAndHandledKeysTypeNothing)
+{
+    EditorClient e;
+    e.start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto *line = e.editor->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    ASSERT_NE(line, nullptr);
+    // Ctrl+E in the chat line: the erase colour, and no character typed.
+    QKeyEvent ctrlE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"));
+    QCoreApplication::sendEvent(line, &ctrlE);
+    EXPECT_TRUE(e.editor->keySwallow());
+    EXPECT_EQ(e.editor->editor().colour.active, 0x0000FF00u);
+    EXPECT_TRUE(line->text().isEmpty());
+
+    typeLine(line, QStringLiteral("hello from the editor"));
+    EXPECT_TRUE(sent(e.c.server, "hello from the editor"));
+    EXPECT_TRUE(line->text().isEmpty());
+}
+
 } // namespace
 } // namespace qo::test

@@ -347,3 +347,28 @@ TEST(EditorLoad, PropFileSetsAnchorsDelayAndTileGroup)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditorHandOff, PictureAnchorsAndTileGroupThenPreviewAndBlob)
+{
+    EditorFixture f;
+    f.editor.showBalloons = false;
+    f.editor.fields.delay = 12;
+    QImage picture(224, 224, QImage::Format_ARGB32);
+    picture.fill(0x80102030u);
+    f.editor.receiveProp(picture, {1, 2, 3, 4, 5, 6, 7}, std::uint8_t(3));
+    EXPECT_EQ(f.images.fullSize, picture);
+    EXPECT_EQ(f.editor.preview, picture);
+    EXPECT_EQ(f.editor.blob.pixel(0, 0), 0x80102030u);
+    EXPECT_EQ(f.editor.fields.anchors[6], 7);
+    EXPECT_EQ(f.editor.fields.gridButton, 3);
+    EXPECT_EQ(f.editor.fields.delay, 12);
+
+    // GridPos above 9: no button down, and "To Props" keeps PropBuffer's value.
+    f.editor.receiveProp(picture, {1, 2, 3, 4, 5, 6, 7}, std::uint8_t(12));
+    EXPECT_EQ(f.editor.fields.gridButton, 0);
+    EXPECT_EQ(f.editor.fields.gridPos(8), 8);
+}
+
+} // namespace

@@ -174,15 +174,23 @@ void AvEditor::setFieldsFromRecord(const PropRec &rec, bool withGrid)
     for (int i = 0; i < 7; ++i)
         fields.anchors[std::size_t(i)] = rec.anchor(Anchor(i));
     fields.delay = rec.delay();
-    if (!withGrid)
-        return;
-    const int g = rec.gridPos();
+    if (withGrid)
+        setTileGroup(rec.gridPos());
+}
+
+// GridPos 1..9 presses that button, 0 checks "Animate" with AVGrid5 down; other values leave
+// the group with no button down.
+void AvEditor::setTileGroup(int g)
+{
     if (g >= 1 && g <= 9) {
         fields.animate = false;
         fields.gridButton = g;
     } else if (g == 0) {
         fields.animate = true;
         fields.gridButton = 5;
+    } else {
+        fields.animate = false;
+        fields.gridButton = 0; // none down: "To Props" keeps PropBuffer's GridPos
     }
 }
 
@@ -301,6 +309,21 @@ void AvEditor::saveProp()
                                          [this](const QString &p) { return m_chooser.confirmOverwrite(p); }, &error);
     if (r == SaveResult::Failed)
         m_host.addChatLine(("AV Editor - Save (" + QFileInfo(path).fileName() + "): " + error).toLocal8Bit());
+}
+
+void AvEditor::receiveProp(const QImage &picture, const std::array<int, 7> &anchors,
+                           std::optional<std::uint8_t> gridPos)
+{
+    images.fullSize = filledImage(kPropSide, kImportBackground);
+    const QImage in = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < std::min(kPropSide, in.height()); ++y)
+        for (int x = 0; x < std::min(kPropSide, in.width()); ++x)
+            images.fullSize.setPixel(x, y, in.pixel(x, y));
+    fields.anchors = anchors;
+    if (gridPos)
+        setTileGroup(*gridPos);
+    redrawPreview();
+    refreshBlobView();
 }
 
 void AvEditor::refreshBlobView()

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace qo::avatars {
 
@@ -91,6 +92,10 @@ public:
     void loadProp(); // Ctrl+O
     void saveProp(); // Ctrl+S
 
+    // A prop handed over by the props window or the importer: the full-size image, the anchor
+    // labels and, when given, the tile group; then the preview and the blob area.
+    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos);
+
     // The blob window onto the full-size image.
     void refreshBlobView();
     void moveBlobView(int dx, int dy);
@@ -125,6 +130,7 @@ public:
 private:
     void backup(const char *name) const;
     void setFieldsFromRecord(const PropRec &rec, bool withGrid);
+    void setTileGroup(int gridPos);
 
     AvEditorHost &m_host;
     PictureChooser &m_chooser;

@@ -158,6 +158,15 @@ void AVEditorForm::buildCaptionStrip()
     row->addStretch();
 }
 
+void AVEditorForm::receiveProp(const QImage &picture, const std::array<int, 7> &anchors,
+                               std::optional<std::uint8_t> gridPos)
+{
+    m_editor->receiveProp(picture, anchors, gridPos);
+    refresh();
+    show();
+    raise();
+}
+
 void AVEditorForm::setCaptionButtons(bool visible, int top)
 {
     m_strip->setVisible(visible);

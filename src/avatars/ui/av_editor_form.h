@@ -34,6 +34,9 @@ public:
     void setCaptionButtons(bool visible, int top);
     // Repaints every picture and label from the core.
     void refresh();
+    // The hand-off of the props window and the importer: the prop into the full-size image,
+    // anchors and tile group, preview and blob area redrawn, the window shown.
+    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos);
     // Set by each key the window handles; the chat line drops what the key would type.
     bool keySwallow() const { return m_keySwallow; }
 
