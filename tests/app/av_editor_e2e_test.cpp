@@ -167,3 +167,27 @@ TEST(AvEditorE2e, ChatLineSpeaksAndHandledKeysTypeNothing)
 
 } // namespace
 } // namespace qo::test
+
+namespace qo::test {
+namespace {
+
+TEST(AvEditorE2e, AutoMagWithoutScreenAccessShowsOwnPixelsAndSaysSoOnce)
+{
+    EditorClient e;
+    e.start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QAbstractButton *toggle = buttonOf(e.editor, "AutoMagSpeedButton");
+    ASSERT_NE(toggle, nullptr);
+    QWidget *mag = e.editor->findChild<QWidget *>(QStringLiteral("AutoMag"));
+    ASSERT_NE(mag, nullptr);
+    toggle->click();
+    EXPECT_TRUE(mag->isEnabled());
+    toggle->click();
+    EXPECT_FALSE(mag->isEnabled());
+    toggle->click();
+    const QString note = QStringLiteral("AV Editor - AutoMag: this desktop lets no program read other windows' pixels");
+    EXPECT_EQ(e.c.log->toPlainText().count(note), 1);
+}
+
+} // namespace
+} // namespace qo::test

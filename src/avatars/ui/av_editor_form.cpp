@@ -3,11 +3,14 @@
 #include "avatars/ui/av_editor_form.h"
 
 #include "avatars/ui/picture_dialogs.h"
+#include "avatars/ui/auto_mag_view.h"
 #include "avatars/ui/picture_view.h"
+#include "platform/screen_grabber.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QMimeData>
 #include <QEvent>
 #include <QKeyEvent>
@@ -87,9 +90,14 @@ MouseButton toolButton(Qt::MouseButton b) { return b == Qt::LeftButton ? MouseBu
 
 } // namespace
 
-AVEditorForm::AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QString &folder)
+AVEditorForm::AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QString &folder,
+                           platform::ScreenGrabber *grabber)
     : QWidget(nullptr, Qt::Window), m_host(host)
 {
+    if (!grabber) {
+        m_ownGrabber = std::make_unique<platform::QtScreenGrabber>();
+        grabber = m_ownGrabber.get();
+    }
     setObjectName(QStringLiteral("AVEditorForm"));
     setWindowTitle(QStringLiteral("AV Editor"));
     if (!chooser) {
@@ -107,6 +115,19 @@ AVEditorForm::AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QS
     buildCaptionStrip();
     buildCanvasPanel();
     buildRightPanel();
+
+    m_autoMag = new AutoMagView(
+        *grabber,
+        [this] {
+            m_host.addChatLine("AV Editor - AutoMag: this desktop lets no program read other windows' pixels; "
+                               "the magnifier shows this client's own windows.");
+        },
+        this);
+    m_autoMag->move(676 + 228, kStripHeight + 560);
+    m_autoMagButton = button("AutoMagSpeedButton", QStringLiteral("AutoMag"), {}, this);
+    m_autoMagButton->setCheckable(true);
+    m_autoMagButton->setGeometry(676 + 228, kStripHeight + 536, 60, 22);
+    connect(m_autoMagButton, &QToolButton::toggled, m_autoMag, &AutoMagView::setOn);
 
     // Keyboard preview: the form sees every key of its children first.
     installEventFilter(this);
@@ -533,8 +554,14 @@ void AVEditorForm::chooseTool(ToolMode mode)
     refresh();
 }
 
+void AVEditorForm::stopAutoMag()
+{
+    m_autoMagButton->setChecked(false);
+}
+
 void AVEditorForm::afterCanvasEvent()
 {
+    m_autoMag->redrawAt(QCursor::pos());
     if (m_editor->tools.copyReady())
         m_paste->setEnabled(true);
     m_editor->tools.takeRepaint();

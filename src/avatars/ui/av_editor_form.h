@@ -18,15 +18,22 @@ class QLineEdit;
 class QSlider;
 class QToolButton;
 
+namespace qo::platform {
+class ScreenGrabber;
+}
+
 namespace qo::avatars::ui {
 
+class AutoMagView;
 class PictureView;
 
 class AVEditorForm : public QWidget {
     Q_OBJECT
 public:
-    // `chooser` null: the desktop's dialogs. `folder` is the program's folder.
-    AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QString &folder);
+    // `chooser` null: the desktop's dialogs; `grabber` null: the screen through QScreen.
+    // `folder` is the program's folder.
+    AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QString &folder,
+                 platform::ScreenGrabber *grabber = nullptr);
     ~AVEditorForm() override;
 
     AvEditor &editor() { return *m_editor; }
@@ -37,6 +44,8 @@ public:
     // The hand-off of the props window and the importer: the prop into the full-size image,
     // anchors and tile group, preview and blob area redrawn, the window shown.
     void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos);
+    // The screen magnifier off (the close does it first).
+    void stopAutoMag();
     // Set by each key the window handles; the chat line drops what the key would type.
     bool keySwallow() const { return m_keySwallow; }
 
@@ -56,6 +65,9 @@ private:
     void readFields();
 
     std::unique_ptr<PictureChooser> m_ownChooser;
+    std::unique_ptr<platform::ScreenGrabber> m_ownGrabber;
+    AutoMagView *m_autoMag = nullptr;
+    QToolButton *m_autoMagButton = nullptr;
     AvEditorHost &m_host;
     std::unique_ptr<AvEditor> m_editor;
     QWidget *m_strip = nullptr;
