@@ -4,6 +4,7 @@
 
 #include "avatars/ui/picture_dialogs.h"
 #include "avatars/ui/auto_mag_view.h"
+#include "avatars/ui/editor_cursors.h"
 #include "avatars/ui/picture_view.h"
 #include "platform/screen_grabber.h"
 
@@ -33,21 +34,22 @@ struct ToolButton {
     const char *name;
     const char *hint;
     ToolMode mode;
+    int cursor; // editorCursor's number
 };
 constexpr ToolButton kToolButtons[] = {
-    {"DrawModeButton", "Draw", ToolMode::Draw},
-    {"LineModeButton", "Draw Lines", ToolMode::Line},
-    {"DotDrawButton", "Place dots.", ToolMode::Dots},
-    {"BWEffectModeButton", "Convert selected area to B/W.", ToolMode::GreyRectangle},
-    {"FillModeButton", "Fill.", ToolMode::Fill},
-    {"BWDrawModeButton", "BW Single Pixel Converter.", ToolMode::GreyPixel},
-    {"CopyModeButton", "Copy.", ToolMode::Copy},
-    {"PasteModeButton", "Paste.", ToolMode::Paste},
-    {"MagGlassButton", "Select magnified section.", ToolMode::Magnifier},
-    {"RectangleModeButton", "Rectangles.", ToolMode::Rectangle},
-    {"BlendModeButton", "Blur to pixel.", ToolMode::Spread},
-    {"FillXModeButton", "Blur and Replace.", ToolMode::Replace},
-    {"PolygonButton", "Polygon Tool.", ToolMode::Polygon},
+    {"DrawModeButton", "Draw", ToolMode::Draw, 9},
+    {"LineModeButton", "Draw Lines", ToolMode::Line, 3},
+    {"DotDrawButton", "Place dots.", ToolMode::Dots, 7},
+    {"BWEffectModeButton", "Convert selected area to B/W.", ToolMode::GreyRectangle, 5},
+    {"FillModeButton", "Fill.", ToolMode::Fill, 4},
+    {"BWDrawModeButton", "BW Single Pixel Converter.", ToolMode::GreyPixel, 8},
+    {"CopyModeButton", "Copy.", ToolMode::Copy, 11},
+    {"PasteModeButton", "Paste.", ToolMode::Paste, 10},
+    {"MagGlassButton", "Select magnified section.", ToolMode::Magnifier, 2},
+    {"RectangleModeButton", "Rectangles.", ToolMode::Rectangle, 6},
+    {"BlendModeButton", "Blur to pixel.", ToolMode::Spread, 13},
+    {"FillXModeButton", "Blur and Replace.", ToolMode::Replace, 12},
+    {"PolygonButton", "Polygon Tool.", ToolMode::Polygon, 0},
 };
 
 struct TransformButton {
@@ -123,10 +125,10 @@ AVEditorForm::AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QS
                                "the magnifier shows this client's own windows.");
         },
         this);
-    m_autoMag->move(676 + 228, kStripHeight + 560);
+    m_autoMag->move(676 + 230, kStripHeight + 390);
     m_autoMagButton = button("AutoMagSpeedButton", QStringLiteral("AutoMag"), {}, this);
     m_autoMagButton->setCheckable(true);
-    m_autoMagButton->setGeometry(676 + 228, kStripHeight + 536, 60, 22);
+    m_autoMagButton->setGeometry(676 + 230, kStripHeight + 366, 110, 20);
     connect(m_autoMagButton, &QToolButton::toggled, m_autoMag, &AutoMagView::setOn);
 
     // Keyboard preview: the form sees every key of its children first.
@@ -205,7 +207,7 @@ void AVEditorForm::buildCanvasPanel()
     m_canvas = new PictureView("AVExpandedImage32", &m_editor->images.canvas, left);
     m_canvas->move(2, 2);
     m_canvas->setFrames(&m_editor->tools.frames());
-    m_canvas->setCursor(Qt::CrossCursor);
+    m_canvas->setCursor(editorCursor(9));
     connect(m_canvas, &PictureView::pressed, this, [this](QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers) {
         m_editor->tools.press(at.x(), at.y(), toolButton(b));
         afterCanvasEvent();
@@ -232,7 +234,11 @@ void AVEditorForm::buildCanvasPanel()
         m_tools->addButton(b);
         m_toolModes[b] = t.mode;
         const ToolMode mode = t.mode;
-        connect(b, &QToolButton::clicked, this, [this, mode] { chooseTool(mode); });
+        const int cursor = t.cursor;
+        connect(b, &QToolButton::clicked, this, [this, mode, cursor] {
+            m_canvas->setCursor(editorCursor(cursor));
+            chooseTool(mode);
+        });
     }
     findChild<QToolButton *>(QStringLiteral("DrawModeButton"))->setChecked(true);
     m_paste = findChild<QToolButton *>(QStringLiteral("PasteModeButton"));
@@ -290,13 +296,13 @@ void AVEditorForm::buildRightPanel()
         {"SmallFillSpeedButton", "Magnified Fill.", MagToolMode::Fill},
         {"SmallPolygonSpeedButton", "Magnified Polygon.", MagToolMode::Polygon},
     };
-    int mx = 2;
+    int mx = 230;
     for (const auto &m : magButtons) {
-        QToolButton *b = button(m.name, QString::fromLatin1(m.hint).mid(11, 4), QString::fromLatin1(m.hint), right);
+        QToolButton *b = button(m.name, QString::fromLatin1(m.hint).mid(11, 1), QString::fromLatin1(m.hint), right);
         b->setCheckable(true);
         b->setChecked(m.mode == MagToolMode::Draw);
-        b->setGeometry(mx, 356, 40, 20);
-        mx += 42;
+        b->setGeometry(mx, 298, 20, 20);
+        mx += 22;
         magGroup->addButton(b);
         const MagToolMode mode = m.mode;
         connect(b, &QToolButton::clicked, this, [this, mode] { m_editor->magnifierTools.choose(mode); });
@@ -306,15 +312,15 @@ void AVEditorForm::buildRightPanel()
 
     // Palette, swatch and brush indicator.
     auto *paletteView = new PictureView("PaletteSelectGrid", &m_editor->palette, right);
-    paletteView->move(2, 380);
+    paletteView->move(2, 458);
     connect(paletteView, &PictureView::released, this, [this](QPoint at, Qt::MouseButton, Qt::KeyboardModifiers) {
         m_editor->pickPalette(at);
         refresh();
     });
     auto *swatch = new PictureView("ActiveColorImage32", &m_editor->swatch, right);
-    swatch->move(170, 380);
+    swatch->move(170, 458);
     auto *brush = new PictureView("ShowBrushSizeImage32", &m_editor->brushView, right);
-    brush->move(170, 398);
+    brush->move(170, 476);
     connect(brush, &PictureView::released, this, [this](QPoint, Qt::MouseButton b, Qt::KeyboardModifiers) {
         m_editor->stepBrushSize(b == Qt::LeftButton ? 1 : -1);
         refresh();
@@ -322,7 +328,7 @@ void AVEditorForm::buildRightPanel()
     m_views = {m_canvas, m_preview, m_magnifier, m_blob, paletteView, swatch, brush};
 
     // Colour labels and the alpha slider.
-    int y = 460;
+    int y = 560;
     auto label = [&](const char *name, const QString &text, int x, int w) {
         auto *l = new QLabel(text, right);
         l->setObjectName(QString::fromLatin1(name));
@@ -349,7 +355,7 @@ void AVEditorForm::buildRightPanel()
     m_alphaBar = new QSlider(Qt::Horizontal, right);
     m_alphaBar->setObjectName(QStringLiteral("AlphaBar"));
     m_alphaBar->setRange(0, 255);
-    m_alphaBar->setGeometry(150, y, 120, 16);
+    m_alphaBar->setGeometry(160, y, 170, 16);
     connect(m_alphaBar, &QSlider::valueChanged, this, [this](int v) {
         if (m_showingFields)
             return;
@@ -358,7 +364,7 @@ void AVEditorForm::buildRightPanel()
         m_editor->colourChanged();
         refresh();
     });
-    y += 20;
+    y += 18;
     m_blurSetting = label("BlurSetting", QStringLiteral("16"), 2, 30);
     m_delay = label("PropDelay", QStringLiteral("0"), 40, 30);
     static const char *anchorNames[] = {"AVTalkX", "AVTalkY", "AVThinkX", "AVThinkY", "AVStickyX", "AVStickyY", "AVNameY"};
@@ -461,14 +467,14 @@ void AVEditorForm::buildRightPanel()
         {"DelayMinus", "-", "", [&e] { e.stepDelay(-1); }},
     };
     int x = 2;
-    y = 500;
+    y = 596;
     for (const Command &c : commands) {
         QToolButton *b = button(c.name, QString::fromLatin1(c.caption), QString::fromLatin1(c.hint), right);
-        b->setGeometry(x, y, 54, 22);
-        x += 56;
-        if (x > 290) {
+        b->setGeometry(x, y, 36, 20);
+        x += 38;
+        if (x > 306) {
             x = 2;
-            y += 24;
+            y += 22;
         }
         connect(b, &QToolButton::clicked, this, [this, run = c.run] {
             run();
@@ -477,11 +483,11 @@ void AVEditorForm::buildRightPanel()
     }
     for (const TransformButton &t : kTransformButtons) {
         QToolButton *b = button(t.name, QString::fromLatin1(t.name).right(2), QString::fromLatin1(t.hint), right);
-        b->setGeometry(x, y, 54, 22);
-        x += 56;
-        if (x > 290) {
+        b->setGeometry(x, y, 36, 20);
+        x += 38;
+        if (x > 306) {
             x = 2;
-            y += 24;
+            y += 22;
         }
         const Transform tr = t.transform;
         connect(b, &QToolButton::clicked, this, [this, tr] {
@@ -492,8 +498,8 @@ void AVEditorForm::buildRightPanel()
     // The right and down moves act on release, ten steps with Shift.
     for (const auto &[name, dx, dy] : {std::tuple{"BlobRtSpeedButton", 1, 0}, std::tuple{"BlobDnSpeedButton", 0, 1}}) {
         QToolButton *b = button(name, dx ? QStringLiteral(">") : QStringLiteral("v"), {}, right);
-        b->setGeometry(x, y, 54, 22);
-        x += 56;
+        b->setGeometry(x, y, 36, 20);
+        x += 38;
         const int sx = dx, sy = dy;
         connect(b, &QToolButton::clicked, this, [this, sx, sy] {
             const int step = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? 10 : 1;
@@ -503,8 +509,8 @@ void AVEditorForm::buildRightPanel()
     }
     m_applyColour = button("ApplyColorSpeedButton", QStringLiteral("Apply Color Only"), {}, right);
     m_applyAlpha = button("ApplyAlphaSpeedButton", QStringLiteral("Apply Alpha Only"), {}, right);
-    m_applyColour->setGeometry(2, 640, 110, 22);
-    m_applyAlpha->setGeometry(114, 640, 110, 22);
+    m_applyColour->setGeometry(230, 322, 110, 20);
+    m_applyAlpha->setGeometry(230, 344, 110, 20);
     for (QToolButton *b : {m_applyColour, m_applyAlpha}) {
         b->setCheckable(true);
         b->setChecked(true);
@@ -521,10 +527,10 @@ void AVEditorForm::buildRightPanel()
     threshold->setObjectName(QStringLiteral("PNGThreshold"));
     threshold->setRange(0, 255);
     threshold->setValue(m_editor->pngThreshold);
-    threshold->setGeometry(2, 660, 120, 14);
+    threshold->setGeometry(166, 500, 60, 14);
     auto *thresholdLabel = new QLabel(QString::number(m_editor->pngThreshold), right);
     thresholdLabel->setObjectName(QStringLiteral("AlphaThreshold"));
-    thresholdLabel->setGeometry(126, 660, 30, 14);
+    thresholdLabel->setGeometry(170, 516, 40, 14);
     connect(threshold, &QSlider::valueChanged, this, [this, thresholdLabel](int v) {
         m_editor->pngThreshold = v;
         thresholdLabel->setText(QString::number(v));
@@ -534,12 +540,12 @@ void AVEditorForm::buildRightPanel()
         auto *box = new QCheckBox(QString::fromLatin1(caption), right);
         box->setObjectName(QString::fromLatin1(name));
         box->setEnabled(false);
-        box->setGeometry(name[0] == 'P' && name[1] == 's' ? 160 : 250, 658, 90, 18);
+        box->setGeometry(230, name[0] == 'P' && name[1] == 's' ? 504 : 522, 110, 18);
     }
 
     m_chatLine = new QLineEdit(right);
     m_chatLine->setObjectName(QStringLiteral("Edit1"));
-    m_chatLine->setGeometry(2, 676, 335, 24);
+    m_chatLine->setGeometry(2, 682, 335, 22);
     connect(m_chatLine, &QLineEdit::returnPressed, this, [this] {
         m_host.enterChatLine(m_chatLine->text().toLocal8Bit());
         m_chatLine->clear();
