@@ -4,6 +4,7 @@
 
 #include "avatars/editor/editor_palette.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qo::avatars;
@@ -113,6 +114,48 @@ TEST(EditorColourControls, BrushIndicatorBar)
     EXPECT_EQ(eight.pixel(27, 2), 0xFFFFFF64u);
     EXPECT_EQ(eight.pixel(27, 9), 0xFFFFFF64u);
     EXPECT_EQ(eight.pixel(27, 10), 0xFF000000u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorColourControls, ColourPanelKeepsTheAlpha)
+{
+    EditorFixture f;
+    f.editor.colour.alpha = 90;
+    f.editor.colour.fromLabels();
+    f.editor.pickColourPanel({0, 0}); // hue 0 at full value: red
+    EXPECT_EQ(f.editor.colour.active, 0x5AFF0000u);
+    EXPECT_EQ(f.editor.colour.red, 255);
+    EXPECT_EQ(f.editor.colour.alpha, 90);
+}
+
+TEST(EditorToolChoice, SideEffectsWithTheirExceptions)
+{
+    EditorFixture f;
+    const QString backup = f.dir.filePath(QString::fromLatin1(kBackupFile));
+    f.images.magnifier.fill(0xFFFFFFFFu);
+    f.editor.chooseTool(ToolMode::Spread); // Blend writes no backup
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_EQ(f.images.magnifier.pixel(0, 0), 0u); // cleared to transparent black
+    f.images.magnifier.fill(0xFFFFFFFFu);
+    f.editor.chooseTool(ToolMode::Magnifier); // the magnifier button keeps its image
+    EXPECT_NE(f.images.magnifier.pixel(0, 0), 0u);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+
+    // Copy and Blend keep a polygon going; other tools end it.
+    f.useColour(0xFFFFFFFFu);
+    f.editor.chooseTool(ToolMode::Polygon);
+    f.click(0, 0);
+    f.click(6, 0);
+    f.editor.chooseTool(ToolMode::Copy);
+    f.editor.chooseTool(ToolMode::Spread);
+    EXPECT_FALSE(f.editor.tools.polygonRestarting());
+    EXPECT_EQ(f.editor.tools.polygon().size(), 2u);
+    f.editor.chooseTool(ToolMode::Line);
+    EXPECT_TRUE(f.editor.tools.polygonRestarting());
+    EXPECT_TRUE(f.editor.tools.polygon().empty());
 }
 
 } // namespace

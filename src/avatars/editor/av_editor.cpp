@@ -8,6 +8,7 @@
 #include "avatars/prop_picture_file.h"
 #include "avatars/prop_set_file.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,19 @@ namespace {
 
 constexpr int kBlobViewLimit = kPropSide - kBlobSide; // 160
 constexpr std::array<int, 10> kBlurSteps{8, 12, 16, 24, 32, 48, 64, 96, 128, 164};
+
+// Hue across, from full colour at the top through to black at the bottom.
+QImage gradientPanel()
+{
+    QImage img(64, 80, QImage::Format_ARGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QColor c = QColor::fromHsv(x * 359 / 63, 255, 255 - y * 255 / 79);
+            img.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), 255));
+        }
+    return img;
+}
+
 
 } // namespace
 
@@ -34,6 +48,19 @@ AvEditor::AvEditor(AvEditorHost &host, PictureChooser &chooser, QString folder)
     swatch = QImage(28, 14, QImage::Format_ARGB32);
     swatch.fill(colour.active);
     brushView = brushIndicator(tools.brushSize);
+    colourPanel = gradientPanel();
+}
+
+void AvEditor::pickColourPanel(QPoint at)
+{
+    if (!colourPanel.rect().contains(at))
+        return;
+    const QRgb c = colourPanel.pixel(at);
+    colour.red = qRed(c);
+    colour.green = qGreen(c);
+    colour.blue = qBlue(c);
+    colour.active = qRgba(colour.red, colour.green, colour.blue, qAlpha(colour.active));
+    colourChanged();
 }
 
 void AvEditor::colourChanged()

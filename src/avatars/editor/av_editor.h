@@ -118,6 +118,10 @@ public:
     void resetLabel(int which);
     // A mouse release on the palette: its pixel, alpha included, becomes ActiveColor.
     void pickPalette(QPoint at);
+    // The colour panel (JvGammaPanel1): its red, green and blue with the current alpha; all four
+    // labels follow, the alpha label unchanged.
+    void pickColourPanel(QPoint at);
+    QImage colourPanel; // the panel's gradient, 64 x 80
     // Brush size by the indicator: +1 wrapping 8 to 1, -1 wrapping 1 to 8.
     void stepBrushSize(int delta);
     // The blur threshold's "+" and "-": the fixed steps, any other text left alone.

@@ -325,7 +325,14 @@ void AVEditorForm::buildRightPanel()
         m_editor->stepBrushSize(b == Qt::LeftButton ? 1 : -1);
         refresh();
     });
-    m_views = {m_canvas, m_preview, m_magnifier, m_blob, paletteView, swatch, brush};
+    auto *panel = new PictureView("JvGammaPanel1", &m_editor->colourPanel, right);
+    panel->setFixedSize(24, 80); // the left part of the gradient shows; the whole is picked by scale
+    panel->move(200, 458);
+    connect(panel, &PictureView::released, this, [this](QPoint at, Qt::MouseButton, Qt::KeyboardModifiers) {
+        m_editor->pickColourPanel(QPoint(at.x() * 64 / 24, at.y()));
+        refresh();
+    });
+    m_views = {m_canvas, m_preview, m_magnifier, m_blob, paletteView, swatch, brush, panel};
 
     // Colour labels and the alpha slider.
     int y = 560;
@@ -527,10 +534,10 @@ void AVEditorForm::buildRightPanel()
     threshold->setObjectName(QStringLiteral("PNGThreshold"));
     threshold->setRange(0, 255);
     threshold->setValue(m_editor->pngThreshold);
-    threshold->setGeometry(166, 500, 60, 14);
+    threshold->setGeometry(230, 541, 80, 14);
     auto *thresholdLabel = new QLabel(QString::number(m_editor->pngThreshold), right);
     thresholdLabel->setObjectName(QStringLiteral("AlphaThreshold"));
-    thresholdLabel->setGeometry(170, 516, 40, 14);
+    thresholdLabel->setGeometry(312, 541, 28, 14);
     connect(threshold, &QSlider::valueChanged, this, [this, thresholdLabel](int v) {
         m_editor->pngThreshold = v;
         thresholdLabel->setText(QString::number(v));
