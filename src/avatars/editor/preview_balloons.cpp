@@ -4,6 +4,7 @@
 #include "avatars/editor/preview_balloons.h"
 
 #include "avatars/editor/pixel_algorithms.h"
+#include "platform/text_faces.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -18,20 +19,18 @@ constexpr int kPreviewSide = 224;
 constexpr int kLimitY = 206;
 constexpr QRgb kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kTag = 0xFFA2A2C4u; // (162, 162, 196)
 
+// The room face at 13 pt (17 px), unsmoothed, as the room draws its balloons.
 QFont previewFont()
 {
-    QFont f;
-    f.setPixelSize(17); // 13 pt at 96 dpi
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
+    platform::RoomFonts::ensureLoaded();
+    return platform::RoomFonts::font(13);
 }
 
 void text(QImage &img, int x, int y, const QString &s, QRgb colour)
 {
     QPainter p(&img);
     p.setFont(previewFont());
-    p.setPen(QColor::fromRgba(colour));
-    p.drawText(QRect(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, s);
+    platform::drawTextAt(p, x, y, s, QColor::fromRgba(colour));
 }
 
 void edge(QImage &img, const std::vector<QPoint> &pts)
@@ -44,17 +43,13 @@ void edge(QImage &img, const std::vector<QPoint> &pts)
     }
 }
 
-void bubble(QImage &img, QPoint c, int r)
+// One of the think balloon's bubbles: the room's near-circle, filled white, edged black.
+void thinkBubble(QImage &img, QPoint c, int r)
 {
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const QPoint p = c + QPoint(dx, dy);
-            if (!img.rect().contains(p) || dx * dx + dy * dy > r * r)
-                continue;
-            auto inside = [&](int ex, int ey) { return ex * ex + ey * ey <= r * r; };
-            const bool rim = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
-            img.setPixel(p, rim ? kBlack : kWhite);
-        }
+    const QPolygon poly = platform::bubble(r, c.x(), c.y());
+    const std::vector<QPoint> pts(poly.begin(), poly.end());
+    fillPolygonEvenOdd(img, pts, kWhite);
+    edge(img, pts);
 }
 
 } // namespace
@@ -128,9 +123,9 @@ void renderPreviewBalloons(QImage &preview, const std::array<int, 7> &a)
         fillPolygonEvenOdd(preview, s.outline, kWhite);
         edge(preview, s.outline);
         if (b.kind == BalloonKind::Think) {
-            bubble(preview, {b.x + 12, b.y - 12}, 5);
-            bubble(preview, {b.x + 5, b.y - 5}, 4);
-            bubble(preview, {b.x, b.y}, 2);
+            thinkBubble(preview, {b.x + 12, b.y - 12}, 5);
+            thinkBubble(preview, {b.x + 5, b.y - 5}, 4);
+            thinkBubble(preview, {b.x, b.y}, 2);
         }
         text(preview, s.box.left() + 2, s.box.top() + 4, sample.mid(1), kBlack);
     }
