@@ -5,7 +5,9 @@
 #include "app/client_parts.h"
 #include "app/connect_window_control.h"
 #include "app/dialog_prompts.h"
+#include "app/av_editor_control.h"
 #include "app/input_windows.h"
+#include "avatars/ui/av_editor_form.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/log_window_control.h"
@@ -145,13 +147,15 @@ Client::Start Client::start()
 {
     ClientParts &p = *m_parts;
     const QByteArray hardwareId = p.hardwareId;
+    p.avEditorControl = std::make_unique<AvEditorControl>(p);
     p.windows = std::make_unique<shell::ui::ClientWindows>(
         p.appLog, p.startupLog, p.shell, p.settings,
         [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); },
         [hardwareId](SettingsStore &store, shell::StartupLog &startupLog) {
             return new tools::ui::SetupForm(store, startupLog, hardwareId);
         },
-        [&p]() -> QWidget * { return makeAdminWindow(p); });
+        [&p]() -> QWidget * { return makeAdminWindow(p); },
+        [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

@@ -17,6 +17,9 @@
 namespace qo {
 class Prompts;
 }
+namespace qo::avatars {
+class PictureChooser;
+}
 namespace qo::platform {
 class MediaOutput;
 class ProcessExit;
@@ -36,6 +39,7 @@ struct ClientOptions {
     platform::MediaOutput *mediaOutput = nullptr; // none: the desktop's players (QtMediaOutput)
     platform::SoundOutputCheck soundOutputCheck; // the desktop players' device check; none: Qt Multimedia's devices
     platform::SecretStore *secrets = nullptr; // none: the desktop's secret store (or AppDir's 0600 file)
+    avatars::PictureChooser *pictureChooser = nullptr; // the AV editor's dialogs; none: the desktop's
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)

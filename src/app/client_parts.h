@@ -108,6 +108,7 @@ class SystemAdminForm;
 namespace qo::app {
 
 class AdminWindowControl;
+class AvEditorControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -271,6 +272,7 @@ struct ClientParts {
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;
     std::unique_ptr<LogWindowControl> logWindowControl; // what the log window's commands reach
+    std::unique_ptr<AvEditorControl> avEditorControl;   // what the AV editor reaches
     tools::ui::LogForm *logForm = nullptr;
     std::unique_ptr<shell::ui::MainWindowActions> mainActions;
     shell::ui::MainWindowControls *mainControls = nullptr;

@@ -129,7 +129,7 @@ void InputWindows::clickAvImport()
         import->click();
         return;
     }
-    // The AV editor's shell has no button yet: what the button does is show the importer.
+    // Without the editor's button the importer is shown directly, as the button would.
     shown("AVImporterForm");
 }
 

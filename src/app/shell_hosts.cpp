@@ -3,6 +3,7 @@
 #include "app/shell_hosts.h"
 
 #include "app/client_parts.h"
+#include "avatars/ui/av_editor_form.h"
 #include "app/link_router.h"
 #include "app/not_available.h"
 #include "common/text_codec.h"
@@ -287,7 +288,8 @@ void ShellHosts::stopReader()
 
 void ShellHosts::stopMagnifier()
 {
-    notAvailable(m_parts, "the AV editor's magnifier");
+    if (avatars::ui::AVEditorForm *editor = m_parts.windows ? m_parts.windows->avEditorForm() : nullptr)
+        editor->stopAutoMag();
 }
 
 void ShellHosts::stopTimer()

@@ -158,24 +158,6 @@ QList<QPoint> boxPath(int L, int T, int R, int B, int n)
             {L - 2, B + 7},         {L - 5, B + 5}, {L - 6, B + 2}, {L - 6, B + 1}, {L - 6, B + 2 - 2 * n}};
 }
 
-QPolygon bubble(int radius, int cx, int cy)
-{
-    static const QList<QPoint> r5{{-2, -5}, {-1, -5}, {0, -5}, {1, -5}, {2, -5}, {3, -4}, {4, -3}, {5, -2},
-                                  {5, -1},  {5, 0},   {5, 1},  {5, 2},  {4, 3},  {3, 4},  {2, 5},  {1, 5},
-                                  {0, 5},   {-1, 5},  {-2, 5}, {-3, 4}, {-4, 3}, {-5, 2}, {-5, 1}, {-5, 0},
-                                  {-5, -1}, {-5, -2}, {-4, -3}, {-3, -4}, {-2, -5}};
-    static const QList<QPoint> r4{{-1, -4}, {0, -4}, {1, -4}, {2, -3}, {3, -2}, {4, -1}, {4, 0},
-                                  {4, 1},   {3, 2},  {2, 3},  {1, 4},  {0, 4},  {-1, 4}, {-2, 3},
-                                  {-3, 2},  {-4, 1}, {-4, 0}, {-4, -1}, {-3, -2}, {-2, -3}, {-1, -4}};
-    static const QList<QPoint> r2{{-1, -2}, {0, -2}, {1, -2}, {2, -1}, {2, 0},  {2, 1}, {1, 2},
-                                  {0, 2},   {-1, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-1, -2}};
-    const QList<QPoint> &pts = radius >= 5 ? r5 : radius == 4 ? r4 : r2;
-    QPolygon poly;
-    for (const QPoint &o : pts)
-        poly << QPoint(cx + o.x(), cy + o.y());
-    return poly;
-}
-
 BalloonLayout layoutTalk(const ParsedTalk &parsed, const BalloonAnchors &anchors, bool whisper,
                          const BalloonSizes &s, const TextMeasure &measure, QSize picture)
 {

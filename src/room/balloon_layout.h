@@ -85,6 +85,6 @@ BalloonLayout layoutNotice(QByteArrayView text, const BalloonSizes &sizes, const
 QList<QPoint> boxPath(int l, int t, int r, int b, int n);
 
 // A bubble outline of radius 5, 4 or 2 around (cx, cy).
-QPolygon bubble(int radius, int cx, int cy);
+using platform::bubble;
 
 } // namespace qo::room

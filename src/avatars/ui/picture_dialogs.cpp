@@ -48,6 +48,17 @@ bool askOverwrite(QWidget *parent, const QString &)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool DesktopPictureChooser::askYesNo(const QString &question)
+{
+    return QMessageBox::question(m_parent, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DesktopPictureChooser::showMessage(const QString &text)
+{
+    QMessageBox::information(m_parent, QString(), text, QMessageBox::Ok);
+}
+
 int entryOfFilter(const QStringList &filters, const QString &selected)
 {
     const qsizetype i = filters.indexOf(selected);

@@ -8,6 +8,7 @@
 #include "shell/color_names.h"
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
+#include "avatars/ui/av_editor_form.h"
 #include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
@@ -46,14 +47,14 @@ constexpr WindowPlace kPlaces[] = {
 
 ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
                              LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
-                             AdminWindowFactory makeAdminWindow)
+                             AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor)
     : m_appLog(appLog),
       m_log(startupLog),
       m_state(state),
       m_store(store),
       m_makeLogWindow(std::move(makeLogWindow)),
       m_makeSetupWindow(std::move(makeSetupWindow)),
-      m_makeAdminWindow(std::move(makeAdminWindow))
+      m_makeAdminWindow(std::move(makeAdminWindow)), m_makeAvEditor(std::move(makeAvEditor))
 {
 }
 
@@ -126,7 +127,15 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow(nullptr, nullptr, m_roomListForm, [] { return new RoomListForm; }, error) &&
         createRow(nullptr, nullptr, m_userListForm, [] { return new UserListForm; }, error) &&
         createRow("Creating AV Editor Form...", "Error Creating AV Editor Form ", m_avEditorForm,
-                  [] { return new AVEditorForm; }, error) &&
+                  [this] {
+                      m_log.plain("Creating Av Editor...");
+                      AVEditorForm *w = m_makeAvEditor();
+                      if (!w)
+                          throw std::runtime_error("no AV editor");
+                      m_log.plain("Created Av Editor...");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_gamesForm, [] { return new GamesForm; }, error) &&
         createRow(nullptr, "Error Creating Profile Form ", m_userProfileForm, [] { return new UserProfileForm; },
                   error) &&

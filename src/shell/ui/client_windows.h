@@ -17,10 +17,15 @@
 
 class QWidget;
 
+namespace qo::avatars::ui {
+class AVEditorForm;
+}
+
 namespace qo::shell::ui {
 
+using avatars::ui::AVEditorForm;
+
 class AuthenticateForm;
-class AVEditorForm;
 class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
@@ -44,12 +49,14 @@ using LogWindowFactory = std::function<LogWindow *(QWidget *mainWindow, bool sep
 using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, StartupLog &log)>;
 // The server administration window (object name "SystemAdminForm").
 using AdminWindowFactory = std::function<QWidget *()>;
+// The AV editor, made as the fifth window over the client's services.
+using AvEditorFactory = std::function<AVEditorForm *()>;
 
 class ClientWindows {
 public:
     ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
                   LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
-                  AdminWindowFactory makeAdminWindow);
+                  AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor);
     ~ClientWindows();
     ClientWindows(const ClientWindows &) = delete;
     ClientWindows &operator=(const ClientWindows &) = delete;
@@ -103,6 +110,7 @@ private:
     LogWindowFactory m_makeLogWindow;
     SetupFormFactory m_makeSetupWindow;
     AdminWindowFactory m_makeAdminWindow;
+    AvEditorFactory m_makeAvEditor;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

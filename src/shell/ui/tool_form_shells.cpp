@@ -149,29 +149,6 @@ void UserListForm::moderate(std::size_t row)
         m_chat->addChatLine(room::moderationChatText(r, name));
 }
 
-AVEditorForm::AVEditorForm(QWidget *parent) : ToolFormShell("AVEditorForm", QStringLiteral("AV Editor"), parent)
-{
-    static const struct {
-        const char *name;
-        const char *caption;
-    } buttons[] = {
-        {"JvCaptionButtonErase", "Erase"},   {"JvCaptionButtonDraw", "Draw"},       {"JvCaptionButtonLine", "Line"},
-        {"JvCaptionButtonRectangle", "Rect"}, {"JvCaptionButtonPolygon", "Poly"},   {"JvCaptionButtonFill", "Fill"},
-        {"JvCaptionButtonUndo", "Undo"},     {"JvCaptionButtonSave", "Save"},
-    };
-    for (const auto &b : buttons)
-        m_captionButtons.append(addButton(b.name, QString::fromLatin1(b.caption)));
-    addEdit("Edit1");
-}
-
-void AVEditorForm::setCaptionButtons(bool visible, int top)
-{
-    for (QToolButton *b : m_captionButtons) {
-        b->setVisible(visible);
-        b->setProperty("captionTop", top);
-    }
-}
-
 GamesForm::GamesForm(QWidget *parent) : ToolFormShell("GamesForm", QStringLiteral("Games"), parent)
 {
     addGrid("ScramblerGrid", 2);

@@ -61,18 +61,6 @@ private:
     ChatLog *m_chat = nullptr;
 };
 
-// The AV editor shell with its eight caption buttons.
-class AVEditorForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit AVEditorForm(QWidget *parent = nullptr);
-    // Shown at `top` -2, hidden at -40.
-    void setCaptionButtons(bool visible, int top);
-
-private:
-    QList<QToolButton *> m_captionButtons; // JvCaptionButtonErase .. JvCaptionButtonSave
-};
-
 class GamesForm : public ToolFormShell {
     Q_OBJECT
 public:

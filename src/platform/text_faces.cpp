@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The room view's font and top-left text placement (see room_text.h).
-#include "room/room_text.h"
+// The room face, top-left text placement and the think bubbles (see text_faces.h).
+#include "platform/text_faces.h"
 
 #include <QFontDatabase>
 #include <QMutex>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace qo::room {
+namespace qo::platform {
 
 namespace {
 
@@ -91,4 +91,22 @@ TextPicture textPicture(const QFont &font, const QString &text, const QColor &co
     return {img, QPoint(box.left(), m.ascent() + box.top())};
 }
 
-} // namespace qo::room
+QPolygon bubble(int radius, int cx, int cy)
+{
+    static const QList<QPoint> r5{{-2, -5}, {-1, -5}, {0, -5}, {1, -5}, {2, -5}, {3, -4}, {4, -3}, {5, -2},
+                                  {5, -1},  {5, 0},   {5, 1},  {5, 2},  {4, 3},  {3, 4},  {2, 5},  {1, 5},
+                                  {0, 5},   {-1, 5},  {-2, 5}, {-3, 4}, {-4, 3}, {-5, 2}, {-5, 1}, {-5, 0},
+                                  {-5, -1}, {-5, -2}, {-4, -3}, {-3, -4}, {-2, -5}};
+    static const QList<QPoint> r4{{-1, -4}, {0, -4}, {1, -4}, {2, -3}, {3, -2}, {4, -1}, {4, 0},
+                                  {4, 1},   {3, 2},  {2, 3},  {1, 4},  {0, 4},  {-1, 4}, {-2, 3},
+                                  {-3, 2},  {-4, 1}, {-4, 0}, {-4, -1}, {-3, -2}, {-2, -3}, {-1, -4}};
+    static const QList<QPoint> r2{{-1, -2}, {0, -2}, {1, -2}, {2, -1}, {2, 0},  {2, 1}, {1, 2},
+                                  {0, 2},   {-1, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-1, -2}};
+    const QList<QPoint> &pts = radius >= 5 ? r5 : radius == 4 ? r4 : r2;
+    QPolygon poly;
+    for (const QPoint &o : pts)
+        poly << QPoint(cx + o.x(), cy + o.y());
+    return poly;
+}
+
+} // namespace qo::platform
