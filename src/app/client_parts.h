@@ -96,6 +96,7 @@ class MainWindowControls;
 } // namespace qo::shell::ui
 namespace qo::tools {
 class ConnectModel;
+class DirectoryModel;
 class RepowerSender;
 } // namespace qo::tools
 namespace qo::tools::ui {
@@ -254,6 +255,8 @@ struct ClientParts {
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.
     std::unique_ptr<shell::ui::ClientWindows> windows;
+    // The connect window's server directory; it goes before the window its binding lives in.
+    std::unique_ptr<tools::DirectoryModel> directory;
     std::unique_ptr<ShellHosts> hosts;
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;

@@ -164,6 +164,9 @@ QO_SETTING(AVEditorCaptionButtonTop, number(-2), noKey)
 // The longest one HTTP download may take, in seconds, however steadily its bytes come; a value
 // below 1 counts as 1.
 QO_SETTING(DownloadTimeLimit, number(120), noKey)
+// The server directory's picture and description for servers that name none or a wrong kind.
+QO_SETTING(DirDefaultPicture, edit(defaults::kDirDefaultPicture, "").hidden(), noKey)
+QO_SETTING(DirDefaultDescription, edit(defaults::kDirDefaultDescription, "").hidden(), noKey)
 // The parental lock's stored form (marked salted hash), "" when the lock is off.
 QO_SETTING(ClientPasswordHash, edit("", "").hidden(), value(74, "HARDWARE=").as(Special::Hardware))
 // The password the lock was passed with in this run (memory only, never written).
