@@ -96,6 +96,7 @@ class MainWindowControls;
 } // namespace qo::shell::ui
 namespace qo::tools {
 class ConnectModel;
+class TourEnd;
 class DirectoryModel;
 class RepowerSender;
 } // namespace qo::tools
@@ -196,6 +197,7 @@ struct ClientParts {
     std::unique_ptr<connection::TransferTags> transfers;
     std::unique_ptr<connection::PropUpload> propUpload;
     std::unique_ptr<connection::ListTags> lists;
+    std::unique_ptr<tools::TourEnd> tourEnd; // what a room chosen from a list ends
 
     // Presence, talk and speech (presence.cpp).
     std::unique_ptr<platform::SpeechEngine> voice;

@@ -5,6 +5,8 @@
 #include "common/text_codec.h"
 #include "shell/grid_sort.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,10 +280,19 @@ void WindowListSink::addLine(ListControl name, const QByteArray &line)
         list->addItem(text::fromWire(line));
 }
 
-// The find boxes, the MIDI list's button and the moderated users' window come with the windows
-// of later work; until then each action says so once.
+// The other find boxes, the MIDI list's button and the moderated users' window come with the
+// windows of later work; until then each action says so once.
 void WindowListSink::invoke(ListAction action)
 {
+    // The room list's find runs as Enter in its find box runs it.
+    if (action == ListAction::FilterRoomList) {
+        // Without the find box the action itself is what is missing.
+        if (QWidget *edit = m_controls[index(ListControl::RoomListFind)]) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(edit, &enter);
+            return;
+        }
+    }
     reportOnce(m_reportedActions, index(action), bytesOf(connection::actionText(action)));
 }
 

@@ -8,11 +8,17 @@
 #include "common/settings_store.h"
 #include "shell/ui/connect_form.h"
 #include "tools/directory_model.h"
+#include "connection/field_length.h"
+#include "connection/room_reset.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/picture_button.h"
+#include "shell/ui/tool_form_shells.h"
 
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QToolButton>
@@ -221,4 +227,167 @@ TEST(DirectoryE2E, FirstLoadAutoConnectsToTheStartUpServer)
     ASSERT_NO_FATAL_FAILURE(d.refresh());
     d.c.roundTrip();
     EXPECT_EQ(d.c.log->toPlainText().count(QStringLiteral("Auto connecting to")), 1);
+}
+
+namespace {
+
+QTableWidget *roomGrid(test::RunningClient &c, const char *name)
+{
+    return c.windows->window("RoomListForm")->findChild<QTableWidget *>(QString::fromLatin1(name));
+}
+
+QStringList column1(QTableWidget *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, 1) ? grid->item(r, 1)->text() : QString());
+    return out;
+}
+
+qsizetype sentIndex(test::TestServer &server, const QByteArray &line, qsizetype from = 0)
+{
+    const auto all = server.received();
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (all[i].line.contains(line))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// "[ADD A ROOM]" lines fill the room list under its header row and the find copies them; a
+// double click in the found list leaves the room, then asks for the chosen one by name.
+TEST(RoomListE2E, RoomsFillTheListAndAFoundRoomIsEntered)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    c.server.inject(" ", "[CLEARROOMS]", "");
+    c.server.inject(" ", "[ADD A ROOM]", "3|1,Lobby");
+    c.server.inject(" ", "[ADD A ROOM]", "0|7,Attic Loft");
+    c.server.inject(" ", "[END ROOMS ]", "");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    QTableWidget *rooms = roomGrid(c, "RoomList");
+    QTableWidget *found = roomGrid(c, "RoomSearchList");
+    EXPECT_EQ(column1(rooms), (QStringList{"Room Name", "Lobby", "Attic Loft"}));
+    EXPECT_EQ(column1(found), (QStringList{"Found Rooms:", "Lobby", "Attic Loft"}));
+    EXPECT_TRUE(rooms->isColumnHidden(2));
+
+    // A find that matches nothing keeps the header and one empty row.
+    auto *find = c.windows->window("RoomListForm")->findChild<QLineEdit *>(QStringLiteral("RoomListFind"));
+    find->clear();
+    test::typeLine(find, QStringLiteral("cellar"));
+    EXPECT_EQ(column1(found), (QStringList{"Found Rooms:", ""}));
+    find->clear();
+    test::typeLine(find, QStringLiteral("attic"));
+    EXPECT_EQ(column1(found), (QStringList{"Found Rooms:", "Attic Loft"}));
+
+    // The header row does nothing.
+    const qsizetype before = c.server.received().size();
+    emit found->cellDoubleClicked(0, 1);
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(sentIndex(c.server, "[LEFT ROOM ]", before), -1);
+
+    c.windows->window("RoomListForm")->show();
+    emit found->cellDoubleClicked(1, 1);
+    ASSERT_TRUE(test::sent(c.server, "[GOTORMNAME]Attic Loft"));
+    const qsizetype left = sentIndex(c.server, "[LEFT ROOM ]", before);
+    ASSERT_GE(left, 0);
+    EXPECT_GT(sentIndex(c.server, "[GOTORMNAME]Attic Loft", before), left);
+    EXPECT_FALSE(c.windows->window("RoomListForm")->isVisible()); // CloseCheckBox is on
+}
+
+// A double click on a user goes to that user's room by number, and the window hides; the header
+// row goes nowhere.
+TEST(UserListE2E, DoubleClickEntersTheUsersRoom)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    c.server.inject(" ", "[CLEARUSERS]", "");
+    c.server.inject("Alice", "[ADD A USER]", "7,Lobby");
+    c.server.inject(" ", "[END USERS ]", "");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    QWidget *form = c.windows->window("UserListForm");
+    auto *users = form->findChild<QTableWidget *>(QStringLiteral("UserList"));
+    EXPECT_EQ(column1(users), (QStringList{"Room Name", "Lobby"}));
+    EXPECT_TRUE(users->isColumnHidden(2));
+
+    const qsizetype before = c.server.received().size();
+    emit users->cellDoubleClicked(0, 0);
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(sentIndex(c.server, "[LEFT ROOM ]", before), -1);
+
+    form->show();
+    emit users->cellDoubleClicked(1, 0);
+    ASSERT_TRUE(test::sent(c.server, "[ENTER ROOM]7"));
+    const qsizetype left = sentIndex(c.server, "[LEFT ROOM ]", before);
+    ASSERT_GE(left, 0);
+    EXPECT_GT(sentIndex(c.server, "[ENTER ROOM]7", before), left);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The whisper items keep the shared list (a name may be listed twice, the first entry goes on
+// removal); the user tools relay their commands about the selected user, taking the chat input's
+// text first and an input box's answer else.
+TEST(UserListE2E, WhisperItemsAndUserToolsActOnTheSelectedUser)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    auto *form = c.windows->userListForm();
+    auto *grid = form->findChild<QTableWidget *>(QStringLiteral("UserList"));
+    c.server.inject(" ", "[CLEARUSERS]", "");
+    c.server.inject("Amy", "[ADD A USER]", "4,Lobby");
+    c.server.inject(" ", "[END USERS ]", "");
+    c.server.inject(" ", "[MODERATOR ]", "");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    grid->selectRow(1);
+    ASSERT_EQ(form->selectedUser(), "Amy");
+    QMenu *menu = form->userMenu();
+    auto item = [&](const char *caption) {
+        QAction *a = test::menuAction(menu, QString::fromLatin1(caption));
+        EXPECT_NE(a, nullptr) << caption;
+        return a;
+    };
+
+    connection::WhisperList &whispers = c.client->parts().local.whispers;
+    item("Add to Whisper list")->trigger();
+    item("Add to Whisper list")->trigger();
+    EXPECT_EQ(whispers.count, 2);
+    EXPECT_TRUE(c.logged(QStringLiteral("Amy Added to your whisper list.")));
+    EXPECT_TRUE(c.windows->mainWindow()->whisperImage()->isVisible());
+    item("Remove from Whisper list")->trigger();
+    EXPECT_EQ(whispers.count, 1);
+    EXPECT_EQ(whispers.names[1], "Amy");
+    EXPECT_TRUE(c.windows->mainWindow()->whisperImage()->isVisible());
+    item("Clear entire whisper list")->trigger();
+    EXPECT_EQ(whispers.count, 0);
+    EXPECT_FALSE(c.windows->mainWindow()->whisperImage()->isVisible());
+
+    // The chat input's text is the argument and the input is emptied; else the box asks.
+    const QByteArray amy = *connection::encodeFieldLength("Amy") + QByteArray("Amy");
+    QLineEdit *chat = c.windows->mainWindow()->chatLine();
+    chat->setText(QStringLiteral("900,-50"));
+    item("Move To")->trigger();
+    EXPECT_TRUE(chat->text().isEmpty());
+    EXPECT_TRUE(test::sent(c.server, "[DOFUNCTION]" + amy + "[MOVESELFTO]690,-25"));
+    c.inputAnswer = QByteArray("far.example:1:2");
+    item("Send To Server")->trigger();
+    EXPECT_TRUE(test::sent(c.server, "[DOFUNCTION]" + amy + "[CONNECT TO]qoc://far.example:1:2"));
+    EXPECT_TRUE(c.logged(QStringLiteral("You have sent Amy to qoc://far.example:1:2")));
+    c.inputAnswer = QByteArray("Attic");
+    item("Send To Room")->trigger();
+    EXPECT_TRUE(test::sent(c.server, "[DOFUNCTION]" + amy + "[MOVETOROOM]Attic"));
+    c.inputAnswer = QByteArray("Bea");
+    item("Change Name")->trigger();
+    EXPECT_TRUE(test::sent(c.server, "[CHANGENAME]" + amy + "110,Bea"));
+    EXPECT_TRUE(c.logged(QStringLiteral("You have changed Amy's name to Bea")));
+    const qsizetype renamed = sentIndex(c.server, "[CHANGENAME]");
+    EXPECT_TRUE(test::sent(c.server, "[LIST USERS]"));
+    EXPECT_GT(sentIndex(c.server, "[LIST USERS]", renamed), renamed);
+    // A cancelled box sends nothing.
+    c.inputAnswer.reset();
+    const qsizetype before = c.server.received().size();
+    item("Send To Room")->trigger();
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(sentIndex(c.server, "[DOFUNCTION]", before), -1);
 }
