@@ -65,6 +65,7 @@
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window_controls.h"
 #include "tools/connect_model.h"
+#include "tools/room_list_change.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"

@@ -97,6 +97,8 @@ class MainWindowControls;
 } // namespace qo::shell::ui
 namespace qo::tools {
 class ConnectModel;
+class TourEnd;
+class DirectoryModel;
 class RepowerSender;
 } // namespace qo::tools
 namespace qo::tools::ui {
@@ -202,6 +204,7 @@ struct ClientParts {
     std::unique_ptr<connection::TransferTags> transfers;
     std::unique_ptr<connection::PropUpload> propUpload;
     std::unique_ptr<connection::ListTags> lists;
+    std::unique_ptr<tools::TourEnd> tourEnd; // what a room chosen from a list ends
 
     // Presence, talk and speech (presence.cpp).
     std::unique_ptr<platform::SpeechEngine> voice;
@@ -268,6 +271,8 @@ struct ClientParts {
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.
     std::unique_ptr<shell::ui::ClientWindows> windows;
+    // The connect window's server directory; it goes before the window its binding lives in.
+    std::unique_ptr<tools::DirectoryModel> directory;
     std::unique_ptr<ShellHosts> hosts;
     std::unique_ptr<shell::ShowSequence> show;
     std::unique_ptr<shell::ShutdownSequence> shutdown;

@@ -4,7 +4,6 @@
 #include "app/client_parts.h"
 #include "app/connect_window_control.h"
 #include "app/install.h"
-#include "app/not_available.h"
 #include "app/room_media_control.h"
 #include "app/room_view_control.h"
 #include "connection/client_context.h"
@@ -15,6 +14,11 @@
 #include "shell/ui/connect_form.h"
 #include "tools/connect_model.h"
 #include "tools/ui/connect_binding.h"
+#include "tools/ui/directory_binding.h"
+#include "app/link_router.h"
+#include "shell/ui/main_window.h"
+
+#include <QLineEdit>
 
 #include <QDir>
 
@@ -32,10 +36,24 @@ void ConnectWindowControl::closeConnection()
 
 QList<std::pair<QByteArray, QByteArray>> ConnectWindowControl::foundServers()
 {
-    // The server directory's half of the window comes with later work: a favourite keeps the
-    // address it was saved with.
-    notAvailable(m_parts, "the server directory's found list");
-    return {};
+    QList<std::pair<QByteArray, QByteArray>> rows;
+    if (!m_parts.directory)
+        return rows;
+    for (const tools::DirRow &row : m_parts.directory->found())
+        rows.append({row[tools::DirName], row[tools::DirAddress]});
+    return rows;
+}
+
+bool ConnectWindowControl::startedWithArgument() const
+{
+    return !m_parts.options.parameters.isEmpty();
+}
+
+void ConnectWindowControl::leaveForChat()
+{
+    m_parts.windows->connectForm()->hide();
+    if (QLineEdit *chat = m_parts.windows->mainWindow()->chatLine())
+        chat->setFocus();
 }
 
 void attachConnectWindow(ClientParts &p)
@@ -61,8 +79,12 @@ void attachConnectWindow(ClientParts &p)
     p.connect = std::make_unique<tools::ConnectModel>(*p.context, *p.roomMedia, *p.roomView, *p.connectPeers,
                                                       p.shell.configRec, *p.favourites, *p.secrets);
     p.connect->fields.name = p.shell.configRec.userName();
-    if (shell::ui::ConnectForm *form = windows.connectForm())
+    if (shell::ui::ConnectForm *form = windows.connectForm()) {
         new tools::ui::ConnectBinding(*form, *p.connect); // owned by the window
+        auto *directory = new tools::ui::DirectoryBinding(*form, p.settings); // owned by the window
+        p.directory = std::make_unique<tools::DirectoryModel>(*p.context, *directory, *p.connectPeers, *p.links);
+        directory->bind(*p.directory);
+    }
 }
 
 } // namespace qo::app

@@ -6,6 +6,7 @@
 #include "app/link_router.h"
 #include "app/not_available.h"
 #include "room/spot_states.h"
+#include "tools/directory_model.h"
 #include "room/web_spots.h"
 #include "scripting/host_services.h"
 #include "scripting/spot_routines.h"
@@ -69,13 +70,12 @@ void RoomServicesControl::refreshWebSpot(int webSpot)
     m_parts.webSpots->refresh(webSpot);
 }
 
-room::DirectoryRow RoomServicesControl::directoryRow(int)
+room::DirectoryRow RoomServicesControl::directoryRow(int row)
 {
-    if (!m_directoryReported) {
-        m_directoryReported = true;
-        notAvailable(m_parts, "the connect window's server directory");
-    }
-    return {};
+    if (!m_parts.directory)
+        return {};
+    const tools::DirRow d = m_parts.directory->foundRow(row);
+    return {d[tools::DirUsers], d[tools::DirName], d[tools::DirMinutes], d[tools::DirAddress], d[tools::DirAdult]};
 }
 
 void RoomServicesControl::dispatchUrl(QByteArrayView link)

@@ -41,7 +41,6 @@ public:
 
 private:
     ClientParts &m_parts;
-    bool m_directoryReported = false; // the frame asks every frame: one debug line per run
 };
 
 } // namespace qo::app

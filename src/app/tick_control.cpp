@@ -21,7 +21,9 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
+#include "tools/directory_model.h"
 #include "tools/ui/log_form.h"
+#include "common/text_codec.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -99,10 +101,12 @@ void TickControl::stopRoomVideo()
     m_parts.player->stopRoomVideo();
 }
 
-void TickControl::showDirStatus(const QByteArray &)
+void TickControl::showDirStatus(const QByteArray &text)
 {
-    if (!std::exchange(m_dirStatusReported, true))
-        notAvailable(m_parts, "the connect window's DirStatus label");
+    QLabel *status = m_parts.windows->connectForm()->dirStatus();
+    const QString shown = text::fromWire(text);
+    if (status->text() != shown)
+        status->setText(shown);
 }
 
 void TickControl::showStopwatch()
@@ -146,9 +150,10 @@ void TickControl::showConnectWindow()
 {
     shell::ui::ConnectForm *connect = m_parts.windows->connectForm();
     connect->show();
-    if (m_parts.settings.checked(Setting::AutoLoadDirectory))
+    if (m_parts.settings.checked(Setting::AutoLoadDirectory)) {
         connect->refreshDirectory()->click();
-    else
+        m_parts.directory->sortBy(tools::DirSort::Users); // UsersLabelClick; a load still running keeps its order
+    } else
         connect->hide();
     connect->refreshDirectory()->setEnabled(true);
 }

@@ -8,6 +8,8 @@
 #include "shell/ui/secret_text.h"
 #include "tools/ui/system_admin_form.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,13 +288,22 @@ void WindowListSink::addLine(ListControl name, const QByteArray &line)
         list->addItem(text::fromWire(line));
 }
 
-// The moderated users' reload is the administration window's UpdateModUsers. The find boxes and
-// the MIDI list's button come with the windows of later work; until then each action says so once.
+// The moderated users' reload is the administration window's UpdateModUsers; the room list's find
+// runs as Enter in its find box runs it. The other find boxes and the MIDI list's button come with
+// the windows of later work; until then each action says so once.
 void WindowListSink::invoke(ListAction action)
 {
     if (action == ListAction::ReloadModeratedUsers && m_adminForm) {
         m_adminForm->updateModUsers();
         return;
+    }
+    if (action == ListAction::FilterRoomList) {
+        // Without the find box the action itself is what is missing.
+        if (QWidget *edit = m_controls[index(ListControl::RoomListFind)]) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(edit, &enter);
+            return;
+        }
     }
     reportOnce(m_reportedActions, index(action), bytesOf(connection::actionText(action)));
 }

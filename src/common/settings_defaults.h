@@ -8,6 +8,8 @@ namespace qo::defaults {
 inline constexpr char kDirServer1[] = "http://directory.qochat.example/slist.asp";
 inline constexpr char kDirServer2[] = "http://directory2.qochat.example/slist.asp";
 inline constexpr char kDirServer3[] = "http://directory3.qochat.example/slist.asp";
+inline constexpr char kDirDefaultPicture[] = "http://directory.qochat.example/images/default.jpg";
+inline constexpr char kDirDefaultDescription[] = "http://directory.qochat.example/desc/default.txt";
 inline constexpr char kUpdateServer[] = "http://update.qochat.example/";
 inline constexpr char kBuddyServer1[] = "http://buddies.qochat.example/";
 inline constexpr char kBuddyServer2[] = "http://buddies2.qochat.example/";

@@ -172,6 +172,9 @@ QO_SETTING(ScriptBlobFiles, number(64), noKey)
 QO_SETTING(ScriptRecordFileBytes, number(16 << 20), noKey)
 QO_SETTING(ScriptRecordTotalBytes, number(128 << 20), noKey)
 QO_SETTING(ScriptGlobalStringBytes, number(16 << 20), noKey)
+// The server directory's picture and description for servers that name none or a wrong kind.
+QO_SETTING(DirDefaultPicture, edit(defaults::kDirDefaultPicture, "").hidden(), noKey)
+QO_SETTING(DirDefaultDescription, edit(defaults::kDirDefaultDescription, "").hidden(), noKey)
 // The parental lock's stored form (marked salted hash), "" when the lock is off.
 QO_SETTING(ClientPasswordHash, edit("", "").hidden(), value(74, "HARDWARE=").as(Special::Hardware))
 // The password the lock was passed with in this run (memory only, never written).

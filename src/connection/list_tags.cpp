@@ -97,6 +97,12 @@ void ListTags::chatList(LineContext &ctx, const char *text, bool payload)
 
 // --- rooms and users ---
 
+void ListTags::endTour()
+{
+    m_tourActive = false;
+    m_sink.setTop(ListControl::TourToolBand, -25);
+}
+
 void ListTags::clearRooms(LineContext &)
 {
     ListSink &s = m_sink;

@@ -35,6 +35,9 @@ public:
     void dropPartialLists();
 
     bool tourActive() const { return m_tourActive; }
+    // A room chosen from the found rooms or the user list ends the tour: the flag drops and the
+    // tour band leaves the log window.
+    void endTour();
     int tourIndex() const { return m_tourIndex; }
 
     // The handlers by family.

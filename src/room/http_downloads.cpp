@@ -87,6 +87,10 @@ struct HttpDownloads::Running {
     QString failure; // set when the download was cut short on our side
     bool brokeOff = false; // cut short for taking too long: a second try may go better
     QNetworkAccessManager *manager = nullptr;
+    qint64 sizeCap = 0;
+    bool fetched = false;      // through fetch(): its own target, no re-request
+    bool reportErrors = true;
+    QUrl at;                   // the address after the redirects so far
 };
 
 HttpDownloads::HttpDownloads(connection::ClientContext &ctx, DownloadDone &done, QObject *parent)
@@ -151,13 +155,36 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
         chat("Refused download file name: " + name);
         return false;
     }
-    if (m_targets.contains(*target))
-        return false;
-    QDir().mkpath(QFileInfo(*target).absolutePath());
-
     auto run = std::make_shared<Running>();
-    run->result = Completed{name, *target, kind, url, false};
-    run->file = std::make_unique<QSaveFile>(*target);
+    run->result = Completed{name, *target, kind, url, false, {}};
+    run->sizeCap = m_sizeCap;
+    return start(url, std::move(run));
+}
+
+bool HttpDownloads::fetch(const QUrl &url, const QString &target, qint64 sizeCap, const QByteArray &name,
+                          bool reportErrors)
+{
+    if (!isWebAddress(url)) {
+        if (reportErrors)
+            chat("Refused download address: " + url.toEncoded());
+        return false;
+    }
+    auto run = std::make_shared<Running>();
+    run->result = Completed{name, target, DownloadKind::Media, url, false, {}};
+    run->sizeCap = sizeCap;
+    run->fetched = true;
+    run->reportErrors = reportErrors;
+    return start(url, std::move(run));
+}
+
+bool HttpDownloads::start(const QUrl &url, std::shared_ptr<Running> run)
+{
+    const QString target = run->result.path;
+    if (m_targets.contains(target))
+        return false;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    run->at = url;
+    run->file = std::make_unique<QSaveFile>(target);
     // A file that cannot be created is skipped silently, as a second writer of it would be.
     if (!run->file->open(QIODevice::WriteOnly))
         return false;
@@ -171,7 +198,7 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     run->manager = net;
     ++m_managerLoad[net];
     m_running.insert(reply, run);
-    m_targets.append(*target);
+    m_targets.append(target);
 
     const int limit = std::max(1, m_ctx.settings.number(Setting::DownloadTimeLimit)); // seconds
     QTimer::singleShot(std::chrono::seconds(limit), reply, [reply, run, limit] {
@@ -181,7 +208,10 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     });
 
     connect(reply, &QNetworkReply::redirected, this, [reply, run](const QUrl &to) {
-        if (isWebAddress(to)) {
+        const QUrl next = run->at.resolved(to);
+        const bool downgrade = run->fetched && run->at.scheme().toLower() == "https" && next.scheme().toLower() != "https";
+        if (isWebAddress(next) && !downgrade) {
+            run->at = next;
             emit reply->redirectAllowed();
         } else {
             run->failure = QStringLiteral("redirect to a refused address");
@@ -191,8 +221,8 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, run] {
         const QByteArray chunk = reply->readAll();
         run->received += chunk.size();
-        if (run->received > m_sizeCap) {
-            run->failure = QStringLiteral("larger than %1 bytes").arg(m_sizeCap);
+        if (run->received > run->sizeCap) {
+            run->failure = QStringLiteral("larger than %1 bytes").arg(run->sizeCap);
             reply->abort();
             return;
         }
@@ -216,8 +246,8 @@ void HttpDownloads::finish(QNetworkReply *reply)
     if (run->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
         const QByteArray rest = reply->readAll();
         run->received += rest.size();
-        if (run->received > m_sizeCap)
-            run->failure = QStringLiteral("larger than %1 bytes").arg(m_sizeCap);
+        if (run->received > run->sizeCap)
+            run->failure = QStringLiteral("larger than %1 bytes").arg(run->sizeCap);
         else
             run->file->write(rest);
     }
@@ -249,9 +279,11 @@ void HttpDownloads::finish(QNetworkReply *reply)
         m_rerequested.remove(done.name); // a later failure of it earns its own second try
     } else {
         run->file->cancelWriting();
+        done.error = error;
         const QByteArray what = done.kind == DownloadKind::Installer ? done.url.toEncoded() : done.name;
-        chat("Error getting : " + what + " = [" + text::toWire(error) + "]");
-        if (brokeOff && done.kind != DownloadKind::Installer)
+        if (run->reportErrors)
+            chat("Error getting : " + what + " = [" + text::toWire(error) + "]");
+        if (brokeOff && done.kind != DownloadKind::Installer && !run->fetched)
             queueRerequest(done.name);
     }
     run->file.reset();

@@ -75,6 +75,7 @@ struct CompletedDownload {
     DownloadKind kind = DownloadKind::Media;
     QUrl url;
     bool ok = false;   // a complete 2xx answer was committed
+    QString error;     // why not, when not
 };
 
 // HttpGetDone: what a finished download, failed or not, is handed to on the main thread.
@@ -105,6 +106,11 @@ public:
     // False when the address or the name is refused (a chat line says so) or when a download of
     // the same target is already in flight (that one's completion serves both).
     bool get(const QUrl &url, DownloadKind kind, QByteArray name = {});
+    // A download of `url` into `target`, a path the caller has made from validated names, under
+    // its own size cap; a redirect from https to http is refused too. With `reportErrors` a
+    // failure writes "Error getting : " + name; without it the caller reports the completion's
+    // error. Such a download is never re-requested. False as for get.
+    bool fetch(const QUrl &url, const QString &target, qint64 sizeCap, const QByteArray &name, bool reportErrors);
     // A room medium from the session's media address; a name no address can be made of gives
     // "Error getting : " + name.
     void requestMedia(const QByteArray &file) override;
@@ -129,6 +135,7 @@ signals:
 
 private:
     struct Running;
+    bool start(const QUrl &url, std::shared_ptr<Running> run);
     void finish(QNetworkReply *reply);
     // A manager with room for one more download without queueing it.
     QNetworkAccessManager *managerWithRoom();

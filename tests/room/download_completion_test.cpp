@@ -33,7 +33,7 @@ struct Fixture : test::RoomFamily {
     {
         const QString rel = kind == DownloadKind::PropPicture ? "Cache/" + QString(name) : "Media/Srv/" + QString(name);
         dir.write(rel, bytes);
-        return {name, dir.file(rel), kind, QUrl("http://h/" + name), true};
+        return {name, dir.file(rel), kind, QUrl("http://h/" + name), true, {}};
     }
 };
 
@@ -110,7 +110,7 @@ TEST(DownloadCompletion, InstallerIsNeverStarted)
     for (bool ok : {true, false}) {
         Fixture f;
         CompletedDownload c{"whatever.zip", f.dir.file("setupqo.exe"), DownloadKind::Installer,
-                            QUrl("http://h/whatever.zip"), ok};
+                            QUrl("http://h/whatever.zip"), ok, {}};
         f.completion.done(c);
         EXPECT_EQ(f.chat.lines.size(), ok ? 2 : 0);
     }

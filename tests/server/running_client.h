@@ -162,8 +162,8 @@ struct RunningClient {
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop()) + "\"\n");
         dirs.close();
-        // No update check: it would look up the update host.
-        dir.write("Qo.ini", "SETRES=ON\r\nUPDATECHECKS OFF\r\n" + settings);
+        // No update check and no directory load at start: they would look up their hosts.
+        dir.write("Qo.ini", "SETRES=ON\r\nUPDATECHECKS OFF\r\nLOADDIRECTORY OFF\r\n" + settings);
         shell::ServerFavorite own = shell::ServerFavorite::defaults();
         own.setUserName(userName);
         dir.write("Qochat.cfg", own.bytes());

@@ -4,8 +4,11 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -65,6 +68,58 @@ ConnectForm::ConnectForm(QWidget *parent) : QWidget(parent, Qt::Tool)
     m_new = button("FavoritesNewSpeedButton", "New");
     m_save = button("FavoritesSaveSpeedButton", "Save");
     m_delete = button("FavoritesDelSpeedButton", "Delete");
+
+    // The directory half.
+    auto label = [this](const char *name, const char *caption) {
+        auto *l = new QLabel(QString::fromLatin1(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    m_find = edit("DirectoryFindEdit", "Find");
+    m_find->setText(QStringLiteral("*"));
+    auto *titles = new QHBoxLayout;
+    m_users = label("UsersLabel", "Users");
+    m_minutes = label("Label9", "Min");
+    m_chats = label("ChatsLabel", "Chats");
+    for (QLabel *l : {m_users, m_minutes, m_chats}) {
+        l->setCursor(Qt::PointingHandCursor);
+        titles->addWidget(l);
+    }
+    form->addRow(titles);
+    // The found list is placed by hand inside its panel, so that its Left can mark a load.
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("DirectoryPanel"));
+    panel->setFixedSize(340, 200);
+    m_found = new QTableWidget(1, 7, panel);
+    m_found->setObjectName(QStringLiteral("DirFoundServers"));
+    m_found->setGeometry(-900, 0, 336, 200);
+    m_found->horizontalHeader()->hide();
+    m_found->verticalHeader()->hide();
+    m_found->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_found->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_found->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette dark = m_found->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    m_found->setPalette(dark);
+    QFont font = m_found->font();
+    font.setPointSize(11);
+    m_found->setFont(font);
+    const int widths[] = {32, 252, 20};
+    for (int c = 0; c < 3; ++c)
+        m_found->setColumnWidth(c, widths[c]);
+    for (int c = 3; c < 7; ++c)
+        m_found->setColumnHidden(c, true);
+    form->addRow(panel);
+    m_image = label("DirServerImage", "");
+    m_image->setFixedSize(160, 120);
+    m_image->setScaledContents(true);
+    form->addRow(m_image);
+    m_description = new QPlainTextEdit(this);
+    m_description->setObjectName(QStringLiteral("DirDescription"));
+    m_description->setReadOnly(true);
+    form->addRow(m_description);
+    m_status = label("DirStatus", "");
+    form->addRow(m_status);
 }
 
 QCheckBox *ConnectForm::showServer(int n) const

@@ -9,7 +9,9 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class QToolButton;
 
@@ -45,6 +47,18 @@ public:
     QToolButton *favouritesSave() const { return m_save; }
     QToolButton *favouritesDelete() const { return m_delete; }
 
+    // The server directory: the found list (7 columns, no header; it stands at Left -900 inside
+    // its panel while a load runs), the find edit, the sorting column titles, the picture, the
+    // plain-text description and the status line.
+    QTableWidget *foundServers() const { return m_found; }
+    QLineEdit *directoryFind() const { return m_find; }
+    QLabel *chatsLabel() const { return m_chats; }
+    QLabel *usersLabel() const { return m_users; }
+    QLabel *minutesLabel() const { return m_minutes; } // Label9
+    QLabel *serverImage() const { return m_image; }
+    QPlainTextEdit *description() const { return m_description; }
+    QLabel *dirStatus() const { return m_status; }
+
 private:
     QLineEdit *m_name, *m_password, *m_server, *m_port, *m_mediaPort, *m_chatName, *m_startupServer;
     QCheckBox *m_trusted, *m_autoConnect, *m_listGeneral, *m_listAdult, *m_zeroUsers;
@@ -52,6 +66,10 @@ private:
     QToolButton *m_connect, *m_signOff, *m_refresh;
     QTableWidget *m_favourites;
     QToolButton *m_new, *m_save, *m_delete;
+    QTableWidget *m_found;
+    QLineEdit *m_find;
+    QLabel *m_chats, *m_users, *m_minutes, *m_image, *m_status;
+    QPlainTextEdit *m_description;
 };
 
 } // namespace qo::shell::ui

@@ -6,8 +6,10 @@
 #include "room/user_menu_commands.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -74,7 +76,15 @@ RoomListForm::RoomListForm(QWidget *parent) : ToolFormShell("RoomListForm", QStr
 {
     addGrid("RoomList", 3);
     addGrid("RoomSearchList", 3);
-    addEdit("RoomListFind");
+    addEdit("RoomListFind")->setText(QStringLiteral("*"));
+    addButton("SpeedButton1", QStringLiteral("Refresh"));
+    auto *close = new QCheckBox(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("CloseCheckBox"));
+    close->setChecked(true);
+    place(this, close);
+    auto *loading = new QLabel(QStringLiteral("LOADING LIST...."), this);
+    loading->setObjectName(QStringLiteral("Label1"));
+    place(this, loading);
 }
 
 UserListForm::UserListForm(QWidget *parent) : ToolFormShell("UserListForm", QStringLiteral("Users"), parent)
