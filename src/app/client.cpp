@@ -81,6 +81,18 @@
 
 namespace qo::app {
 
+void showRefusalOnDesktop(const QString &logPath)
+{
+    std::fprintf(stderr, "Qo cannot start: see %s\n", qPrintable(logPath));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(logPath));
+}
+
+void reportFatalOnDesktop(const QString &message)
+{
+    std::fprintf(stderr, "Qo cannot start: %s\n", qPrintable(message));
+    QMessageBox::critical(nullptr, QStringLiteral("Qo"), message);
+}
+
 ClientParts::ClientParts(shell::AppStartupLog &log, ClientOptions opts)
     : appLog(log),
       options(std::move(opts)),
@@ -164,21 +176,11 @@ Client::Start Client::start()
         break;
     case shell::ui::ClientWindows::Start::Refused: {
         const QString path = QDir::current().filePath(p.startupLog.path());
-        if (p.options.showRefusal) {
-            p.options.showRefusal(path);
-        } else {
-            std::fprintf(stderr, "Qo cannot start: see %s\n", qPrintable(path));
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        }
+        p.options.showRefusal(path);
         return Start::Refused;
     }
     case shell::ui::ClientWindows::Start::Failed:
-        if (p.options.reportFatal) {
-            p.options.reportFatal(error);
-        } else {
-            std::fprintf(stderr, "Qo cannot start: %s\n", qPrintable(error));
-            QMessageBox::critical(nullptr, QStringLiteral("Qo"), error);
-        }
+        p.options.reportFatal(error);
         return Start::Failed;
     }
     attachConnectWindow(p);

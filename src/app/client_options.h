@@ -28,6 +28,10 @@ class SecretStore;
 
 namespace qo::app {
 
+// The defaults of the start's two error reports (client.cpp).
+void showRefusalOnDesktop(const QString &logPath);
+void reportFatalOnDesktop(const QString &message);
+
 struct ClientOptions {
     QStringList parameters;           // the command line after the program's name
     QString programPath;              // the executable's full path; empty: the running one
@@ -45,9 +49,9 @@ struct ClientOptions {
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)
     // The qoc handler the desktop names; none: xdg-mime is asked.
     std::function<QString()> qocHandler;
-    // The start-up log after a refusal and a fatal start error; none: stderr and the desktop.
-    std::function<void(const QString &logPath)> showRefusal;
-    std::function<void(const QString &message)> reportFatal;
+    // The start-up log after a refusal and a fatal start error: by default on stderr and the desktop.
+    std::function<void(const QString &logPath)> showRefusal = showRefusalOnDesktop;
+    std::function<void(const QString &message)> reportFatal = reportFatalOnDesktop;
 };
 
 } // namespace qo::app

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list tags' targets, looked up once in the client's windows.
+#include <QtGlobal>
 #include "app/window_list_sink.h"
 
 #include "common/text_codec.h"
@@ -50,6 +51,7 @@ WindowListSink::WindowListSink(std::function<void(const QByteArray &what)> repor
       m_reportedGrids(connection::kListGridCount), m_reportedControls(connection::kListControlCount),
       m_reportedActions(connection::kListActionCount)
 {
+    Q_ASSERT(m_reportMissing); // required: the composition root always gives it
 }
 
 void WindowListSink::bind(const QList<QWidget *> &windows)

@@ -48,8 +48,7 @@ bool save(const InstallManifest &m, const RegistrationLog &log)
 
 void RegistrationLog::failed(const QByteArray &line) const
 {
-    if (startupStep)
-        startupStep(" " + line);
+    startupStep(" " + line);
     if (chat)
         chat->addChatLine(line);
 }

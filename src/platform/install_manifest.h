@@ -20,9 +20,9 @@ namespace qo::platform {
 inline constexpr char kInstallManifestFile[] = "QoInstall.txt";
 
 // Where a failed registration step is reported: one start-up log step line and one chat-log line.
-// Either may be missing (after start the settings window has no start-up log step to write).
+// After start there is no start-up step to write: the default writes none, and no chat log is null.
 struct RegistrationLog {
-    std::function<void(const QByteArray &)> startupStep;
+    std::function<void(const QByteArray &)> startupStep = [](const QByteArray &) {};
     ChatLog *chat = nullptr;
     void failed(const QByteArray &line) const;
 };

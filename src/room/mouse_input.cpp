@@ -168,8 +168,7 @@ std::optional<QRect> labelLinkBox(const RoomRec &room, int label)
 
 MouseInput::MouseInput(connection::ClientContext &ctx, StepSequencer &sequencer, connection::RoomChange &roomChange,
                        RoomActions &actions, RoomControls &controls, connection::RoomView &view)
-    : randomBelow([](int n) { return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0; }),
-      m_ctx(ctx), m_sequencer(sequencer), m_roomChange(roomChange), m_actions(actions), m_controls(controls),
+    : m_ctx(ctx), m_sequencer(sequencer), m_roomChange(roomChange), m_actions(actions), m_controls(controls),
       m_view(view)
 {
 }

@@ -14,6 +14,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <QRandomGenerator>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -116,7 +118,9 @@ public:
     void spotClick(const ClickState &click);
 
     // Test seam: 0..n-1 for the random spot kinds; QRandomGenerator's by default.
-    std::function<int(int)> randomBelow;
+    std::function<int(int)> randomBelow = [](int n) {
+        return n > 0 ? static_cast<int>(QRandomGenerator::global()->bounded(n)) : 0;
+    };
 
 private:
     void send(QByteArrayView tag, QByteArrayView payload);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ordered, generation-checked steps on the main thread.
+#include <QtGlobal>
 #include "room/step_sequencer.h"
 
 #include <QTimer>
@@ -9,6 +10,7 @@ namespace qo::room {
 StepSequencer::StepSequencer(std::function<Generations()> generations, Schedule schedule, QObject *parent)
     : QObject(parent), m_generations(std::move(generations)), m_schedule(std::move(schedule))
 {
+    Q_ASSERT(m_generations); // required: the composition root always gives it
     if (!m_schedule) {
         m_schedule = [this](int ms, std::function<void()> fire) {
             QTimer::singleShot(ms, this, std::move(fire));
@@ -21,7 +23,7 @@ void StepSequencer::run(std::vector<Step> steps)
     if (steps.empty())
         return;
     const std::uint64_t seq = m_nextSequence++;
-    const Generations gens = m_generations ? m_generations() : Generations{};
+    const Generations gens = m_generations();
     for (auto &s : steps)
         m_queue.push_back(Queued{std::move(s), seq, gens});
     pump();
@@ -39,7 +41,7 @@ void StepSequencer::pump()
         return;
     m_running = true;
     while (!m_queue.empty()) {
-        const Generations now = m_generations ? m_generations() : Generations{};
+        const Generations now = m_generations();
         Queued &front = m_queue.front();
         if (front.generations != now) {
             dropSequence(front.sequence);

@@ -52,7 +52,7 @@ public:
 
     bool busy() const { return !m_queue.empty() || m_running; }
     // The room and connection generations now, as a sequence queued now would keep them.
-    Generations current() const { return m_generations ? m_generations() : Generations{}; }
+    Generations current() const { return m_generations(); }
     std::size_t pendingSteps() const { return m_queue.size(); }
 
 private:

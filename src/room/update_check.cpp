@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The update check (see update_check.h).
+#include <QtGlobal>
 #include "room/update_check.h"
 
 #include "common/text_codec.h"
@@ -54,6 +55,7 @@ UpdateCheck::UpdateCheck(ChatLog *log, double clientVersion, std::function<void(
       m_showUpgradeButton(std::move(showUpgradeButton)),
       m_network(network)
 {
+    Q_ASSERT(m_showUpgradeButton); // required: the composition root always gives it
 }
 
 void UpdateCheck::start(const QString &updateServer)
@@ -93,8 +95,7 @@ void UpdateCheck::finish(const QByteArray &body)
         if (m_log)
             m_log->addChatLine("Version on web = " + shown + " which is not an upgrade.");
     } else {
-        if (m_showUpgradeButton)
-            m_showUpgradeButton();
+        m_showUpgradeButton();
         if (m_log)
             m_log->addChatLine("An upgrade is available, " + shown + " click UPGRADE below to upgrade.");
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen magnifier.
+#include <QtGlobal>
 #include "avatars/ui/auto_mag_view.h"
 
 #include "platform/screen_grabber.h"
@@ -20,6 +21,7 @@ constexpr int kSource = 33; // 110 / 33: a clear zoom of a bit over three
 AutoMagView::AutoMagView(platform::ScreenGrabber &grabber, std::function<void()> ownOnlyNote, QWidget *parent)
     : QWidget(parent), m_grabber(grabber), m_ownOnlyNote(std::move(ownOnlyNote)), m_shown(kSide, kSide, QImage::Format_RGB32)
 {
+    Q_ASSERT(m_ownOnlyNote); // required: the composition root always gives it
     setObjectName(QStringLiteral("AutoMag"));
     setFixedSize(kSide, kSide);
     m_shown.fill(Qt::black);
