@@ -55,6 +55,7 @@
 #include "scripting/host_services.h"
 #include "scripting/script_host.h"
 #include "shell/chat_input.h"
+#include "shell/help_commands.h"
 #include "shell/client_core.h"
 #include "shell/favourites_file.h"
 #include "shell/show_sequence.h"

@@ -56,6 +56,7 @@ class SpeechEngine;
 class SpeechQueue;
 } // namespace qo::platform
 namespace qo::scripting {
+class CommandFamily;
 class ScriptHost;
 struct HostServices;
 } // namespace qo::scripting
@@ -87,6 +88,7 @@ class ShowSequence;
 class ShutdownSequence;
 class ChatInput;
 class ChatLineCommands;
+class HelpCommands;
 class ClientCore;
 class FavouritesFile;
 } // namespace qo::shell
@@ -251,6 +253,9 @@ struct ClientParts {
 
     // The chat line (input.cpp).
     std::unique_ptr<InputWindows> inputWindows; // the windows the room's input reaches
+    // The command families; each family not built yet is the idle one.
+    std::unique_ptr<scripting::CommandFamily> idleCommands;
+    std::unique_ptr<shell::HelpCommands> helpCommands;
     std::unique_ptr<shell::ChatLineCommands> commands;
     std::unique_ptr<shell::ChatInput> chatInput;
 

@@ -25,6 +25,7 @@
 #include "room/ui/user_context_menu.h"
 #include "scripting/host_services.h"
 #include "shell/chat_input.h"
+#include "shell/help_commands.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
@@ -44,6 +45,12 @@
 namespace qo::app {
 
 namespace {
+
+// A command family whose commands are still to come: it leaves every line alone.
+class IdleCommands : public scripting::CommandFamily {
+public:
+    void run(QByteArray &) override {}
+};
 
 // The main chat line Edit1: characters and Enter go through the chat input's key press, the arrows
 // through its key up (the history walk).
@@ -328,7 +335,11 @@ void installChatLine(ClientParts &p)
 {
     p.inputWindows = std::make_unique<InputWindows>(p);
     InputWindows &w = *p.inputWindows;
-    p.commands = std::make_unique<shell::ChatLineCommands>(*p.context, *p.roomView, *p.ownAvatar, w, p.frame,
+    p.idleCommands = std::make_unique<IdleCommands>();
+    p.helpCommands = std::make_unique<shell::HelpCommands>(p.frame);
+    scripting::CommandFamily &idle = *p.idleCommands;
+    const scripting::CommandFamilies families{idle, idle, idle, idle, *p.helpCommands, idle, idle, idle};
+    p.commands = std::make_unique<shell::ChatLineCommands>(families, *p.context, *p.roomView, *p.ownAvatar, w,
                                                            *p.scriptServices);
     p.chatInput = std::make_unique<shell::ChatInput>(*p.context, *p.commands, w, w);
 }

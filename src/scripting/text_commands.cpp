@@ -57,18 +57,24 @@ void TextCommands::dispatch(const QByteArray &typed)
     if (matchesKeyword(line, "CLEARALLSPRITES"))
         clearAllSprites();
     // 3.-10.
-    { QByteArray c = copy(); doMiscCommands(c); }
-    { QByteArray c = copy(); doScriptCommands(c); }
-    if (matchesKeyword(line, "SET")) { QByteArray c = copy(); doSetPositionCommands(c); }
-    if (matchesKeyword(line, "GO")) { QByteArray c = copy(); doGoCommands(c); }
-    if (matchesKeyword(line, "HELP")) {
+    auto run = [&copy](CommandFamily &family) {
         QByteArray c = copy();
-        showCommandHelp(c);
+        family.run(c);
+    };
+    run(m_families.misc);
+    run(m_families.script);
+    if (matchesKeyword(line, "SET"))
+        run(m_families.setPosition);
+    if (matchesKeyword(line, "GO"))
+        run(m_families.go);
+    if (matchesKeyword(line, "HELP")) {
+        run(m_families.help);
         scrollLogToEnd();
     }
-    if (matchesKeyword(line, "DEBUG")) { QByteArray c = copy(); doDebugCommands(c); }
-    { QByteArray c = copy(); doStaffCommands(c); }
-    { QByteArray c = copy(); doAvCommands(c); }
+    if (matchesKeyword(line, "DEBUG"))
+        run(m_families.debug);
+    run(m_families.staff);
+    run(m_families.av);
     // 11.-13. the chat line's own
     if (matchesKeyword(line, "SETPROP") && line.size() > 8) {
         const QByteArray id = trimmedFrom(line, 9);
@@ -87,15 +93,6 @@ void TextCommands::dispatch(const QByteArray &typed)
         sendLine("[SCALE     ]", QByteArray::number(value));
     }
 }
-
-void TextCommands::doMiscCommands(QByteArray &) {}
-void TextCommands::doScriptCommands(QByteArray &) {}
-void TextCommands::doSetPositionCommands(QByteArray &) {}
-void TextCommands::doGoCommands(QByteArray &) {}
-void TextCommands::showCommandHelp(QByteArray &) {}
-void TextCommands::doDebugCommands(QByteArray &) {}
-void TextCommands::doStaffCommands(QByteArray &) {}
-void TextCommands::doAvCommands(QByteArray &) {}
 
 void TextCommands::clearSprite(int) {}
 void TextCommands::clearAllSprites() {}

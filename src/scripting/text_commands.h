@@ -4,9 +4,9 @@
 // upper-cased, as prefixes; a trailing blank in a keyword counts. A line that matches nothing does
 // nothing, and no command line is ever spoken.
 //
-// The command families are virtual members of TextCommands with empty bodies here; the Parts that
-// own them override them. The chat line's own commands (PREVIEW OFF, CLEARALLSPRITES, SETPROP,
-// ANIM1, SCALE) are built here over the few primitives they need.
+// The eight command families are objects of their own, handed in by the composition root. The chat
+// line's own commands (PREVIEW OFF, CLEARALLSPRITES, SETPROP, ANIM1, SCALE) are built here over the
+// few primitives they need.
 #pragma once
 
 #include <QByteArray>
@@ -21,22 +21,32 @@ bool matchesKeyword(QByteArrayView line, QByteArrayView keyword);
 // A first character "'" or "`".
 bool isCommandLine(QByteArrayView line);
 
+// One family of commands. It is given its own copy of the command line and may change that copy.
+class CommandFamily {
+public:
+    virtual ~CommandFamily() = default;
+    virtual void run(QByteArray &line) = 0;
+};
+
+// The families in the order the dispatch runs them, with the keyword each waits for.
+struct CommandFamilies {
+    CommandFamily &misc;        // always
+    CommandFamily &script;      // always
+    CommandFamily &setPosition; // "SET"
+    CommandFamily &go;          // "GO"
+    CommandFamily &help;        // "HELP"
+    CommandFamily &debug;       // "DEBUG"
+    CommandFamily &staff;       // always
+    CommandFamily &av;          // always
+};
+
 class TextCommands {
 public:
+    explicit TextCommands(const CommandFamilies &families) : m_families(families) {}
     virtual ~TextCommands() = default;
 
     // Runs the dispatch for one command line.
     void dispatch(const QByteArray &line);
-
-    // The command families, each given its own copy of the line; it may change that copy.
-    virtual void doMiscCommands(QByteArray &line);        // always
-    virtual void doScriptCommands(QByteArray &line);      // always
-    virtual void doSetPositionCommands(QByteArray &line); // "SET"
-    virtual void doGoCommands(QByteArray &line);          // "GO"
-    virtual void showCommandHelp(QByteArray &line);       // "HELP"
-    virtual void doDebugCommands(QByteArray &line);       // "DEBUG"
-    virtual void doStaffCommands(QByteArray &line);       // always
-    virtual void doAvCommands(QByteArray &line);          // always
 
 protected:
     // What the chat line's own commands use; each does nothing by default.
@@ -48,6 +58,9 @@ protected:
     virtual void addChatLine(const QByteArray &text);
     virtual bool sendLine(QByteArrayView tag, QByteArrayView payload);
     virtual void scrollLogToEnd();               // unless LogScrollHeld
+
+private:
+    CommandFamilies m_families;
 };
 
 } // namespace qo::scripting

@@ -13,11 +13,9 @@
 #include "connection/room_view.h"
 #include "connection/script_host.h"
 #include "connection/session_state.h"
-#include "room/frame_composer.h"
 #include "room/room_actions.h"
 #include "room/room_controls.h"
 #include "room/tool_windows.h"
-#include "room/welcome_screen.h"
 #include "scripting/avatar_routines.h"
 
 #include <algorithm>
@@ -229,18 +227,12 @@ bool hasAnimatedAv(const connection::RoomUserRec &user)
     return animated >= 2;
 }
 
-ChatLineCommands::ChatLineCommands(connection::ClientContext &ctx, connection::RoomView &view,
-                                   connection::OwnAvatar &ownAvatar, room::ToolWindows &windows,
-                                   room::FrameComposer &frame, scripting::HostServices &services)
-    : m_ctx(ctx), m_view(view), m_ownAvatar(ownAvatar), m_windows(windows), m_frame(frame), m_services(services)
+ChatLineCommands::ChatLineCommands(const scripting::CommandFamilies &families, connection::ClientContext &ctx,
+                                   connection::RoomView &view, connection::OwnAvatar &ownAvatar,
+                                   room::ToolWindows &windows, scripting::HostServices &services)
+    : TextCommands(families), m_ctx(ctx), m_view(view), m_ownAvatar(ownAvatar), m_windows(windows),
+      m_services(services)
 {
-}
-
-void ChatLineCommands::showCommandHelp(QByteArray &line)
-{
-    if (const std::optional<bool> on = room::helpIconsSwitch(line))
-        m_frame.setHelpScreenShown(*on);
-    TextCommands::showCommandHelp(line);
 }
 
 void ChatLineCommands::clearSprite(int slot)

@@ -93,17 +93,15 @@ private:
 // An animated AV: at least two worn props (1..FrameCount) whose grid position is 0 or 5.
 bool hasAnimatedAv(const connection::RoomUserRec &user);
 
-// The command dispatch with the chat line's own commands wired to the client; the families of
-// the other Parts are filled in by overriding their members in a subclass.
+// The command dispatch with the chat line's own commands wired to the client.
 class ChatLineCommands : public scripting::TextCommands {
 public:
-    // `services` are the script library's (SETPROP wears through them); `frame` shows the help
-    // screen the help command switches.
-    ChatLineCommands(connection::ClientContext &ctx, connection::RoomView &view, connection::OwnAvatar &ownAvatar,
-                     room::ToolWindows &windows, room::FrameComposer &frame, scripting::HostServices &services);
+    // `services` are the script library's (SETPROP wears through them).
+    ChatLineCommands(const scripting::CommandFamilies &families, connection::ClientContext &ctx,
+                     connection::RoomView &view, connection::OwnAvatar &ownAvatar, room::ToolWindows &windows,
+                     scripting::HostServices &services);
 
 protected:
-    void showCommandHelp(QByteArray &line) override;
     void clearSprite(int slot) override;
     void clearAllSprites() override;
     void goNaked() override;
@@ -118,7 +116,6 @@ private:
     connection::RoomView &m_view;
     connection::OwnAvatar &m_ownAvatar;
     room::ToolWindows &m_windows;
-    room::FrameComposer &m_frame;
     scripting::HostServices &m_services;
 };
 

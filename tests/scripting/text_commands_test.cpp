@@ -8,20 +8,34 @@ using namespace qo::scripting;
 
 namespace {
 
-// Records which steps ran and what each saw, in order.
-class Recording : public TextCommands {
+// A family that notes the copy it saw; the misc family changes its copy, which no later step sees.
+class NotingFamily : public CommandFamily {
 public:
-    QList<QByteArray> calls;
-    bool animated = false;
+    NotingFamily(QList<QByteArray> &calls, const char *name) : m_calls(calls), m_name(name) {}
+    void run(QByteArray &l) override
+    {
+        m_calls.append(m_name + " " + l);
+        if (m_name == "misc")
+            l = "changed";
+    }
 
-    void doMiscCommands(QByteArray &l) override { note("misc", l); l = "changed"; }
-    void doScriptCommands(QByteArray &l) override { note("script", l); }
-    void doSetPositionCommands(QByteArray &l) override { note("set", l); }
-    void doGoCommands(QByteArray &l) override { note("go", l); }
-    void showCommandHelp(QByteArray &l) override { note("help", l); }
-    void doDebugCommands(QByteArray &l) override { note("debug", l); }
-    void doStaffCommands(QByteArray &l) override { note("staff", l); }
-    void doAvCommands(QByteArray &l) override { note("av", l); }
+private:
+    QList<QByteArray> &m_calls;
+    QByteArray m_name;
+};
+
+struct Families {
+    QList<QByteArray> calls;
+    NotingFamily misc{calls, "misc"}, script{calls, "script"}, set{calls, "set"}, go{calls, "go"},
+        help{calls, "help"}, debug{calls, "debug"}, staff{calls, "staff"}, av{calls, "av"};
+};
+
+// Records which steps ran and what each saw, in order.
+class Recording : private Families, public TextCommands {
+public:
+    Recording() : TextCommands({misc, script, set, go, help, debug, staff, av}) {}
+    using Families::calls;
+    bool animated = false;
 
 protected:
     void clearSprite(int slot) override { calls.append("clearSprite " + QByteArray::number(slot)); }
@@ -36,9 +50,6 @@ protected:
         return true;
     }
     void scrollLogToEnd() override { calls.append("scroll"); }
-
-private:
-    void note(const char *step, const QByteArray &l) { calls.append(QByteArray(step) + " " + l); }
 };
 
 TEST(TextCommands, KeywordsArePrefixesFromPositionTwo)

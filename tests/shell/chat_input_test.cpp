@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/chat_input.h"
+#include "shell/help_commands.h"
 
 #include "room/frame_composer.h"
 #include "scripting/host_services.h"
 #include "support/fakes/context_fixture.h"
+#include "support/fakes/idle_command_families.h"
 #include "support/fakes/manual_timers.h"
 #include "support/fakes/recording_frame_host.h"
 #include "support/fakes/recording_input_windows.h"
@@ -19,10 +21,11 @@ using qo::connection::SpotByte;
 
 namespace {
 
-class RecordingCommands : public qo::scripting::TextCommands {
+// The dispatch whose misc family records the command lines it is given.
+class RecordingCommands : private qo::test::IdleCommandFamilies, public qo::scripting::TextCommands {
 public:
-    void doMiscCommands(QByteArray &line) override { seen.append(line); }
-    QList<QByteArray> seen;
+    RecordingCommands() : TextCommands(families()), seen(misc.seen) {}
+    QList<QByteArray> &seen;
 };
 
 struct Fixture {
@@ -186,7 +189,10 @@ TEST(ChatLineCommands, OwnCommandsReachTheClient)
     qo::connection::RoomUsers &users = c.users;
     users.setLastUserIndex(0);
     users.setMyUserIndex(0);
-    ChatLineCommands commands(c.ctx, c.view, own, windows, frame, services);
+    qo::test::IdleCommandFamilies f;
+    HelpCommands help(frame);
+    ChatLineCommands commands({f.misc, f.idle, f.idle, f.idle, help, f.idle, f.idle, f.idle}, c.ctx, c.view, own,
+                              windows, services);
     commands.dispatch("'preview off");
     EXPECT_EQ(c.view.redraws, 1);
     users[0].av.props[0].setGridPos(5);

@@ -3,6 +3,7 @@
 #include "tools/ui/log_form.h"
 
 #include "common/settings_store.h"
+#include "support/fakes/idle_command_families.h"
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_input_windows.h"
 #include "support/fakes/recording_sender.h"
@@ -92,7 +93,8 @@ TEST(LogWindowModel, OnlyWebAndMailLinksOpen)
 TEST(LogWindowModel, LogInputHistoryWalkAndToggle)
 {
     qo::test::ContextFixture c;
-    qo::scripting::TextCommands commands;
+    qo::test::IdleCommandFamilies families;
+    qo::scripting::TextCommands commands(families.families());
     qo::test::RecordingInputWindows windows;
     qo::shell::ChatInput input(c.ctx, commands, windows, windows);
     for (const char *l : {"one", "two", "three"})
@@ -171,7 +173,8 @@ struct FormFixture {
     qo::test::ContextFixture c;
     LogHost host;
     qo::shell::ChatLogWriter log{c.settings, host};
-    qo::scripting::TextCommands commands;
+    qo::test::IdleCommandFamilies families;
+    qo::scripting::TextCommands commands{families.families()};
     qo::test::RecordingInputWindows windows;
     qo::shell::ChatInput input{c.ctx, commands, windows, windows};
     qo::test::ScriptedPrompts prompts;
