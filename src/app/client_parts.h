@@ -88,6 +88,7 @@ class ShowSequence;
 class ShutdownSequence;
 class ChatInput;
 class ChatLineCommands;
+struct CommandContext;
 class HelpCommands;
 class ClientCore;
 class FavouritesFile;
@@ -113,6 +114,7 @@ namespace qo::app {
 
 class AdminWindowControl;
 class AvEditorControl;
+class CommandDesktopControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -253,7 +255,9 @@ struct ClientParts {
 
     // The chat line (input.cpp).
     std::unique_ptr<InputWindows> inputWindows; // the windows the room's input reaches
-    // The command families; each family not built yet is the idle one.
+    // The command families over one context; each family not built yet is the idle one.
+    std::unique_ptr<CommandDesktopControl> commandDesktop;
+    std::unique_ptr<shell::CommandContext> commandContext;
     std::unique_ptr<scripting::CommandFamily> idleCommands;
     std::unique_ptr<shell::HelpCommands> helpCommands;
     std::unique_ptr<shell::ChatLineCommands> commands;

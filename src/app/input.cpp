@@ -4,6 +4,7 @@
 // and paste, and the small controls beside it (key capture, quick blobs). What they reach of the
 // windows is InputWindows.
 #include "app/client_parts.h"
+#include "app/command_desktop_control.h"
 #include "app/input_windows.h"
 #include "app/install.h"
 #include "app/own_avatar_control.h"
@@ -25,7 +26,7 @@
 #include "room/ui/user_context_menu.h"
 #include "scripting/host_services.h"
 #include "shell/chat_input.h"
-#include "shell/help_commands.h"
+#include "shell/commands/help_commands.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
@@ -335,6 +336,9 @@ void installChatLine(ClientParts &p)
 {
     p.inputWindows = std::make_unique<InputWindows>(p);
     InputWindows &w = *p.inputWindows;
+    p.commandDesktop = std::make_unique<CommandDesktopControl>();
+    p.commandContext = std::make_unique<shell::CommandContext>(
+        shell::CommandContext{*p.context, p.prompts(), *p.commandDesktop});
     p.idleCommands = std::make_unique<IdleCommands>();
     p.helpCommands = std::make_unique<shell::HelpCommands>(p.frame);
     scripting::CommandFamily &idle = *p.idleCommands;

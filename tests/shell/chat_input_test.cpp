@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/chat_input.h"
-#include "shell/help_commands.h"
+#include "shell/commands/help_commands.h"
 
 #include "room/frame_composer.h"
 #include "scripting/host_services.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/help_commands.h"
+#include "shell/commands/help_commands.h"
 
 #include "room/frame_composer.h"
 #include "room/welcome_screen.h"
