@@ -59,6 +59,7 @@
 #include "tools/connect_model.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/room_editor_form.h"
 #include "tools/ui/setup_form.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,8 @@ Client::Start Client::start()
         [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); },
         [hardwareId](SettingsStore &store, shell::StartupLog &startupLog) {
             return new tools::ui::SetupForm(store, startupLog, hardwareId);
-        });
+        },
+        [&p] { return p.roomEditor.makeWindow(); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

@@ -45,13 +45,15 @@ constexpr WindowPlace kPlaces[] = {
 } // namespace
 
 ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
-                             LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow)
+                             LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
+                             RoomEditorFactory makeRoomEditor)
     : m_appLog(appLog),
       m_log(startupLog),
       m_state(state),
       m_store(store),
       m_makeLogWindow(std::move(makeLogWindow)),
-      m_makeSetupWindow(std::move(makeSetupWindow))
+      m_makeSetupWindow(std::move(makeSetupWindow)),
+      m_makeRoomEditor(std::move(makeRoomEditor))
 {
 }
 
@@ -157,7 +159,14 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                   error) &&
         createRow("Creating Sounds Form...", nullptr, m_soundsForm,
                   [this] { return new SoundsForm(*m_mainWindow->dirsGrid()); }, error) &&
-        createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
+        createRow(nullptr, nullptr, m_roomEditorForm,
+                  [this] {
+                      RoomEditorForm *w = m_makeRoomEditor();
+                      if (!w)
+                          throw std::runtime_error("no room editor");
+                      return w;
+                  },
+                  error) &&
         createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AuthenticateForm; },
                   error);
     if (!ok) {

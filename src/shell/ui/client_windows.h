@@ -43,11 +43,13 @@ class vseditor;
 // second window; `separate` is the settings file's LOGWINDOWSEPERATE.
 using LogWindowFactory = std::function<LogWindow *(QWidget *mainWindow, bool separate)>;
 using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, StartupLog &log)>;
+using RoomEditorFactory = std::function<RoomEditorForm *()>;
 
 class ClientWindows {
 public:
     ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
-                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow);
+                  LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
+                  RoomEditorFactory makeRoomEditor);
     ~ClientWindows();
     ClientWindows(const ClientWindows &) = delete;
     ClientWindows &operator=(const ClientWindows &) = delete;
@@ -100,6 +102,7 @@ private:
     SettingsStore &m_store;
     LogWindowFactory m_makeLogWindow;
     SetupFormFactory m_makeSetupWindow;
+    RoomEditorFactory m_makeRoomEditor;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room editor's model and window over the client's parts.
+#include "app/room_editor_control.h"
+
+#include "app/client_parts.h"
+#include "app/log_window_control.h"
+#include "app/not_available.h"
+#include "connection/client_context.h"
+#include "shell/client_core.h"
+#include "tools/room_editor_model.h"
+#include "tools/ui/room_editor_form.h"
+
+#include <QLineEdit>
+
+namespace qo::app {
+
+RoomEditorControl::RoomEditorControl(ClientParts &parts) : m_parts(parts) {}
+
+RoomEditorControl::~RoomEditorControl() = default;
+
+tools::ui::RoomEditorForm *RoomEditorControl::makeWindow()
+{
+    m_parts.startupLog.step(" Creating Room Editor Form...");
+    m_model = std::make_unique<tools::RoomEditorModel>(m_parts.prompts());
+    m_window = new tools::ui::RoomEditorForm(*m_model, *this);
+    m_parts.startupLog.step(" Created Room Editor Form...");
+    return m_window;
+}
+
+void RoomEditorControl::open()
+{
+    if (!m_model || !m_window)
+        return;
+    m_model->room() = m_parts.room;
+    m_model->showRecord(m_parts.users.myRoomNumber);
+    m_window->show();
+    m_window->raise();
+    m_active = true;
+    m_parts.core->connection().sendLine("[ROOM EDIT ]", {}); // a failing send is reported by the connection
+}
+
+void RoomEditorControl::fill(const connection::RoomEditFields &f)
+{
+    if (m_model)
+        m_model->fillRoomEditFields(f.userPassword, f.ownerPassword, f.owner, f.roomName);
+}
+
+bool RoomEditorControl::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+int RoomEditorControl::editedSpot() const
+{
+    return m_model ? m_model->shownSpot() : -1;
+}
+
+bool RoomEditorControl::roomEditMode() const
+{
+    return m_active && isVisible();
+}
+
+void RoomEditorControl::showSpotRect(int x, int y, int w, int h)
+{
+    if (!m_model)
+        return;
+    m_model->setText("RmSpotXEdit", QString::number(x));
+    m_model->setText("RmSpotYEdit", QString::number(y));
+    m_model->setText("RmSpotWidthEdit", QString::number(w));
+    m_model->setText("RmSpotHeightEdit", QString::number(h));
+    emit m_model->controlsChanged();
+}
+
+void RoomEditorControl::showSpotClampedToZero(bool x, bool y)
+{
+    if (!m_model)
+        return;
+    if (x)
+        m_model->setText("RmSpotXEdit", QStringLiteral("0"));
+    if (y)
+        m_model->setText("RmSpotYEdit", QStringLiteral("0"));
+    if (x || y)
+        emit m_model->controlsChanged();
+}
+
+void RoomEditorControl::testRoom(const connection::RoomRec &room)
+{
+    m_parts.room = room;
+    for (int i = 1; i <= connection::kSpotCount; ++i)
+        m_parts.room.setSpotByte(i, connection::SpotByte::State,
+                                 m_parts.room.spotByte(i, connection::SpotByte::DefaultState));
+    m_parts.frame.animator().reset();
+    m_parts.frame.requestRedraw();
+}
+
+void RoomEditorControl::saveRoom()
+{
+    notAvailable(m_parts, "the room editor's Save");
+}
+
+void RoomEditorControl::newRoom()
+{
+    connection::ServerConnection &c = m_parts.core->connection();
+    if (!m_parts.core->session().connected.load())
+        return;
+    // The AV I wear comes back with me into the new room.
+    const int me = m_parts.users.myUserIndex();
+    if (connection::RoomUserRec *mine = m_parts.users.at(me))
+        m_parts.users.savedAv = mine->av;
+    c.sendLine("[LEFT ROOM ]", {});
+    if (m_parts.core->session().connected.load())
+        c.sendLine("[NEW ROOM  ]", {});
+}
+
+void RoomEditorControl::editorClosed()
+{
+    m_parts.frame.requestRedraw();
+    m_active = false;
+}
+
+void RoomEditorControl::enterChatLine(const QByteArray &line)
+{
+    if (m_parts.logWindowControl)
+        m_parts.logWindowControl->enterLine(line);
+}
+
+} // namespace qo::app

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room editor in the running client: its model and window, the log window's room-editor icon,
+// the server's "[ROOM EDIT ]" answer, and the editor as the frame and spot dragging see it.
+#pragma once
+
+#include "connection/room_def_tags.h"
+#include "room/mouse_input.h"
+#include "tools/room_editor_host.h"
+#include "tools/ui/room_editor_form.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace qo::app {
+
+struct ClientParts;
+
+class RoomEditorControl final : public room::SpotEditor, public tools::RoomEditorHost {
+public:
+    explicit RoomEditorControl(ClientParts &parts);
+    ~RoomEditorControl() override;
+
+    // The window of the creation table, made once; its model lives here.
+    tools::ui::RoomEditorForm *makeWindow();
+    tools::ui::RoomEditorForm *window() const { return m_window; }
+    tools::RoomEditorModel *model() const { return m_model.get(); }
+
+    // AuthorIconClick: EditorRoom := CurrentRoom shown for my room, the window shown,
+    // RoomEditorActive set, "[ROOM EDIT ]" sent.
+    void open();
+    // "[ROOM EDIT ]" answered: the name, owner and both passwords.
+    void fill(const connection::RoomEditFields &fields);
+    bool active() const { return m_active; } // RoomEditorActive
+
+    // room::SpotEditor
+    bool isVisible() const override;
+    int editedSpot() const override;
+    bool roomEditMode() const override;
+    void showSpotRect(int x, int y, int w, int h) override;
+    void showSpotClampedToZero(bool x, bool y) override;
+
+    // tools::RoomEditorHost
+    void testRoom(const connection::RoomRec &room) override;
+    void saveRoom() override;
+    void newRoom() override;
+    void editorClosed() override;
+    void enterChatLine(const QByteArray &line) override;
+
+private:
+    ClientParts &m_parts;
+    std::unique_ptr<tools::RoomEditorModel> m_model;
+    QPointer<tools::ui::RoomEditorForm> m_window;
+    bool m_active = false;
+};
+
+} // namespace qo::app

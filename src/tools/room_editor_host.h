@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the room editor's window asks of the running client beyond its own record: the room in
+// view, the connection, the chat line and the closing. The composition root implements it.
+#pragma once
+
+#include "connection/room_record.h"
+
+#include <QByteArray>
+
+namespace qo::tools {
+
+class RoomEditorHost {
+public:
+    virtual ~RoomEditorHost() = default;
+    // Test room: the folded record whole into CurrentRoom, each spot restarted at its default
+    // state, and a redraw. Nothing is sent or cached.
+    virtual void testRoom(const connection::RoomRec &room) = 0;
+    // Save: the folded record's definition lines to the server (the upload paces itself).
+    virtual void saveRoom() = 0;
+    // New Room: "[LEFT ROOM ]", then, still connected, "[NEW ROOM  ]".
+    virtual void newRoom() = 0;
+    // The window closed: a redraw, RoomEditorActive cleared.
+    virtual void editorClosed() = 0;
+    // The editor's chat line: its text through the main chat line's Enter.
+    virtual void enterChatLine(const QByteArray &line) = 0;
+};
+
+} // namespace qo::tools

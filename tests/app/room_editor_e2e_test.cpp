@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room editor in the running client: the room-editor icon after "[CARPENTER ]", the server's
+// "[ROOM EDIT ]" answer, the test room, and the editor as the room view sees it.
+#include "server/running_client.h"
+
+#include "tools/room_editor_model.h"
+#include "tools/ui/room_editor_form.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace qo {
+namespace {
+
+using test::RunningClient;
+
+tools::ui::RoomEditorForm *editorOf(RunningClient &c)
+{
+    return c.client->parts().roomEditor.window();
+}
+
+// Grants the author's rights and presses the room-editor icon.
+void openEditor(RunningClient &c)
+{
+    c.server.inject(" ", "[CARPENTER ]", "");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    QAction *icon = c.client->logWindow()->staffAction(QStringLiteral("AuthorIcon"));
+    ASSERT_TRUE(icon->isVisible());
+    icon->trigger();
+}
+
+TEST(RoomEditorE2e, TheIconOpensTheEditorOnMyRoomAndTheAnswerFillsItsFourEdits)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    // Without the author's rights the icon stays hidden and does nothing.
+    c.client->logWindow()->staffAction(QStringLiteral("AuthorIcon"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_FALSE(editorOf(c)->isVisible());
+
+    p.room.setName("Main Hall");
+    p.room.setSpotRect(1, {10, 20, 30, 40});
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->objectName(), QStringLiteral("RoomEditorForm"));
+    EXPECT_EQ(c.windows->roomEditorForm(), editor);
+    EXPECT_TRUE(test::sent(c.server, "[ROOM EDIT ]"));
+    EXPECT_EQ(editor->edit("SRRoomName")->text(), QStringLiteral("Main Hall"));
+    EXPECT_EQ(editor->edit("RmSpotWidthEdit")->text(), QStringLiteral("30"));
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SREditorRoomNumber"))->text(),
+              QString::number(p.users.myRoomNumber));
+
+    c.server.inject(" ", "[ROOM EDIT ]", "upw|opw||Keeper|||New Name");
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(editor->edit("SRRoomUserPassword")->text(), QStringLiteral("upw"));
+    EXPECT_EQ(editor->edit("SRRoomOwnerPassword")->text(), QStringLiteral("opw"));
+    EXPECT_EQ(editor->edit("SRRoomOwner")->text(), QStringLiteral("Keeper"));
+    EXPECT_EQ(editor->edit("SRRoomName")->text(), QStringLiteral("New Name"));
+    EXPECT_EQ(editor->edit("SRRoomUserPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(c.logged(QStringLiteral("Not available yet")));
+    EXPECT_FALSE(c.logged(QStringLiteral("upw")));
+}
+
+TEST(RoomEditorE2e, EnterInASpotEditTestsTheRoomInTheViewWithoutSendingIt)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    p.room.setSpotByte(1, connection::SpotByte::DefaultState, 2);
+    p.room.setSpotByte(1, connection::SpotByte::State, 5);
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    const int linesBefore = int(c.server.received().size());
+
+    QLineEdit *x = editor->edit("RmSpotXEdit");
+    x->setFocus();
+    x->selectAll();
+    test::typeLine(x, QStringLiteral("123"));
+    EXPECT_EQ(p.room.spotRect(1).x, 123);
+    EXPECT_EQ(p.room.spotByte(1, connection::SpotByte::State), 2) << "restarted at its default state";
+    EXPECT_TRUE(p.frame.redrawFlag());
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    for (qsizetype i = linesBefore; i < c.server.received().size(); ++i)
+        EXPECT_FALSE(c.server.received()[i].line.contains("[RMUL")) << "nothing sent";
+
+    // A non-number stops the test before the room in view changes.
+    editor->edit("RmSpotTargetEdit")->clear();
+    test::typeLine(editor->edit("RmSpotTargetEdit"), QStringLiteral("zz"));
+    c.prompts.messages.clear();
+    x->selectAll();
+    test::typeLine(x, QStringLiteral("77"));
+    EXPECT_EQ(c.prompts.messages, QStringList{QStringLiteral("'zz' is not a valid integer value")});
+    EXPECT_EQ(p.room.spotRect(1).x, 123);
+}
+
+TEST(RoomEditorE2e, DraggingTheEditedSpotShowsItsRectangleInTheEditor)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    p.room.setSpotRect(1, {100, 100, 50, 50});
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    ASSERT_TRUE(p.roomEditor.roomEditMode());
+    // The right edge's handle at (150, 125) dragged to x 170.
+    ASSERT_TRUE(room::dragSpotEdges(p.room, &p.roomEditor, 150, 125));
+    EXPECT_EQ(editor->edit("RmSpotXEdit")->text(), QStringLiteral("100"));
+    EXPECT_EQ(editor->edit("RmSpotWidthEdit")->text(), QStringLiteral("50"));
+    ASSERT_TRUE(room::dragSpotEdges(p.room, &p.roomEditor, 152, 125));
+    EXPECT_EQ(editor->edit("RmSpotWidthEdit")->text(), QStringLiteral("52"));
+
+    // Closing ends the edit mode; the spot is no longer dragged.
+    editor->close();
+    EXPECT_FALSE(p.roomEditor.roomEditMode());
+    EXPECT_FALSE(room::dragSpotEdges(p.room, &p.roomEditor, 152, 125));
+}
+
+} // namespace
+} // namespace qo
