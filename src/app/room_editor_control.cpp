@@ -4,13 +4,15 @@
 
 #include "app/client_parts.h"
 #include "app/log_window_control.h"
-#include "app/not_available.h"
 #include "connection/client_context.h"
 #include "shell/client_core.h"
+#include "common/text_codec.h"
+#include "tools/room_editor_fields.h"
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace qo::app {
 
@@ -93,9 +95,45 @@ void RoomEditorControl::testRoom(const connection::RoomRec &room)
     m_parts.frame.requestRedraw();
 }
 
+// Made on the first Save: the main window's gauge exists once the windows are attached.
+tools::RoomUpload *RoomEditorControl::ensureUpload()
+{
+    if (!m_upload && m_parts.transferDisplay && m_window) {
+        m_upload = std::make_unique<tools::RoomUpload>(m_parts.core->connection(), m_parts.timers,
+                                                       *m_parts.transferDisplay);
+        // Save stays off until the run has sent its last line or stopped.
+        QObject::connect(m_upload.get(), &tools::RoomUpload::runningChanged, m_window, [w = m_window](bool running) {
+            if (QToolButton *save = w->button("SRSAVESpeedButton"))
+                save->setEnabled(!running);
+        });
+    }
+    return m_upload.get();
+}
+
 void RoomEditorControl::saveRoom()
 {
-    notAvailable(m_parts, "the room editor's Save");
+    if (!m_model || !ensureUpload() || m_upload->running())
+        return;
+    const QString avs = m_model->text("SRNumberOfAVsUsed");
+    const std::optional<int> avCount = tools::strictInteger(avs);
+    if (!avCount) {
+        m_parts.prompts().showMessage(tools::conversionError(avs));
+        return;
+    }
+    if (*avCount < 1 && m_model->checked("SRIsPropRoom") &&
+        !m_parts.prompts().askYesNo(QStringLiteral("# of AVs is 0, Do you still want to save the room?")))
+        return;
+    if (!m_model->fold())
+        return;
+    m_model->room().setUid(m_upload->nextUid(m_parts.hardwareId));
+    if (const std::optional<QString> refused = tools::definitionRefusal(m_model->room())) {
+        m_parts.chatLog.addChatLine(text::toWire(*refused));
+        return;
+    }
+    // The lines are built from this snapshot; the room script is loaded again once the server
+    // sends the room back.
+    m_parts.core->session().roomScriptReady = false;
+    m_upload->start(m_model->room());
 }
 
 void RoomEditorControl::newRoom()

@@ -6,6 +6,7 @@
 #include "connection/room_def_tags.h"
 #include "room/mouse_input.h"
 #include "tools/room_editor_host.h"
+#include "tools/room_upload.h"
 #include "tools/ui/room_editor_form.h"
 
 #include <QPointer>
@@ -31,6 +32,7 @@ public:
     // "[ROOM EDIT ]" answered: the name, owner and both passwords.
     void fill(const connection::RoomEditFields &fields);
     bool active() const { return m_active; } // RoomEditorActive
+    tools::RoomUpload *upload() const { return m_upload.get(); }
 
     // room::SpotEditor
     bool isVisible() const override;
@@ -47,8 +49,11 @@ public:
     void enterChatLine(const QByteArray &line) override;
 
 private:
+    tools::RoomUpload *ensureUpload();
+
     ClientParts &m_parts;
     std::unique_ptr<tools::RoomEditorModel> m_model;
+    std::unique_ptr<tools::RoomUpload> m_upload;
     QPointer<tools::ui::RoomEditorForm> m_window;
     bool m_active = false;
 };

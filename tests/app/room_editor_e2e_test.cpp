@@ -117,5 +117,39 @@ TEST(RoomEditorE2e, DraggingTheEditedSpotShowsItsRectangleInTheEditor)
     EXPECT_FALSE(room::dragSpotEdges(p.room, &p.roomEditor, 152, 125));
 }
 
+TEST(RoomEditorE2e, SaveSendsTheChangedSpotsLinesInOrderEndingWithTheUid)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    c.session().roomScriptReady = true;
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    test::typeLine(editor->edit("SRRoomUserPassword"), QStringLiteral("sekrit"));
+    editor->edit("RmSpotWidthEdit")->selectAll();
+    test::typeLine(editor->edit("RmSpotWidthEdit"), QStringLiteral("9"));
+    QToolButton *save = editor->button("SRSAVESpeedButton");
+    save->click();
+    EXPECT_FALSE(save->isEnabled()) << "off until the run ends";
+    EXPECT_FALSE(c.session().roomScriptReady);
+    const QByteArray uid = editor->model().room().uid();
+    ASSERT_EQ(uid.size(), 23);
+    EXPECT_TRUE(uid.startsWith(p.hardwareId));
+    ASSERT_TRUE(test::sent(c.server, "[RMULBITEND]" + uid));
+    EXPECT_TRUE(test::waitUntil([&] { return save->isEnabled(); }));
+    QList<QByteArray> room;
+    for (const test::TestServer::Received &r : c.server.received())
+        if (r.line.startsWith("[RMUL"))
+            room << r.line;
+    // The head, the label part (a reset room's labels carry their colours), spot 1, the end.
+    ASSERT_EQ(room.size(), 4);
+    EXPECT_TRUE(room[0].startsWith("[RMUL START]" + uid + "|"));
+    EXPECT_TRUE(room[0].contains("|sekrit|")) << "the server needs the user password";
+    EXPECT_TRUE(room[1].startsWith("[RMULBIT004]" + uid + "|"));
+    EXPECT_TRUE(room[2].startsWith("[RMULBIT011]" + uid + "|N|0|0|9|0|"));
+    EXPECT_EQ(room[3], "[RMULBITEND]" + uid);
+    EXPECT_FALSE(c.logged(QStringLiteral("sekrit")));
+}
+
 } // namespace
 } // namespace qo
