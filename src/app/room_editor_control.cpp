@@ -11,6 +11,7 @@
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -24,7 +25,8 @@ tools::ui::RoomEditorForm *RoomEditorControl::makeWindow()
 {
     m_parts.startupLog.step(" Creating Room Editor Form...");
     m_model = std::make_unique<tools::RoomEditorModel>(m_parts.prompts());
-    m_window = new tools::ui::RoomEditorForm(*m_model, *this);
+    m_actions = std::make_unique<tools::RoomEditorActions>(*m_model, m_parts.prompts(), QDir::currentPath());
+    m_window = new tools::ui::RoomEditorForm(*m_model, *m_actions, *this);
     m_parts.startupLog.step(" Created Room Editor Form...");
     return m_window;
 }
@@ -154,6 +156,23 @@ void RoomEditorControl::editorClosed()
 {
     m_parts.frame.requestRedraw();
     m_active = false;
+}
+
+Prompts &RoomEditorControl::prompts()
+{
+    return m_parts.prompts();
+}
+
+QByteArrayList RoomEditorControl::wornPropIds() const
+{
+    QByteArrayList ids;
+    const int me = m_parts.users.myUserIndex();
+    if (me < 0 || me > m_parts.users.lastUserIndex() || me >= connection::kMaxRoomUsers)
+        return ids;
+    const connection::AvRec &av = m_parts.users[me].av;
+    for (int i = 0; i < av.frameCount; ++i)
+        ids << av.props[std::size_t(i)].id();
+    return ids;
 }
 
 void RoomEditorControl::enterChatLine(const QByteArray &line)

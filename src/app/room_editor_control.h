@@ -5,6 +5,7 @@
 
 #include "connection/room_def_tags.h"
 #include "room/mouse_input.h"
+#include "tools/room_editor_actions.h"
 #include "tools/room_editor_host.h"
 #include "tools/room_upload.h"
 #include "tools/ui/room_editor_form.h"
@@ -47,12 +48,15 @@ public:
     void newRoom() override;
     void editorClosed() override;
     void enterChatLine(const QByteArray &line) override;
+    Prompts &prompts() override;
+    QByteArrayList wornPropIds() const override;
 
 private:
     tools::RoomUpload *ensureUpload();
 
     ClientParts &m_parts;
     std::unique_ptr<tools::RoomEditorModel> m_model;
+    std::unique_ptr<tools::RoomEditorActions> m_actions;
     std::unique_ptr<tools::RoomUpload> m_upload;
     QPointer<tools::ui::RoomEditorForm> m_window;
     bool m_active = false;

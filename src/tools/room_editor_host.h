@@ -6,6 +6,11 @@
 #include "connection/room_record.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
+
+namespace qo {
+class Prompts;
+}
 
 namespace qo::tools {
 
@@ -21,6 +26,10 @@ public:
     virtual void newRoom() = 0;
     // The window closed: a redraw, RoomEditorActive cleared.
     virtual void editorClosed() = 0;
+    // The questions and messages of the window's buttons.
+    virtual Prompts &prompts() = 0;
+    // The IDs of the props I wear, in order (Add AV).
+    virtual QByteArrayList wornPropIds() const = 0;
     // The editor's chat line: its text through the main chat line's Enter.
     virtual void enterChatLine(const QByteArray &line) = 0;
 };

@@ -430,6 +430,14 @@ bool RoomEditorModel::step(EditorList list, int delta)
     return ok;
 }
 
+void RoomEditorModel::showSpotAndState()
+{
+    const int spot = shownSpot();
+    showSpot(spot);
+    showState(spot, shown(EditorList::State));
+    emit controlsChanged();
+}
+
 void RoomEditorModel::fillRoomEditFields(const QByteArray &userPassword, const QByteArray &ownerPassword,
                                          const QByteArray &owner, const QByteArray &roomName)
 {

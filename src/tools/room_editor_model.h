@@ -60,6 +60,9 @@ public:
     // False when a conversion stopped it.
     bool step(EditorList list, int delta);
 
+    // The shown spot and its shown state again, after a change of the record.
+    void showSpotAndState();
+
     // The server's answer to "[ROOM EDIT ]".
     void fillRoomEditFields(const QByteArray &userPassword, const QByteArray &ownerPassword,
                             const QByteArray &owner, const QByteArray &roomName);

@@ -6,6 +6,8 @@
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QToolButton>
 
@@ -149,6 +151,34 @@ TEST(RoomEditorE2e, SaveSendsTheChangedSpotsLinesInOrderEndingWithTheUid)
     EXPECT_TRUE(room[2].startsWith("[RMULBIT011]" + uid + "|N|0|0|9|0|"));
     EXPECT_EQ(room[3], "[RMULBITEND]" + uid);
     EXPECT_FALSE(c.logged(QStringLiteral("sekrit")));
+}
+
+TEST(RoomEditorE2e, ExportAndTheClearButtonsWorkFromTheWindow)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    p.room.setSpotRect(1, {5, 6, 7, 8});
+    p.room.setImageName(1, "one.png");
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+
+    const QString file = QDir::current().filePath(QStringLiteral("mine.qor"));
+    c.prompts.paths = {file};
+    editor->button("SRExportSpeedButton")->click();
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), editor->model().room().bytes());
+
+    // The clear actions ask first: No changes nothing, Yes clears.
+    c.prompts.yesNo = {false, true};
+    editor->button("SRSpotClear")->click();
+    EXPECT_EQ(editor->edit("RmSpotWidthEdit")->text(), QStringLiteral("7"));
+    EXPECT_EQ(c.prompts.asked.last(), QStringLiteral("Do you really want to clear the Spot?"));
+    editor->button("SRSpotClear")->click();
+    EXPECT_EQ(editor->edit("RmSpotWidthEdit")->text(), QStringLiteral("0"));
+    EXPECT_EQ(editor->model().room().imageName(1), "");
+    EXPECT_EQ(p.room.imageName(1), "one.png") << "the room in view changes only by Test";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tools/ui/room_editor_form.h"
 
 #include "common/text_codec.h"
+#include "common/prompts.h"
+#include "tools/room_editor_actions.h"
 #include "tools/room_editor_fields.h"
 #include "tools/room_editor_host.h"
 
@@ -42,8 +44,9 @@ QGroupBox *group(QWidget *parent, const QString &title, QGridLayout *&grid)
 
 } // namespace
 
-RoomEditorForm::RoomEditorForm(RoomEditorModel &model, RoomEditorHost &host, QWidget *parent)
-    : shell::ui::RoomEditorForm(parent), m_model(model), m_host(host)
+RoomEditorForm::RoomEditorForm(RoomEditorModel &model, RoomEditorActions &actions, RoomEditorHost &host,
+                               QWidget *parent)
+    : shell::ui::RoomEditorForm(parent), m_model(model), m_actions(actions), m_host(host)
 {
     // Its own task-bar button, as an application window has.
     setWindowFlags(Qt::Window);
@@ -292,6 +295,8 @@ void RoomEditorForm::buildListsPanel()
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setMinimumHeight(80);
     a->addWidget(m_grid, 1, 0, 1, 4);
+    m_grid->installEventFilter(this);
+    m_avGrid = a;
 }
 
 void RoomEditorForm::buildActions()
@@ -304,6 +309,42 @@ void RoomEditorForm::buildActions()
     connect(test, &QToolButton::clicked, this, &RoomEditorForm::testRoom);
     connect(save, &QToolButton::clicked, this, [this] { m_host.saveRoom(); });
     connect(add, &QToolButton::clicked, this, [this] { m_host.newRoom(); });
+    connect(addButton(row, 0, 3, "Export", "SRExportSpeedButton", "Export A Room"), &QToolButton::clicked, this,
+            [this] { m_actions.exportRoom(); });
+    connect(addButton(row, 0, 4, "Import", "SRImportSpeedButton", "Import A Room"), &QToolButton::clicked, this,
+            [this] { m_actions.importRoom(); });
+    addButton(row, 0, 5, "Clear All", "SpeedButton2");
+    ask("SpeedButton2", "Do you really want to clear the Room Editor?", &RoomEditorActions::clearEditor);
+    ask("SRSpotClear", "Do you really want to clear the Spot?", &RoomEditorActions::clearSpot);
+    ask("SpeedButton10", "Do you really want to clear the Spot States?", &RoomEditorActions::clearState);
+
+    addEdit(row, 0, 6, "Clone", "CloneSource");
+    addEdit(row, 0, 8, "to", "CloneTarget");
+    addCheck(row, 0, 10, "Shift Targets By", "ShiftTargets");
+    addEdit(row, 0, 10, "", "CloneShift");
+    connect(addButton(row, 0, 12, "Clone", "SpeedButton6"), &QToolButton::clicked, this,
+            [this] { m_actions.cloneSpot(m_model.checked("ShiftTargets")); });
+    connect(addButton(row, 1, 0, "Copy Label", "SpeedButton7"), &QToolButton::clicked, this,
+            [this] { m_actions.copyLabel(); });
+    connect(addButton(row, 1, 1, "Paste Label", "SpeedButton9"), &QToolButton::clicked, this,
+            [this] { m_actions.pasteLabel(); });
+
+    connect(addButton(m_avGrid, 2, 0, "Add AV", "RMLoadPropIDSpeedButton", "Places AV you are wearing in this AV"),
+            &QToolButton::clicked, this, [this] { m_actions.wearingIntoGrid(m_host.wornPropIds()); });
+    addButton(m_avGrid, 2, 1, "Clear AVs", "SpeedButton1", "Clears AVs");
+    ask("SpeedButton1", "Do you really want to clear the AVs?", &RoomEditorActions::clearAvs);
+    addButton(m_avGrid, 2, 2, "Clear This AV", "ClearOneAV");
+    ask("ClearOneAV", "Do you really want to clear this AV?", &RoomEditorActions::clearThisAv);
+    addButton(m_avGrid, 2, 3, "Remove AV", "SpeedButton13");
+    ask("SpeedButton13", "Do you really want to remove this AV?", &RoomEditorActions::removeAv);
+}
+
+void RoomEditorForm::ask(const char *button, const char *question, void (RoomEditorActions::*action)())
+{
+    connect(m_buttons.value(button), &QToolButton::clicked, this, [this, question, action] {
+        if (m_host.prompts().askYesNo(QString::fromLatin1(question)))
+            (m_actions.*action)();
+    });
 }
 
 void RoomEditorForm::testRoom()
@@ -339,7 +380,20 @@ void RoomEditorForm::refresh()
 
 bool RoomEditorForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (watched == m_grid && event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_grid->currentRow();
+        if (row < 0)
+            return false;
+        if (key->key() == Qt::Key_Delete)
+            m_actions.deleteRow(row);
+        else if (key->key() == Qt::Key_C && key->modifiers() & Qt::ControlModifier)
+            m_actions.copyRow(row);
+        else if (key->key() == Qt::Key_V && key->modifiers() & Qt::ControlModifier)
+            m_actions.pasteRow(row);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && watched != m_grid) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_buttons.value("SRTestRoomSpeedButton")->click();

@@ -18,15 +18,17 @@ class QVBoxLayout;
 class QToolButton;
 
 namespace qo::tools {
+class RoomEditorActions;
 class RoomEditorHost;
-}
+} // namespace qo::tools
 
 namespace qo::tools::ui {
 
 class RoomEditorForm : public shell::ui::RoomEditorForm {
     Q_OBJECT
 public:
-    RoomEditorForm(RoomEditorModel &model, RoomEditorHost &host, QWidget *parent = nullptr);
+    RoomEditorForm(RoomEditorModel &model, RoomEditorActions &actions, RoomEditorHost &host,
+                   QWidget *parent = nullptr);
 
     RoomEditorModel &model() { return m_model; }
     QLineEdit *edit(const char *name) const { return m_edits.value(name); }
@@ -51,7 +53,10 @@ private:
     void buildActions();
     void refresh();
 
+    void ask(const char *button, const char *question, void (RoomEditorActions::*action)());
+
     RoomEditorModel &m_model;
+    RoomEditorActions &m_actions;
     RoomEditorHost &m_host;
     QHash<QByteArray, QLineEdit *> m_edits;
     QHash<QByteArray, QCheckBox *> m_checks;
@@ -61,6 +66,7 @@ private:
     QComboBox *m_kinds = nullptr;
     QComboBox *m_roomKinds = nullptr;
     QTableWidget *m_grid = nullptr;
+    QGridLayout *m_avGrid = nullptr;
     QLineEdit *m_chatLine = nullptr;
     bool m_refreshing = false;
 };
