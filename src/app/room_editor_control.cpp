@@ -5,6 +5,7 @@
 #include "app/client_parts.h"
 #include "app/log_window_control.h"
 #include "connection/client_context.h"
+#include "connection/transfer_tags.h"
 #include "shell/client_core.h"
 #include "common/text_codec.h"
 #include "tools/room_editor_fields.h"
@@ -156,6 +157,12 @@ void RoomEditorControl::editorClosed()
 {
     m_parts.frame.requestRedraw();
     m_active = false;
+}
+
+void RoomEditorControl::requestMediaUpload(const QString &path)
+{
+    if (m_parts.transfers)
+        m_parts.transfers->requestMediaUpload(path);
 }
 
 Prompts &RoomEditorControl::prompts()

@@ -49,6 +49,7 @@ public:
     void editorClosed() override;
     void enterChatLine(const QByteArray &line) override;
     Prompts &prompts() override;
+    void requestMediaUpload(const QString &path) override;
     QByteArrayList wornPropIds() const override;
 
 private:

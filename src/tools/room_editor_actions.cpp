@@ -308,4 +308,49 @@ void RoomEditorActions::removeAv()
     emit m_model.controlsChanged();
 }
 
+std::optional<QString> RoomEditorActions::pickUpload(Picker picker, const char *edit, bool ask)
+{
+    QString filter;
+    switch (picker) {
+    case Picker::Picture: filter = QStringLiteral("JPEG and PNG Image Files (*.jpg *.png)"); break;
+    case Picker::Media: filter = QStringLiteral("Wav Files (*.wav);;MP3 Files (*.mp3);;Midi Files (*.mid)"); break;
+    case Picker::Movie:
+        filter = QStringLiteral("AVIs (*.avi);;Mpegs (*.mpg);;Wmvs (*.wmv);;Asfs (*.asf);;All (*)");
+        break;
+    case Picker::Script: filter = QStringLiteral("Scripts (*.pas)"); break;
+    case Picker::Any:
+        filter = QStringLiteral("All Media (jpg,png,wav,mid,mpg,avi,wmv,asf) (*.jpg *.png *.wav *.mpg *.avi *.wmv "
+                                "*.asf);;All Files (*)");
+        break;
+    }
+    const std::optional<QString> path = m_prompts.askOpenPath(QStringLiteral("Upload"), m_folder, filter);
+    if (!path)
+        return std::nullopt;
+    const QString name = QFileInfo(*path).fileName();
+    QString shown = name;
+    if (picker == Picker::Script) {
+        const qsizetype pas = shown.indexOf(QStringLiteral(".pas"));
+        if (pas >= 0)
+            shown.truncate(pas);
+    }
+    // The name must fit its field and the wire's code page whole, or the room would name another
+    // file.
+    const QByteArray wire = text::toWire(shown);
+    if (edit && (wire.size() > 35 || text::fromWire(wire) != shown)) {
+        m_prompts.showMessage(QStringLiteral("File name refused: %1").arg(name));
+        return std::nullopt;
+    }
+    if (text::fromWire(text::toWire(*path)) != *path) {
+        m_prompts.showMessage(QStringLiteral("File name refused: %1").arg(name));
+        return std::nullopt;
+    }
+    if (edit) {
+        m_model.setText(edit, shown);
+        emit m_model.controlsChanged();
+    }
+    if (ask && !m_prompts.askYesNo(QStringLiteral("Do you want to upload %1?").arg(name)))
+        return std::nullopt;
+    return path;
+}
+
 } // namespace qo::tools

@@ -44,6 +44,11 @@ public:
     void clearThisAv();
     void removeAv();
 
+    // The media pickers: the file dialog of `picker`, the bare name into `edit` (none for the plain
+    // upload), the question when `ask`. The path to request from the server, or nothing.
+    enum class Picker { Picture, Media, Movie, Script, Any };
+    std::optional<QString> pickUpload(Picker picker, const char *edit, bool ask);
+
 private:
     RoomEditorModel &m_model;
     Prompts &m_prompts;

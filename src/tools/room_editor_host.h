@@ -26,6 +26,8 @@ public:
     virtual void newRoom() = 0;
     // The window closed: a redraw, RoomEditorActive cleared.
     virtual void editorClosed() = 0;
+    // "[SEND MEDIA]" + path, the path recorded so that only this grant uploads it.
+    virtual void requestMediaUpload(const QString &path) = 0;
     // The questions and messages of the window's buttons.
     virtual Prompts &prompts() = 0;
     // The IDs of the props I wear, in order (Add AV).

@@ -181,5 +181,42 @@ TEST(RoomEditorE2e, ExportAndTheClearButtonsWorkFromTheWindow)
     EXPECT_EQ(p.room.imageName(1), "one.png") << "the room in view changes only by Test";
 }
 
+TEST(RoomEditorE2e, AnOfferedPictureIsGrantedAndSentAndAnUnaskedGrantSendsNothing)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    const QString asked = QDir::current().filePath(QStringLiteral("hall.png"));
+    const QString other = QDir::current().filePath(QStringLiteral("other.png"));
+    for (const QString &f : {asked, other}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, 'p'));
+    }
+    c.server.inject(" ", "[SEND MEDIA]", QFile::encodeName(other));
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+
+    c.prompts.paths = {asked};
+    c.prompts.yesNo = {true};
+    editor->button("SRLoadRoomImage1")->click();
+    EXPECT_EQ(c.prompts.asked.last(), QStringLiteral("Do you want to upload hall.png?"));
+    EXPECT_EQ(editor->edit("SRRoomImage1")->text(), QStringLiteral("hall.png"));
+    ASSERT_TRUE(test::sent(c.server, "[SEND MEDIA]" + QFile::encodeName(asked)));
+    c.server.inject(" ", "[SEND MEDIA]", QFile::encodeName(asked));
+    ASSERT_TRUE(test::sent(c.server, "[ENDMEDIAUP]hall.png"));
+    for (const test::TestServer::Received &r : c.server.received())
+        EXPECT_FALSE(r.line.contains("other.png")) << r.line.constData();
+
+    // A name longer than its field is refused before anything is asked or sent.
+    const QString longName = QDir::current().filePath(QString(40, u'n') + QStringLiteral(".png"));
+    c.prompts.paths = {longName};
+    c.prompts.messages.clear();
+    editor->button("SRLoadRoomImage1")->click();
+    ASSERT_EQ(c.prompts.messages.size(), 1);
+    EXPECT_TRUE(c.prompts.messages[0].startsWith(QStringLiteral("File name refused: ")));
+    EXPECT_EQ(editor->edit("SRRoomImage1")->text(), QStringLiteral("hall.png"));
+}
+
 } // namespace
 } // namespace qo

@@ -328,6 +328,7 @@ void RoomEditorForm::buildActions()
             [this] { m_actions.copyLabel(); });
     connect(addButton(row, 1, 1, "Paste Label", "SpeedButton9"), &QToolButton::clicked, this,
             [this] { m_actions.pasteLabel(); });
+    addPickers(row);
 
     connect(addButton(m_avGrid, 2, 0, "Add AV", "RMLoadPropIDSpeedButton", "Places AV you are wearing in this AV"),
             &QToolButton::clicked, this, [this] { m_actions.wearingIntoGrid(m_host.wornPropIds()); });
@@ -337,6 +338,33 @@ void RoomEditorForm::buildActions()
     ask("ClearOneAV", "Do you really want to clear this AV?", &RoomEditorActions::clearThisAv);
     addButton(m_avGrid, 2, 3, "Remove AV", "SpeedButton13");
     ask("SpeedButton13", "Do you really want to remove this AV?", &RoomEditorActions::removeAv);
+}
+
+void RoomEditorForm::addPickers(QGridLayout *row)
+{
+    using P = RoomEditorActions::Picker;
+    const struct {
+        const char *button, *caption, *edit;
+        P picker;
+    } pickers[] = {
+        {"SRLoadRoomImage1", "Room Image...", "SRRoomImage1", P::Picture},
+        {"RmSpotStateLoadImage", "Image...", "SRImageEdit", P::Picture},
+        {"RmSpotStateLoadMedia", "Media...", "SRMediaEdit", P::Media},
+        {"SpeedButton3", "Sound...", "SRRoomEnterSound", P::Media},
+        {"SpeedButton5", "Movie...", "SRRoomMovie", P::Movie},
+        {"SpeedButton4", "Script...", "SRRoomScript", P::Script},
+        {"UploadSpeedButton", "Upload...", nullptr, P::Any},
+    };
+    int col = 2;
+    for (const auto &p : pickers) {
+        QToolButton *b = addButton(row, 1, col++, p.caption, p.button);
+        const char *edit = p.edit;
+        const P picker = p.picker;
+        connect(b, &QToolButton::clicked, this, [this, edit, picker] {
+            if (const std::optional<QString> path = m_actions.pickUpload(picker, edit, edit != nullptr))
+                m_host.requestMediaUpload(*path);
+        });
+    }
 }
 
 void RoomEditorForm::ask(const char *button, const char *question, void (RoomEditorActions::*action)())

@@ -53,6 +53,7 @@ private:
     void buildActions();
     void refresh();
 
+    void addPickers(QGridLayout *row);
     void ask(const char *button, const char *question, void (RoomEditorActions::*action)());
 
     RoomEditorModel &m_model;
