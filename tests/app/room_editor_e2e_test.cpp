@@ -151,6 +151,26 @@ TEST(RoomEditorE2e, SaveSendsTheChangedSpotsLinesInOrderEndingWithTheUid)
     EXPECT_TRUE(room[2].startsWith("[RMULBIT011]" + uid + "|N|0|0|9|0|"));
     EXPECT_EQ(room[3], "[RMULBITEND]" + uid);
     EXPECT_FALSE(c.logged(QStringLiteral("sekrit")));
+
+    // Relayed back as the server does, the lines give a cached definition equal to what was saved.
+    for (const QByteArray &line : room)
+        c.server.inject(" ", line.left(12), line.mid(12));
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    QString error;
+    const std::optional<connection::RoomRec> cached = connection::readRoomCache(uid, &error);
+    ASSERT_TRUE(cached.has_value()) << error.toStdString();
+    const connection::RoomRec &saved = editor->model().room();
+    EXPECT_EQ(cached->uid(), uid);
+    EXPECT_EQ(cached->userPassword(), "sekrit");
+    EXPECT_EQ(cached->spotRect(1).w, 9);
+    for (int i = 1; i <= 64; ++i) {
+        EXPECT_EQ(cached->labelByte(i, connection::LabelByte::Z), saved.labelByte(i, connection::LabelByte::Z));
+        EXPECT_EQ(cached->labelByte(i, connection::LabelByte::Size), saved.labelByte(i, connection::LabelByte::Size));
+        EXPECT_EQ(cached->spotBytes(i), saved.spotBytes(i)) << "spot " << i;
+    }
+    EXPECT_EQ(cached->landingX(), saved.landingX());
+    EXPECT_EQ(cached->maxOccupants(), saved.maxOccupants());
+    EXPECT_FALSE(c.logged(QStringLiteral("sekrit")));
 }
 
 TEST(RoomEditorE2e, ExportAndTheClearButtonsWorkFromTheWindow)
