@@ -2,6 +2,10 @@
 // Building the room definition lines.
 #include "tools/room_definition_lines.h"
 
+#include "common/record_bytes.h"
+
+#include <charconv>
+
 namespace qo::tools {
 
 namespace {
@@ -20,10 +24,13 @@ void field(QByteArray &out, QByteArrayView text)
     out += '|';
 }
 
+// 71 lines of up to 2,026 numbers each: digits straight into the line, no temporary text.
 void number(QByteArray &out, int v)
 {
-    out += QByteArray::number(v);
-    out += '|';
+    char buf[16];
+    char *end = std::to_chars(buf, buf + sizeof buf - 1, v).ptr;
+    *end++ = '|';
+    out.append(buf, end - buf);
 }
 
 QByteArray repeated(QByteArrayView group, int times)
@@ -135,17 +142,19 @@ QByteArray spotBody(const RoomRec &r, int s)
                        SpotByte::Unnamed13, SpotByte::TargetValue, SpotByte::Z, SpotByte::UrlTarget})
         number(out, r.spotByte(s, b));
     number(out, r.spotWord(s));
+    // The state arrays read in place (offsets: connection/room_record.h).
+    const char *b = r.bytes().constData() + connection::kSpotsOffset + qsizetype(s - 1) * connection::kSpotRecSize;
     for (int st = 0; st <= connection::kMaxState; ++st) {
-        number(out, r.stateWord(s, st, StateWord::Target));
-        number(out, r.stateByte(s, st, StateByte::Url));
-        number(out, r.stateByte(s, st, StateByte::Value));
-        number(out, r.stateWord(s, st, StateWord::Delay));
-        number(out, r.stateByte(s, st, StateByte::Media));
-        number(out, r.stateByte(s, st, StateByte::Image));
-        number(out, r.stateByte(s, st, StateByte::Av));
-        number(out, r.stateCoord(s, st, StateCoord::ImageX));
-        number(out, r.stateCoord(s, st, StateCoord::ImageY));
-        number(out, r.stateCoord(s, st, StateCoord::ImageZ));
+        number(out, rec::u16(b, int(StateWord::Target) + 2 * st));
+        number(out, rec::u8(b, int(StateByte::Url) + st));
+        number(out, rec::u8(b, int(StateByte::Value) + st));
+        number(out, rec::u16(b, int(StateWord::Delay) + 2 * st));
+        number(out, rec::u8(b, int(StateByte::Media) + st));
+        number(out, rec::u8(b, int(StateByte::Image) + st));
+        number(out, rec::u8(b, int(StateByte::Av) + st));
+        number(out, rec::i16(b, int(StateCoord::ImageX) + 2 * st));
+        number(out, rec::i16(b, int(StateCoord::ImageY) + 2 * st));
+        number(out, rec::i16(b, int(StateCoord::ImageZ) + 2 * st));
     }
     return out;
 }
