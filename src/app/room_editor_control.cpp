@@ -5,7 +5,9 @@
 #include "app/client_parts.h"
 #include "app/log_window_control.h"
 #include "connection/client_context.h"
+#include "connection/room_reset.h"
 #include "connection/transfer_tags.h"
+#include "room/own_av.h"
 #include "shell/client_core.h"
 #include "common/text_codec.h"
 #include "tools/room_editor_fields.h"
@@ -163,6 +165,49 @@ void RoomEditorControl::requestMediaUpload(const QString &path)
 {
     if (m_parts.transfers)
         m_parts.transfers->requestMediaUpload(path);
+}
+
+void RoomEditorControl::restoreAvs(const connection::RoomRec &room)
+{
+    if (!m_window)
+        return;
+    if (!m_restore) {
+        m_restore = std::make_unique<tools::RoomAvRestore>(m_parts.chatLog, m_parts.timers, *this);
+        // Restore stays off while it runs.
+        QObject::connect(m_restore.get(), &tools::RoomAvRestore::runningChanged, m_window, [w = m_window](bool running) {
+            if (QToolButton *b = w->button("RefreshProps"))
+                b->setEnabled(!running);
+        });
+    }
+    m_restoreRoom = m_parts.roomGeneration;
+    m_restore->start(room, QString(), m_parts.shell.activePropSetFile, connection::todayStamp());
+}
+
+bool RoomEditorControl::stillThere() const
+{
+    return m_parts.core->session().connected.load() && m_parts.roomGeneration == m_restoreRoom &&
+           m_parts.users.at(m_parts.users.myUserIndex()) != nullptr;
+}
+
+void RoomEditorControl::wearProp(int position, const avatars::PropRec &prop)
+{
+    if (connection::RoomUserRec *me = m_parts.users.at(m_parts.users.myUserIndex());
+        me && position >= 1 && position <= connection::kAvProps)
+        me->av.props[std::size_t(position - 1)] = prop;
+}
+
+void RoomEditorControl::setFrameCount(int count)
+{
+    if (connection::RoomUserRec *me = m_parts.users.at(m_parts.users.myUserIndex()))
+        me->av.setFrameCount(count);
+}
+
+void RoomEditorControl::announceAv()
+{
+    if (!m_parts.ownAv)
+        return;
+    m_parts.ownAv->localAvChanged = false;
+    m_parts.ownAv->sendAvChange();
 }
 
 Prompts &RoomEditorControl::prompts()

@@ -5,6 +5,7 @@
 
 #include "connection/room_def_tags.h"
 #include "room/mouse_input.h"
+#include "tools/room_av_restore.h"
 #include "tools/room_editor_actions.h"
 #include "tools/room_editor_host.h"
 #include "tools/room_upload.h"
@@ -17,7 +18,7 @@ namespace qo::app {
 
 struct ClientParts;
 
-class RoomEditorControl final : public room::SpotEditor, public tools::RoomEditorHost {
+class RoomEditorControl final : public room::SpotEditor, public tools::RoomEditorHost, public tools::AvRestoreTarget {
 public:
     explicit RoomEditorControl(ClientParts &parts);
     ~RoomEditorControl() override;
@@ -49,6 +50,13 @@ public:
     void editorClosed() override;
     void enterChatLine(const QByteArray &line) override;
     Prompts &prompts() override;
+    void restoreAvs(const connection::RoomRec &room) override;
+
+    // tools::AvRestoreTarget
+    bool stillThere() const override;
+    void wearProp(int position, const avatars::PropRec &prop) override;
+    void setFrameCount(int count) override;
+    void announceAv() override;
     void requestMediaUpload(const QString &path) override;
     QByteArrayList wornPropIds() const override;
 
@@ -59,6 +67,8 @@ private:
     std::unique_ptr<tools::RoomEditorModel> m_model;
     std::unique_ptr<tools::RoomEditorActions> m_actions;
     std::unique_ptr<tools::RoomUpload> m_upload;
+    std::unique_ptr<tools::RoomAvRestore> m_restore;
+    std::uint32_t m_restoreRoom = 0; // the room load the restore started in
     QPointer<tools::ui::RoomEditorForm> m_window;
     bool m_active = false;
 };

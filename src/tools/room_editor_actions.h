@@ -10,8 +10,6 @@
 
 namespace qo::tools {
 
-inline constexpr char kBlankPropId[] = "0000000000000000";
-
 class RoomEditorActions {
 public:
     RoomEditorActions(RoomEditorModel &model, Prompts &prompts, QString folder);

@@ -3,6 +3,8 @@
 // "[ROOM EDIT ]" answer, the test room, and the editor as the room view sees it.
 #include "server/running_client.h"
 
+#include "avatars/prop_set_file.h"
+#include "avatars/record_file.h"
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
@@ -236,6 +238,31 @@ TEST(RoomEditorE2e, AnOfferedPictureIsGrantedAndSentAndAnUnaskedGrantSendsNothin
     ASSERT_EQ(c.prompts.messages.size(), 1);
     EXPECT_TRUE(c.prompts.messages[0].startsWith(QStringLiteral("File name refused: ")));
     EXPECT_EQ(editor->edit("SRRoomImage1")->text(), QStringLiteral("hall.png"));
+}
+
+TEST(RoomEditorE2e, RestoreWearsTheStoredRoomAvAndSendsIt)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    app::ClientParts &p = c.client->parts();
+    avatars::PropRec prop = avatars::newSetBlankProp();
+    prop.setId("RESTOREID1");
+    QString error;
+    ASSERT_TRUE(avatars::writeCachedProp(prop, &error)) << error.toStdString();
+    p.room.setRoomAvPropId(1, 1, "RESTOREID1");
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    editor->model().setGridRow(0, QStringLiteral("GRIDONLY")); // not stored: the restore ignores it
+    QToolButton *restore = editor->button("RefreshProps");
+    restore->click();
+    EXPECT_FALSE(restore->isEnabled());
+    ASSERT_TRUE(test::sent(c.server, "RESTOREID1|"));
+    EXPECT_TRUE(c.logged(QStringLiteral("AV Slot #1 please stand by")));
+    const connection::RoomUserRec &me = p.users[p.users.myUserIndex()];
+    EXPECT_EQ(me.av.props[0].id(), "RESTOREID1");
+    EXPECT_EQ(me.av.frameCount, 1);
+    for (const test::TestServer::Received &r : c.server.received())
+        EXPECT_FALSE(r.line.contains("GRIDONLY"));
 }
 
 } // namespace

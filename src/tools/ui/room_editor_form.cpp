@@ -337,6 +337,9 @@ void RoomEditorForm::buildActions()
     addButton(m_avGrid, 2, 2, "Clear This AV", "ClearOneAV");
     ask("ClearOneAV", "Do you really want to clear this AV?", &RoomEditorActions::clearThisAv);
     addButton(m_avGrid, 2, 3, "Remove AV", "SpeedButton13");
+    connect(addButton(m_avGrid, 3, 0, "Restore AVs", "RefreshProps",
+                      "Causes you to wear the Room's AVs and upload them to the server if needed."),
+            &QToolButton::clicked, this, [this] { m_host.restoreAvs(m_model.room()); });
     ask("SpeedButton13", "Do you really want to remove this AV?", &RoomEditorActions::removeAv);
 }
 
