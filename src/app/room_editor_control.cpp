@@ -9,12 +9,15 @@
 #include "connection/transfer_tags.h"
 #include "room/own_av.h"
 #include "shell/client_core.h"
+#include "common/app_dir.h"
 #include "common/text_codec.h"
 #include "tools/room_editor_fields.h"
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -181,6 +184,57 @@ void RoomEditorControl::restoreAvs(const connection::RoomRec &room)
     }
     m_restoreRoom = m_parts.roomGeneration;
     m_restore->start(room, QString(), m_parts.shell.activePropSetFile, connection::todayStamp());
+}
+
+void RoomEditorControl::packageRoom()
+{
+    if (!m_model || !m_window || (m_package && m_package->running()))
+        return;
+    const QString name = m_model->text("ZipFileEdit");
+    // The name is checked before anything is deleted.
+    const std::optional<QString> qorName = tools::packageQorName(name);
+    if (name.isEmpty() || !qorName) {
+        m_parts.chatLog.addChatLine(tools::kInvalidZipName);
+        return;
+    }
+    if (!paths::isSafeName(name) || !paths::isSafeName(*qorName)) {
+        m_parts.chatLog.addChatLine("File name refused: " + text::toWire(name));
+        return;
+    }
+    const QDir appDir = QDir::current();
+    const QFileInfo old(appDir.filePath(name));
+    if (old.exists()) {
+        if (!m_parts.prompts().askYesNo(QStringLiteral("Are you sure you want to delete %1?").arg(name)))
+            return;
+        if (!old.isFile()) {
+            m_parts.chatLog.addChatLine("File name refused: " + text::toWire(name));
+            return;
+        }
+        QFile::remove(old.absoluteFilePath());
+    }
+    QToolButton *button = m_window->button("ZipRoomSpeedButton");
+    const QString temp = appDir.filePath(QStringLiteral("Cache/ziptemp"));
+    QDir().mkpath(temp);
+    tools::emptyFolder(temp);
+    if (!m_model->fold())
+        return;
+    tools::PackagePlan plan =
+        tools::planPackage(m_model->room(), appDir.filePath(name), temp, *qorName,
+                           connection::mediaFolderPath(m_parts.core->session().serverName),
+                           appDir.filePath(QStringLiteral("Cache")));
+    for (const QByteArray &line : plan.refused)
+        m_parts.chatLog.addChatLine(line);
+    if (!m_package) {
+        m_package = std::make_unique<tools::RoomPackage>(m_parts.chatLog);
+        QObject::connect(m_package.get(), &tools::RoomPackage::finished, m_window, [w = m_window] {
+            if (QToolButton *b = w->button("ZipRoomSpeedButton"))
+                b->setEnabled(true);
+        });
+    }
+    m_parts.chatLog.addChatLine("Creating: " + text::toWire(name));
+    if (button)
+        button->setEnabled(false);
+    m_package->start(std::move(plan));
 }
 
 bool RoomEditorControl::stillThere() const

@@ -8,6 +8,7 @@
 #include "tools/room_av_restore.h"
 #include "tools/room_editor_actions.h"
 #include "tools/room_editor_host.h"
+#include "tools/room_package.h"
 #include "tools/room_upload.h"
 #include "tools/ui/room_editor_form.h"
 
@@ -51,6 +52,7 @@ public:
     void enterChatLine(const QByteArray &line) override;
     Prompts &prompts() override;
     void restoreAvs(const connection::RoomRec &room) override;
+    void packageRoom() override;
 
     // tools::AvRestoreTarget
     bool stillThere() const override;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<tools::RoomEditorActions> m_actions;
     std::unique_ptr<tools::RoomUpload> m_upload;
     std::unique_ptr<tools::RoomAvRestore> m_restore;
+    std::unique_ptr<tools::RoomPackage> m_package;
     std::uint32_t m_restoreRoom = 0; // the room load the restore started in
     QPointer<tools::ui::RoomEditorForm> m_window;
     bool m_active = false;

@@ -24,6 +24,8 @@ public:
     virtual void saveRoom() = 0;
     // New Room: "[LEFT ROOM ]", then, still connected, "[NEW ROOM  ]".
     virtual void newRoom() = 0;
+    // Zip: the room and the files it names packed into AppDir/<ZipFileEdit>.
+    virtual void packageRoom() = 0;
     // Restore AVs: I wear each room AV of the stored record (not the grid) in turn.
     virtual void restoreAvs(const connection::RoomRec &room) = 0;
     // The window closed: a redraw, RoomEditorActive cleared.

@@ -265,5 +265,31 @@ TEST(RoomEditorE2e, RestoreWearsTheStoredRoomAvAndSendsIt)
         EXPECT_FALSE(r.line.contains("GRIDONLY"));
 }
 
+TEST(RoomEditorE2e, ZipPacksTheRoomAndAWrongNameDeletesNothing)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_NO_FATAL_FAILURE(openEditor(c));
+    tools::ui::RoomEditorForm *editor = editorOf(c);
+    const QByteArray favourites = c.dir.read("Qochat.cfg");
+    ASSERT_FALSE(favourites.isEmpty());
+    c.prompts.defaultYes = true;
+    editor->model().setText("ZipFileEdit", QStringLiteral("Qochat.cfg"));
+    editor->button("ZipRoomSpeedButton")->click();
+    EXPECT_TRUE(c.logged(QString::fromLatin1(tools::kInvalidZipName)));
+    EXPECT_EQ(c.dir.read("Qochat.cfg"), favourites) << "checked before anything is deleted";
+
+    editor->model().setText("ZipFileEdit", QStringLiteral("Room1.ZIP"));
+    test::typeLine(editor->edit("SRRoomUserPassword"), QStringLiteral("zipsecret"));
+    QToolButton *zip = editor->button("ZipRoomSpeedButton");
+    zip->click();
+    EXPECT_FALSE(zip->isEnabled());
+    EXPECT_TRUE(c.logged(QStringLiteral("Creating: Room1.ZIP")));
+    ASSERT_TRUE(test::waitUntil([&] { return zip->isEnabled(); }));
+    EXPECT_TRUE(c.logged(QStringLiteral("Added: Room1.qor")));
+    EXPECT_TRUE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("Room1.ZIP"))));
+    EXPECT_FALSE(c.logged(QStringLiteral("zipsecret")));
+}
+
 } // namespace
 } // namespace qo

@@ -329,6 +329,9 @@ void RoomEditorForm::buildActions()
     connect(addButton(row, 1, 1, "Paste Label", "SpeedButton9"), &QToolButton::clicked, this,
             [this] { m_actions.pasteLabel(); });
     addPickers(row);
+    addEdit(row, 1, 9, "Zip:", "ZipFileEdit");
+    connect(addButton(row, 1, 11, "Zip", "ZipRoomSpeedButton"), &QToolButton::clicked, this,
+            [this] { m_host.packageRoom(); });
 
     connect(addButton(m_avGrid, 2, 0, "Add AV", "RMLoadPropIDSpeedButton", "Places AV you are wearing in this AV"),
             &QToolButton::clicked, this, [this] { m_actions.wearingIntoGrid(m_host.wornPropIds()); });
