@@ -256,11 +256,13 @@ TEST(RoomEditorE2e, RestoreWearsTheStoredRoomAvAndSendsIt)
     QToolButton *restore = editor->button("RefreshProps");
     restore->click();
     EXPECT_FALSE(restore->isEnabled());
-    ASSERT_TRUE(test::sent(c.server, "RESTOREID1|"));
-    EXPECT_TRUE(c.logged(QStringLiteral("AV Slot #1 please stand by")));
+    // A cached prop needs no pause: slot 1 is worn and announced within the click (what the
+    // server answers later is its own business).
     const connection::RoomUserRec &me = p.users[p.users.myUserIndex()];
     EXPECT_EQ(me.av.props[0].id(), "RESTOREID1");
     EXPECT_EQ(me.av.frameCount, 1);
+    ASSERT_TRUE(test::sent(c.server, "RESTOREID1|"));
+    EXPECT_TRUE(c.logged(QStringLiteral("AV Slot #1 please stand by")));
     for (const test::TestServer::Received &r : c.server.received())
         EXPECT_FALSE(r.line.contains("GRIDONLY"));
 }
