@@ -71,6 +71,7 @@
 #include "tools/room_list_change.h"
 #include "tools/staff_sign_on.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/room_editor_form.h"
 #include "tools/ui/setup_form.h"
 #include "tools/ui/system_admin_form.h"
 
@@ -171,7 +172,8 @@ Client::Start Client::start()
             return new tools::ui::SetupForm(store, startupLog, hardwareId);
         },
         [&p]() -> QWidget * { return makeAdminWindow(p); },
-        [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); });
+        [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); },
+        [&p] { return p.roomEditor.makeWindow(); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

@@ -4,10 +4,10 @@
 // The install functions (install.h) build and connect the parts; the parts hold no rules.
 #pragma once
 
-#include "app/absent_room_editor.h"
 #include "app/chat_log_control.h"
 #include "app/client_options.h"
 #include "app/frame_host_control.h"
+#include "app/room_editor_control.h"
 #include "common/prompts.h"
 #include "common/settings_store.h"
 #include "common/timers.h"
@@ -185,7 +185,7 @@ struct ClientParts {
     std::unique_ptr<RoomWindowsControl> roomWindows;
     std::unique_ptr<RoomServicesControl> roomServices;
     FrameHostControl frameHost{*this};    // what the frame asks of the windows
-    AbsentRoomEditor roomEditor{*this};   // the room editor, until its window is built
+    RoomEditorControl roomEditor{*this};  // the room editor: its model, window and icon
     room::FrameComposer frame;
     ForwardingUploader uploader;
     std::shared_ptr<scripting::HostServices> scriptServices;

@@ -2,9 +2,7 @@
 // The frame's host and the absent room editor over the running client.
 #include "app/frame_host_control.h"
 
-#include "app/absent_room_editor.h"
 #include "app/client_parts.h"
-#include "app/not_available.h"
 #include "connection/presence_tags.h"
 #include "room/keyboard_input.h"
 #include "room/ui/room_view_widget.h"
@@ -64,16 +62,6 @@ void FrameHostControl::showMyPosition(int x, int y, int z)
     const QByteArray zText = QByteArray::number(z);
     if (s.text(Setting::Zstatus) != zText)
         s.setText(Setting::Zstatus, zText);
-}
-
-void AbsentRoomEditor::showSpotRect(int, int, int, int)
-{
-    notAvailable(m_parts, "the room editor's spot fields");
-}
-
-void AbsentRoomEditor::showSpotClampedToZero(bool, bool)
-{
-    notAvailable(m_parts, "the room editor's spot fields");
 }
 
 } // namespace qo::app

@@ -60,7 +60,8 @@ const char *toolWindowName(tools::ToolWindow window)
     case ToolWindow::StaffDialog: return "AUthenticateForm";
     case ToolWindow::Directory:
     case ToolWindow::Settings:
-    case ToolWindow::AdminWindow: break;
+    case ToolWindow::AdminWindow:
+    case ToolWindow::RoomEditor: break;
     }
     return nullptr;
 }
@@ -110,6 +111,9 @@ void LogWindowControl::showWindow(tools::ToolWindow window)
         return;
     case tools::ToolWindow::AdminWindow:
         showAdminWindow(m_parts);
+        return;
+    case tools::ToolWindow::RoomEditor:
+        m_parts.roomEditor.open();
         return;
     default:
         showAndRaise(windows.window(toolWindowName(window)));

@@ -45,9 +45,9 @@ void RoomServicesControl::clearUserSprites(QByteArrayView user)
     scripting::clearUserSprites(*m_parts.scriptServices, user);
 }
 
-void RoomServicesControl::fillRoomEditor(const connection::RoomEditFields &)
+void RoomServicesControl::fillRoomEditor(const connection::RoomEditFields &fields)
 {
-    notAvailable(m_parts, "the room editor's fields");
+    m_parts.roomEditor.fill(fields);
 }
 
 void RoomServicesControl::placeLockIcons(connection::LockIconPlaces)

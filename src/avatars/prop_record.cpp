@@ -8,7 +8,7 @@ namespace qo::avatars {
 
 namespace {
 
-constexpr int kIdLength = 28;
+constexpr int kIdLength = kPropIdLength;
 constexpr int kNameLength = 30;
 constexpr int kCreatorLength = 16;
 constexpr int kDateLength = 6;

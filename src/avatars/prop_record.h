@@ -42,6 +42,7 @@ inline constexpr qsizetype kOldPropRecSize = 90098;
 // Old pixel (x, y) lands on new pixel (x + 37, y + 37); the anchors move by the same amount.
 inline constexpr int kOldPropOffset = 37;
 inline constexpr char kBlankPropId[] = "0000000000000000";
+inline constexpr int kPropIdLength = 28; // the ID field: a length byte and 28 characters
 
 enum class Plane { R = 0, G = 1, B = 2, A = 3 };
 

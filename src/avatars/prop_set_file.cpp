@@ -2,6 +2,8 @@
 // Prop set record operations.
 #include "avatars/prop_set_file.h"
 
+#include "common/record_bytes.h"
+
 #include "common/atomic_file.h"
 
 #include <QFile>
@@ -59,18 +61,29 @@ std::optional<PropRec> PropSetFile::read(int index, QString *error) const
 std::optional<std::pair<int, PropRec>> PropSetFile::findById(QByteArrayView id, QString *error) const
 {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = fileError(m_path, f);
         return std::nullopt;
     }
+    // Only the ID field of each record is read; the one that matches is then read whole.
+    constexpr qsizetype kIdField = qsizetype(rec::shortStringSize(kPropIdLength));
     const int n = count();
     for (int i = 0; i < n; ++i) {
+        const qint64 start = qint64(i) * kPropRecSize;
+        if (!f.seek(start + kPropLayout.id))
+            break;
+        const QByteArray field = f.read(kIdField);
+        if (field.size() != kIdField)
+            break;
+        if (rec::shortString(field.constData(), 0, kPropIdLength) != id)
+            continue;
+        if (!f.seek(start))
+            break;
         auto rec = PropRec::fromBytes(f.read(kPropRecSize));
         if (!rec)
             break;
-        if (rec->id() == id)
-            return std::make_pair(i, *rec);
+        return std::make_pair(i, *rec);
     }
     return std::nullopt;
 }

@@ -73,6 +73,9 @@ public:
     RoomRec(); // all zero
     static std::optional<RoomRec> fromBytes(QByteArrayView bytes); // exactly 229,439
     const QByteArray &bytes() const { return m_bytes; }
+    // The bytes for writers that address fields through a table of offsets (the room editor's
+    // field map); the size stays kSize.
+    char *data() { return m_bytes.data(); }
 
     std::uint16_t number() const;
     void setNumber(std::uint16_t v);

@@ -37,6 +37,7 @@ enum class ToolWindow {
     Games,
     AdminWindow, // the server administration window
     StaffDialog, // the staff sign-on dialog
+    RoomEditor,  // the room editor, opened on the room I stand in
 };
 // A settings window panel that a menu command opens with the window.
 enum class SettingsPanel { Profile, Friends, TextMacros };

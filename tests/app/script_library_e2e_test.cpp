@@ -6,6 +6,7 @@
 #include "http_media_server.h"
 #include "room_script_server.h"
 #include "running_client.h"
+#include "url_recorder.h"
 
 #include "connection/room_reset.h"
 #include "scripting/routine_table.h"
@@ -26,25 +27,7 @@ using test::receivedAt;
 using test::sendRoom;
 using test::sent;
 
-// The desktop's link opener, recorded: http and https links reach it instead of a browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
+using test::UrlRecorder;
 
 constexpr char kLibraryScript[] =
     "begin\r\n"
@@ -170,4 +153,3 @@ TEST(ScriptLibraryE2e, EveryRoutineIsReachableFromARoomScriptAndLoggedOn)
     EXPECT_FALSE(c.logged(QStringLiteral("Could not load data"))) << c.log->toPlainText().toStdString();
 }
 
-#include "script_library_e2e_test.moc"

@@ -47,14 +47,16 @@ constexpr WindowPlace kPlaces[] = {
 
 ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
                              LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
-                             AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor)
+                             AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor,
+                             RoomEditorFactory makeRoomEditor)
     : m_appLog(appLog),
       m_log(startupLog),
       m_state(state),
       m_store(store),
       m_makeLogWindow(std::move(makeLogWindow)),
       m_makeSetupWindow(std::move(makeSetupWindow)),
-      m_makeAdminWindow(std::move(makeAdminWindow)), m_makeAvEditor(std::move(makeAvEditor))
+      m_makeAdminWindow(std::move(makeAdminWindow)), m_makeAvEditor(std::move(makeAvEditor)),
+      m_makeRoomEditor(std::move(makeRoomEditor))
 {
 }
 
@@ -174,7 +176,14 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                   error) &&
         createRow("Creating Sounds Form...", nullptr, m_soundsForm,
                   [this] { return new SoundsForm(*m_mainWindow->dirsGrid()); }, error) &&
-        createRow(nullptr, nullptr, m_roomEditorForm, [] { return new RoomEditorForm; }, error) &&
+        createRow(nullptr, nullptr, m_roomEditorForm,
+                  [this] {
+                      RoomEditorForm *w = m_makeRoomEditor();
+                      if (!w)
+                          throw std::runtime_error("no room editor");
+                      return w;
+                  },
+                  error) &&
         createRow("Creating Authenticate Form...", nullptr, m_authenticateForm, [] { return new AuthenticateForm; },
                   error);
     if (!ok) {

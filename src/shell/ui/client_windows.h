@@ -51,12 +51,14 @@ using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, Start
 using AdminWindowFactory = std::function<QWidget *()>;
 // The AV editor, made as the fifth window over the client's services.
 using AvEditorFactory = std::function<AVEditorForm *()>;
+using RoomEditorFactory = std::function<RoomEditorForm *()>;
 
 class ClientWindows {
 public:
     ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, ShellState &state, SettingsStore &store,
                   LogWindowFactory makeLogWindow, SetupFormFactory makeSetupWindow,
-                  AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor);
+                  AdminWindowFactory makeAdminWindow, AvEditorFactory makeAvEditor,
+                  RoomEditorFactory makeRoomEditor);
     ~ClientWindows();
     ClientWindows(const ClientWindows &) = delete;
     ClientWindows &operator=(const ClientWindows &) = delete;
@@ -111,6 +113,7 @@ private:
     SetupFormFactory m_makeSetupWindow;
     AdminWindowFactory m_makeAdminWindow;
     AvEditorFactory m_makeAvEditor;
+    RoomEditorFactory m_makeRoomEditor;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

@@ -220,11 +220,10 @@ PropsForm::PropsForm(QWidget *parent) : ToolFormShell("PropsForm", QStringLitera
         addButton(b.name, QString::fromLatin1(b.name))->setToolTip(QString::fromLatin1(b.hint));
 }
 
-RoomEditorForm::RoomEditorForm(QWidget *parent)
-    : ToolFormShell("RoomEditorForm", QStringLiteral("Room Editor"), parent)
+RoomEditorForm::RoomEditorForm(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
-    for (const char *name : {"SRRoomUserPassword", "SRRoomOwnerPassword", "SRRoomOwner", "SRRoomName"})
-        addEdit(name);
+    setObjectName(QStringLiteral("RoomEditorForm"));
+    setWindowTitle(QStringLiteral("Room Editor"));
 }
 
 InstallForm::InstallForm(QWidget *parent) : ToolFormShell("InstallForm", QStringLiteral("Install Qo"), parent)

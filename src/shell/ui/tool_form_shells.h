@@ -104,7 +104,9 @@ public:
     explicit PropsForm(QWidget *parent = nullptr);
 };
 
-class RoomEditorForm : public ToolFormShell {
+// The room editor's tool window as the shell reaches it (closed on every connect); the editor's
+// own window derives from it and comes from the window factory.
+class RoomEditorForm : public QWidget {
     Q_OBJECT
 public:
     explicit RoomEditorForm(QWidget *parent = nullptr);

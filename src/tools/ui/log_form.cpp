@@ -310,6 +310,12 @@ void LogForm::buildStaffStrip()
         if (admin->isVisible())
             m_parts.windows.showWindow(ToolWindow::AdminWindow);
     });
+    QAction *author = m_staffStrip->action(QStringLiteral("AuthorIcon"));
+    connect(author, &QAction::triggered, this, [this, author] {
+        showMenuPanel(0);
+        if (author->isVisible())
+            m_parts.windows.showWindow(ToolWindow::RoomEditor);
+    });
     connect(m_staffStrip->action(QStringLiteral("ToolBandCop")), &QAction::triggered, this,
             [this] { m_parts.windows.showWindow(ToolWindow::StaffDialog); });
 }
