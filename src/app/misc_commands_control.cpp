@@ -77,9 +77,9 @@ QByteArray MiscCommandsControl::hardwareId()
     return m_parts.hardwareId;
 }
 
-void MiscCommandsControl::dimRoom(int value)
+void MiscCommandsControl::dimRoom(int alpha)
 {
-    m_parts.frame.setDimming(value);
+    m_parts.frame.setDimming(255 - alpha); // the composer takes how much of the room shows
     m_parts.frame.requestRedraw();
 }
 

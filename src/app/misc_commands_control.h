@@ -20,7 +20,7 @@ public:
     bool playTextMacro(const QByteArray &name) override;
     void setChecked(Setting setting, bool on) override;
     QByteArray hardwareId() override;
-    void dimRoom(int value) override;
+    void dimRoom(int alpha) override;
     void whisperingOff() override;
     void openOwnAvMenu(int x, int y) override;
     void reloadDirectory() override;

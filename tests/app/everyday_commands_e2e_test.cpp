@@ -54,6 +54,18 @@ TEST(EverydayCommandsEndToEnd, RoomNumberLeavesThenEntersAndHoldsTheNextLine)
     EXPECT_LT(entered, sentAt(c.server, "[ROOMSPEACH]after the change"));
 }
 
+TEST(EverydayCommandsEndToEnd, StaffCommandsThatStartLikeRoomChangeNoRoom)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
+    typeLine(edit, QStringLiteral("'ROOMGAG bob"));
+    typeLine(edit, QStringLiteral("'ROOMCOUNTER 5"));
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(sentAt(c.server, "[LEFT ROOM ]"), -1);
+    EXPECT_EQ(sentAt(c.server, "[GOTORMNAME]"), -1);
+}
+
 TEST(EverydayCommandsEndToEnd, ScriptByNameTalksItsArgument)
 {
     test::RunningClient c;
