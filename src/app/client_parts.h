@@ -57,6 +57,7 @@ class SpeechQueue;
 } // namespace qo::platform
 namespace qo::scripting {
 class CommandFamily;
+class CommandWaits;
 class ScriptHost;
 struct HostServices;
 } // namespace qo::scripting
@@ -90,6 +91,9 @@ class ChatInput;
 class ChatLineCommands;
 struct CommandContext;
 class HelpCommands;
+class AvCommands;
+class MiscCommands;
+class ScriptCommands;
 class ClientCore;
 class FavouritesFile;
 } // namespace qo::shell
@@ -136,6 +140,11 @@ class TransferWindowControl;
 class SignOnControl;
 class TickControl;
 class WindowListSink;
+// The everyday, script and AV command families (everyday_commands_install.cpp).
+class AvCommandsControl;
+class MiscCommandsControl;
+class ScriptCommandsControl;
+class SequencerCommandClock;
 
 // The connection takes its prop uploader before the transfer tags exist.
 class ForwardingUploader : public connection::PropUploader {
@@ -262,6 +271,16 @@ struct ClientParts {
     std::unique_ptr<shell::HelpCommands> helpCommands;
     std::unique_ptr<shell::ChatLineCommands> commands;
     std::unique_ptr<shell::ChatInput> chatInput;
+    // The everyday, script and AV command families and the clock of their waits
+    // (everyday_commands_install.cpp).
+    std::unique_ptr<SequencerCommandClock> commandClock;
+    std::unique_ptr<scripting::CommandWaits> commandWaits;
+    std::unique_ptr<MiscCommandsControl> miscCommandsControl;
+    std::unique_ptr<ScriptCommandsControl> scriptCommandsControl;
+    std::unique_ptr<AvCommandsControl> avCommandsControl;
+    std::unique_ptr<shell::MiscCommands> miscCommands;
+    std::unique_ptr<shell::ScriptCommands> scriptCommands;
+    std::unique_ptr<shell::AvCommands> avCommands;
 
     // The connect window's favourites (sign_on.cpp).
     std::unique_ptr<platform::SecretStore> ownSecrets;

@@ -26,7 +26,11 @@
 #include "room/ui/user_context_menu.h"
 #include "scripting/host_services.h"
 #include "shell/chat_input.h"
+#include "shell/commands/av_commands.h"
 #include "shell/commands/help_commands.h"
+#include "shell/commands/misc_commands.h"
+#include "shell/commands/script_commands.h"
+#include "scripting/text_commands.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
@@ -342,9 +346,11 @@ void installChatLine(ClientParts &p)
     p.idleCommands = std::make_unique<IdleCommands>();
     p.helpCommands = std::make_unique<shell::HelpCommands>(p.frame);
     scripting::CommandFamily &idle = *p.idleCommands;
-    const scripting::CommandFamilies families{idle, idle, idle, idle, *p.helpCommands, idle, idle, idle};
-    p.commands = std::make_unique<shell::ChatLineCommands>(families, *p.context, *p.roomView, *p.ownAvatar, w,
-                                                           *p.scriptServices);
+    installEverydayCommands(p);
+    const scripting::CommandFamilies families{*p.miscCommands, *p.scriptCommands, idle, idle, *p.helpCommands,
+                                              idle, idle, *p.avCommands};
+    p.commands = std::make_unique<shell::ChatLineCommands>(families, *p.commandWaits, *p.context, *p.roomView,
+                                                           *p.ownAvatar, w, *p.scriptServices);
     p.chatInput = std::make_unique<shell::ChatInput>(*p.context, *p.commands, w, w);
 }
 

@@ -24,6 +24,7 @@ void installRooms(ClientParts &p);      // rooms.cpp: definitions, loading, spot
 void installDownloads(ClientParts &p);  // downloads.cpp
 void installStaff(ClientParts &p);      // staff.cpp
 void installChatLine(ClientParts &p);   // input.cpp: the chat line's commands and input
+void installEverydayCommands(ClientParts &p); // everyday_commands_install.cpp: misc, script, AV commands
 void installScriptLibrary(ClientParts &p); // script_library.cpp: own AV, pictures, sprites, caps
 
 // The log window, made as the second window of the creation table (log_window.cpp).

@@ -31,8 +31,14 @@ void StepSequencer::run(std::vector<Step> steps)
 
 void StepSequencer::dropSequence(std::uint64_t sequence)
 {
-    while (!m_queue.empty() && m_queue.front().sequence == sequence)
+    std::vector<Action> told;
+    while (!m_queue.empty() && m_queue.front().sequence == sequence) {
+        if (m_queue.front().step.dropped)
+            told.push_back(std::move(m_queue.front().step.dropped));
         m_queue.pop_front();
+    }
+    for (Action &a : told)
+        a();
 }
 
 void StepSequencer::pump()

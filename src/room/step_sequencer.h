@@ -7,7 +7,8 @@
 //   before it. Server lines keep flowing meanwhile: nothing blocks the event loop.
 // - A sequence keeps the room and connection generations of the moment it was queued. When either
 //   has changed by the time one of its steps is due, that step and the rest of its sequence are
-//   dropped and nothing is sent.
+//   dropped and nothing is sent; a dropped step's `dropped` runs, after the drop, so that a caller
+//   holding on for the sequence learns it ended.
 // - Input queued while a step is pending waits behind it (busy() tells the input handlers).
 #pragma once
 
@@ -35,6 +36,7 @@ public:
     struct Step {
         int delayMs = 0; // wait before this step
         Action action;
+        Action dropped = {}; // runs in place of `action` when the step is dropped
     };
 
     // `generations` reads the current room and connection generations. `schedule` is a test seam:

@@ -44,38 +44,113 @@ bool isCommandLine(QByteArrayView line)
     return !line.isEmpty() && (line[0] == '\'' || line[0] == '`');
 }
 
-void TextCommands::dispatch(const QByteArray &typed)
+void CommandWaits::hold(int ms, Action then)
 {
-    QByteArray line = typed;
-    auto copy = [&line] { return line; };
+    if (m_pending) { // a second wait in the same step queues behind the first
+        m_pending->chain.push_back([this, ms, then = std::move(then)]() mutable { hold(ms, std::move(then)); });
+        return;
+    }
+    m_pending = Hold{ms, {}};
+    m_pending->chain.push_back(std::move(then));
+}
 
-    // 1.-2.
-    if (matchesKeyword(line, "PREVIEW OFF")) {
-        clearSprite(1);
-        line.clear();
+void CommandWaits::andThen(Action next)
+{
+    if (m_pending)
+        m_pending->chain.push_back(std::move(next));
+    else if (next)
+        next();
+}
+
+void CommandWaits::runSteps(std::deque<Action> steps, Action finished)
+{
+    while (!steps.empty()) {
+        Action step = std::move(steps.front());
+        steps.pop_front();
+        if (step)
+            step();
+        if (!m_pending)
+            continue;
+        Hold held = std::move(*m_pending);
+        m_pending.reset();
+        for (Action &rest : steps)
+            held.chain.push_back(std::move(rest));
+        auto fire = [this, chain = std::move(held.chain), finished]() mutable {
+            runSteps(std::move(chain), std::move(finished));
+        };
+        m_clock.after(held.ms, std::move(fire), finished ? finished : Action([] {}));
+        return;
     }
-    if (matchesKeyword(line, "CLEARALLSPRITES"))
-        clearAllSprites();
-    // 3.-10.
-    auto run = [&copy](CommandFamily &family) {
-        QByteArray c = copy();
-        family.run(c);
+    if (finished)
+        finished();
+}
+
+namespace {
+
+// The clock of a dispatch without waits: what a command holds runs at once.
+class ImmediateClock : public CommandClock {
+public:
+    void after(int, std::function<void()> fire, std::function<void()>) override { fire(); }
+};
+
+} // namespace
+
+TextCommands::TextCommands(const CommandFamilies &families)
+    : m_families(families), m_ownClock(std::make_unique<ImmediateClock>()),
+      m_ownWaits(std::make_unique<CommandWaits>(*m_ownClock)), m_waits(*m_ownWaits)
+{
+}
+
+TextCommands::TextCommands(const CommandFamilies &families, CommandWaits &waits)
+    : m_families(families), m_waits(waits)
+{
+}
+
+void TextCommands::dispatch(const QByteArray &typed, std::function<void()> finished)
+{
+    // Step 1 empties the line for every later step; each family gets its own copy.
+    auto line = std::make_shared<QByteArray>(typed);
+    auto run = [line](CommandFamily &family) {
+        return [line, &family] {
+            QByteArray c = *line;
+            family.run(c);
+        };
     };
-    run(m_families.misc);
-    run(m_families.script);
-    if (matchesKeyword(line, "SET"))
-        run(m_families.setPosition);
-    if (matchesKeyword(line, "GO"))
-        run(m_families.go);
-    if (matchesKeyword(line, "HELP")) {
-        run(m_families.help);
+    auto when = [line](QByteArrayView keyword, CommandWaits::Action step) {
+        return [line, keyword, step = std::move(step)] {
+            if (matchesKeyword(*line, keyword))
+                step();
+        };
+    };
+    std::deque<CommandWaits::Action> steps;
+    // 1.-2.
+    steps.push_back([this, line] {
+        if (matchesKeyword(*line, "PREVIEW OFF")) {
+            clearSprite(1);
+            line->clear();
+        }
+        if (matchesKeyword(*line, "CLEARALLSPRITES"))
+            clearAllSprites();
+    });
+    // 3.-10.
+    steps.push_back(run(m_families.misc));
+    steps.push_back(run(m_families.script));
+    steps.push_back(when("SET", run(m_families.setPosition)));
+    steps.push_back(when("GO", run(m_families.go)));
+    steps.push_back(when("HELP", [this, help = run(m_families.help)] {
+        help();
         scrollLogToEnd();
-    }
-    if (matchesKeyword(line, "DEBUG"))
-        run(m_families.debug);
-    run(m_families.staff);
-    run(m_families.av);
+    }));
+    steps.push_back(when("DEBUG", run(m_families.debug)));
+    steps.push_back(run(m_families.staff));
+    steps.push_back(run(m_families.av));
     // 11.-13. the chat line's own
+    steps.push_back([this, line] { ownCommands(*line); });
+    m_waits.runSteps(std::move(steps), std::move(finished));
+}
+
+void TextCommands::ownCommands(const QByteArray &line)
+{
     if (matchesKeyword(line, "SETPROP") && line.size() > 8) {
         const QByteArray id = trimmedFrom(line, 9);
         goNaked();

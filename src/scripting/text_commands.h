@@ -12,6 +12,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace qo::scripting {
 
 // True when the characters from position 2 of `line`, upper-cased, begin with `keyword` (written
@@ -28,6 +33,42 @@ public:
     virtual void run(QByteArray &line) = 0;
 };
 
+// Where a command line's waits run: `fire` after `ms`, or `dropped` in its place when the
+// connection or the room in view changed meanwhile.
+class CommandClock {
+public:
+    virtual ~CommandClock() = default;
+    virtual void after(int ms, std::function<void()> fire, std::function<void()> dropped) = 0;
+};
+
+// A command that waits (a room change's 200 ms, SPOOF's 250 ms) holds everything after it: the
+// later rows of its family, the later steps of the dispatch and, through the dispatch's
+// completion, the next typed line.
+class CommandWaits {
+public:
+    using Action = std::function<void()>;
+    explicit CommandWaits(CommandClock &clock) : m_clock(clock) {}
+
+    // From inside a command: after `ms`, `then` runs; what follows the command waits for it.
+    void hold(int ms, Action then);
+    // From inside a family, after a command held: `next` (the family's later rows) runs after the
+    // held step and before the dispatch's later steps.
+    void andThen(Action next);
+    bool holding() const { return m_pending.has_value(); }
+
+    // Runs `steps` in order. When a step holds, the rest wait for it. `finished` runs once at the
+    // end, also when a wait was dropped (the rest of the line is dropped then).
+    void runSteps(std::deque<Action> steps, Action finished);
+
+private:
+    struct Hold {
+        int ms = 0;
+        std::deque<Action> chain;
+    };
+    CommandClock &m_clock;
+    std::optional<Hold> m_pending;
+};
+
 // The families in the order the dispatch runs them, with the keyword each waits for.
 struct CommandFamilies {
     CommandFamily &misc;        // always
@@ -42,11 +83,14 @@ struct CommandFamilies {
 
 class TextCommands {
 public:
-    explicit TextCommands(const CommandFamilies &families) : m_families(families) {}
+    // Without `waits` a command's wait does not wait: what it holds runs at once.
+    explicit TextCommands(const CommandFamilies &families);
+    TextCommands(const CommandFamilies &families, CommandWaits &waits);
     virtual ~TextCommands() = default;
 
-    // Runs the dispatch for one command line.
-    void dispatch(const QByteArray &line);
+    // Runs the dispatch for one command line; `finished` runs when its last step has run, after
+    // any wait a command held.
+    void dispatch(const QByteArray &line, std::function<void()> finished = {});
 
 protected:
     // What the chat line's own commands use; each does nothing by default.
@@ -60,7 +104,12 @@ protected:
     virtual void scrollLogToEnd();               // unless LogScrollHeld
 
 private:
+    void ownCommands(const QByteArray &line);
+
     CommandFamilies m_families;
+    std::unique_ptr<CommandClock> m_ownClock;
+    std::unique_ptr<CommandWaits> m_ownWaits;
+    CommandWaits &m_waits;
 };
 
 } // namespace qo::scripting

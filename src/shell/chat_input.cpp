@@ -132,8 +132,19 @@ void ChatInput::handle(QByteArray text)
     if (text.startsWith('/'))
         text[0] = '\'';
     // A command line goes to the command dispatch only and is never spoken.
+    // A command that waits holds the lines typed after it until the dispatch has finished.
     if (scripting::isCommandLine(text)) {
-        m_commands.dispatch(text);
+        m_busy = true;
+        auto inside = std::make_shared<bool>(true);
+        m_commands.dispatch(text, [this, alive = std::weak_ptr<int>(m_alive), inside] {
+            if (!alive.lock())
+                return; // the input line is gone
+            if (*inside)
+                m_busy = false; // finished at once: the pump that called handle() goes on
+            else
+                done();
+        });
+        *inside = false;
         return;
     }
     const bool ready = m_ctx.session.roomScriptReady;
@@ -231,6 +242,15 @@ ChatLineCommands::ChatLineCommands(const scripting::CommandFamilies &families, c
                                    connection::RoomView &view, connection::OwnAvatar &ownAvatar,
                                    room::ToolWindows &windows, scripting::HostServices &services)
     : TextCommands(families), m_ctx(ctx), m_view(view), m_ownAvatar(ownAvatar), m_windows(windows),
+      m_services(services)
+{
+}
+
+ChatLineCommands::ChatLineCommands(const scripting::CommandFamilies &families, scripting::CommandWaits &waits,
+                                   connection::ClientContext &ctx, connection::RoomView &view,
+                                   connection::OwnAvatar &ownAvatar, room::ToolWindows &windows,
+                                   scripting::HostServices &services)
+    : TextCommands(families, waits), m_ctx(ctx), m_view(view), m_ownAvatar(ownAvatar), m_windows(windows),
       m_services(services)
 {
 }

@@ -3,9 +3,10 @@
 // arrow keys walk the history. Every other window's chat box hands its
 // line to keyPress with Enter, so every typed line takes this one road.
 //
-// The 200 ms waits after a room-script event are timers over a FIFO of entered lines: a line
-// entered during a wait is handled, monitors and commands included, only after the line before it
-// was sent, so lines leave in the order they were typed.
+// The 200 ms waits after a room-script event, and a command's own waits (the dispatch's
+// completion), are timers over a FIFO of entered lines: a line entered during a wait is handled,
+// monitors and commands included, only after the line before it was sent or its command had
+// finished, so lines leave in the order they were typed.
 #pragma once
 
 #include "connection/room_users.h"
@@ -100,6 +101,10 @@ public:
     ChatLineCommands(const scripting::CommandFamilies &families, connection::ClientContext &ctx,
                      connection::RoomView &view, connection::OwnAvatar &ownAvatar, room::ToolWindows &windows,
                      scripting::HostServices &services);
+    // With `waits`, a command's wait holds the later steps and the next typed line.
+    ChatLineCommands(const scripting::CommandFamilies &families, scripting::CommandWaits &waits,
+                     connection::ClientContext &ctx, connection::RoomView &view, connection::OwnAvatar &ownAvatar,
+                     room::ToolWindows &windows, scripting::HostServices &services);
 
 protected:
     void clearSprite(int slot) override;

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/misc_commands_control.h"
+
+#include "app/client_parts.h"
+#include "app/input_windows.h"
+#include "app/not_available.h"
+#include "app/room_web_views.h"
+#include "common/text_codec.h"
+#include "connection/pull_downloads.h"
+#include "connection/transfer_display.h"
+#include "connection/transfer_tags.h"
+#include "room/http_downloads.h"
+#include "room/media_player.h"
+#include "room/picture_drawing.h"
+#include "room/ui/own_av_menu.h"
+#include "room/ui/room_view_widget.h"
+#include "shell/commands/command_context.h"
+#include "shell/main_controls.h"
+#include "shell/ui/client_windows.h"
+#include "shell/ui/connect_form.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/picture_button.h"
+#include "app/command_desktop_control.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QUrl>
+
+namespace qo::app {
+
+void MiscCommandsControl::registerDesktop()
+{
+    notAvailable(m_parts, "the desktop registration");
+}
+
+void MiscCommandsControl::clearDownloads()
+{
+    if (m_parts.transfers)
+        m_parts.transfers->pendingDownloads().clear();
+}
+
+QByteArray MiscCommandsControl::appDir()
+{
+    return text::toWire(QDir::currentPath()) + '/';
+}
+
+void MiscCommandsControl::setTrustedServer(bool on)
+{
+    if (m_parts.windows && m_parts.windows->connectForm())
+        m_parts.windows->connectForm()->trustedServer()->setChecked(on);
+}
+
+void MiscCommandsControl::hideWebSpots()
+{
+    if (m_parts.webViews)
+        m_parts.webViews->hideAll();
+}
+
+bool MiscCommandsControl::playTextMacro(const QByteArray &name)
+{
+    notAvailable(m_parts, "the text macro player, macro " + name);
+    return false;
+}
+
+void MiscCommandsControl::setChecked(Setting setting, bool on)
+{
+    m_parts.settings.setChecked(setting, on);
+}
+
+QByteArray MiscCommandsControl::hardwareId()
+{
+    return m_parts.hardwareId;
+}
+
+void MiscCommandsControl::dimRoom(int alpha)
+{
+    m_parts.frame.setDimming(255 - alpha); // the composer takes how much of the room shows
+    m_parts.frame.requestRedraw();
+}
+
+void MiscCommandsControl::whisperingOff()
+{
+    if (m_parts.transferDisplay)
+        m_parts.transferDisplay->setStatus("You are no longer whispering.");
+    if (m_parts.inputWindows)
+        m_parts.inputWindows->showWhisperImage(false);
+}
+
+void MiscCommandsControl::openOwnAvMenu(int x, int y)
+{
+    if (m_parts.ownMenu && m_parts.view)
+        m_parts.ownMenu->popup(m_parts.view->mapToGlobal(QPoint(x, y)));
+}
+
+void MiscCommandsControl::reloadDirectory()
+{
+    shell::ui::ConnectForm *form = m_parts.windows ? m_parts.windows->connectForm() : nullptr;
+    if (!form)
+        return;
+    form->show();
+    form->refreshDirectory()->setEnabled(true);
+    form->refreshDirectory()->click();
+}
+
+void MiscCommandsControl::clearUpgradeOffer()
+{
+    notAvailable(m_parts, "the upgrade offer flag");
+}
+
+void MiscCommandsControl::downloadUpgrade()
+{
+    if (m_parts.windows && m_parts.windows->mainWindow())
+        m_parts.windows->mainWindow()->upgradeButton()->hide();
+    // Saved as setupqo.exe in AppDir and never started (the download completion says so).
+    if (m_parts.downloads)
+        m_parts.downloads->get(QUrl::fromEncoded(shell::webPage(shell::kInstallerPage)), room::DownloadKind::Installer,
+                               room::kInstallerFile);
+}
+
+QByteArray MiscCommandsControl::siteName()
+{
+    return "Qo";
+}
+
+void MiscCommandsControl::openTutorial(Tutorial which)
+{
+    const char *page = which == Tutorial::Props     ? "/tutorials/props.html"
+                       : which == Tutorial::Scripts ? "/tutorials/scripts.html"
+                                                    : shell::kTutorialsPage;
+    if (m_parts.commandDesktop)
+        m_parts.commandDesktop->openUrl(shell::webPage(page));
+}
+
+void MiscCommandsControl::playRoomVideo()
+{
+    if (m_parts.player)
+        m_parts.player->playRoomVideo();
+}
+
+void MiscCommandsControl::stopVideo()
+{
+    if (m_parts.player)
+        m_parts.player->stopRoomVideo();
+}
+
+void MiscCommandsControl::stopWav()
+{
+    m_parts.output.stopWav();
+}
+
+void MiscCommandsControl::stopMidi()
+{
+    m_parts.output.stopMidi();
+}
+
+void MiscCommandsControl::sendRandomMp3(const QByteArray &text)
+{
+    notAvailable(m_parts, "the random MP3 of the sounds window, " + text);
+}
+
+void MiscCommandsControl::findMp3(const QByteArray &text)
+{
+    notAvailable(m_parts, "the MP3 search of the sounds window, " + text);
+}
+
+QByteArray MiscCommandsControl::lastLogLink()
+{
+    return m_parts.chatLog.lastLogLink();
+}
+
+void MiscCommandsControl::setLastLogLink(const QByteArray &link)
+{
+    m_parts.chatLog.setLastLogLink(link);
+}
+
+void MiscCommandsControl::copyText(const QByteArray &text)
+{
+    QGuiApplication::clipboard()->setText(text::fromWire(text));
+}
+
+int MiscCommandsControl::roomMouseX()
+{
+    return m_parts.pointer.mouseX;
+}
+
+int MiscCommandsControl::roomMouseY()
+{
+    return m_parts.pointer.mouseY;
+}
+
+void MiscCommandsControl::setUserName(const QByteArray &name, bool save)
+{
+    m_parts.shell.configRec.setUserName(name);
+    shell::ui::ConnectForm *form = m_parts.windows ? m_parts.windows->connectForm() : nullptr;
+    if (!form)
+        return;
+    form->nameEdit()->setText(text::fromWire(name));
+    if (save)
+        form->favouritesSave()->click();
+}
+
+void MiscCommandsControl::clearDrawing()
+{
+    if (!m_parts.drawing)
+        return;
+    m_parts.drawing->reloadRoomImage();
+    for (int spot = 1; spot <= 64; ++spot)
+        m_parts.drawing->reloadSpotImage(spot);
+}
+
+} // namespace qo::app
