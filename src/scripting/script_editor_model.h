@@ -51,7 +51,8 @@ class ScriptEditorHost {
 public:
     enum class Said { Sent, Offline, Failed };
     virtual ~ScriptEditorHost() = default;
-    // Memo1 := source, then StartCompileOnlyScript(0, arg, MyName, "").
+    // Memo1 := source, then StartCompileOnlyScript(0, arg, MyName, ""): a compile runs nothing,
+    // so the argument reaches no script.
     virtual void compile(const QByteArray &source, const QByteArray &arg) = 0;
     // Memo1 := source, then RunClientScript(0, arg, MyName, "").
     virtual void run(const QByteArray &source, const QByteArray &arg) = 0;

@@ -2,8 +2,11 @@
 // The script editor in the running client: shown by Ctrl+E and "Edit Scripts", compiling and
 // running through the script host, jumping from the error line, saying the script into the room,
 // capturing a peer's script, and the text control's own keys (Tab, Ctrl+T, Ctrl+Z).
+#include "http_media_server.h"
+#include "room_script_server.h"
 #include "running_client.h"
 
+#include "app/link_router.h"
 #include "common/text_codec.h"
 #include "scripting/script_host.h"
 #include "scripting/ui/script_editor_form.h"
@@ -16,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -81,6 +85,12 @@ TEST(ScriptEditorE2e, CtrlEAndEditScriptsShowTheEditor)
 
     form->hide();
     c.client->logWindow()->button(QStringLiteral("EditScriptsSpeedButton"))->click();
+    EXPECT_TRUE(form->isVisible());
+    form->hide();
+    c.client->logWindow()->button(QStringLiteral("EditScriptsSpeedButton2"))->click();
+    EXPECT_TRUE(form->isVisible());
+    form->hide();
+    c.client->parts().links->dispatchUrl("wo:s");
     EXPECT_TRUE(form->isVisible());
 
     // The resize rule: text and list the width - 9, the text the height - 148.
@@ -190,6 +200,115 @@ TEST(ScriptEditorE2e, TabPutsTwoBlanksAndLeavesTheClipboard)
     key(text, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(text->text(), "a  def");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// Open Room Script loads the downloaded script of the room in view; a room without one says so.
+TEST(ScriptEditorE2e, OpenRoomScriptLoadsTheRoomsScript)
+{
+    HttpMediaServer media;
+    ASSERT_TRUE(media.start());
+    const QByteArray script = "begin\r\n  if GetRoomEvent = RERoomEnter then SendData('entered');\r\nend.\r\n";
+    media.serve("/Lobbyscript.pas", script);
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start(media.port()));
+    ScriptEditorForm &form = *c.windows->scriptEditor();
+    form.show();
+
+    form.button(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_TRUE(c.logged(QStringLiteral("Error: No script in this room to load.")));
+
+    ASSERT_TRUE(sendRoom(c.server, "lobby1", "Lobbyscript", "Lobby"));
+    ASSERT_TRUE(sent(c.server, "[SEND DATA ]entered"));
+    form.button(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_EQ(text::toWire(form.scriptEditor()->text()), script);
+    EXPECT_FALSE(form.scriptEditor()->isModified());
+    EXPECT_TRUE(form.model().fileName().endsWith(QStringLiteral("/Lobbyscript.pas"))) << qPrintable(form.model().fileName());
+}
+
+// The window's chat line feeds the main chat line and walks the shared history.
+TEST(ScriptEditorE2e, TheChatLineSpeaksIntoTheRoom)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ScriptEditorForm &form = *c.windows->scriptEditor();
+    form.show();
+    typeLine(form.chatEdit(), QStringLiteral("hello from the editor"));
+    EXPECT_TRUE(sent(c.server, "[ROOMSPEACH]hello from the editor"));
+    EXPECT_TRUE(form.chatEdit()->text().isEmpty());
+    key(form.chatEdit(), Qt::Key_Up);
+    EXPECT_EQ(form.chatEdit()->text(), "hello from the editor");
+}
+
+namespace {
+
+struct QuietHost final : scripting::ScriptEditorHost {
+    int compiles = 0;
+    void compile(const QByteArray &, const QByteArray &) override { ++compiles; }
+    void run(const QByteArray &, const QByteArray &) override {}
+    void clearMessages() override {}
+    void addMessages(const QByteArrayList &) override {}
+    Said sayInRoom(const QByteArray &, QString *) override { return Said::Offline; }
+    void chatLine(const QByteArray &) override {}
+    std::optional<QString> roomScriptPath(bool *) override { return std::nullopt; }
+    QString scriptsFolder() const override { return {}; }
+    void openWebPage(const QByteArray &) override {}
+    void enterChatLine(const QByteArray &) override {}
+    std::optional<QByteArray> chatKeyUp(int, bool, bool, bool) override { return std::nullopt; }
+};
+
+struct CountingDialogs final : scripting::ScriptEditorDialogs {
+    QStringList asked;
+    Answer ask(const QString &question, bool) override
+    {
+        asked << question;
+        return Answer::Cancel;
+    }
+    std::optional<QString> openPath(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> savePath(const QString &, const QString &) override { return std::nullopt; }
+    void showMessage(const QString &) override {}
+};
+
+} // namespace
+
+// The pop-up menu in place of the text control's own, the window's keys, and the marked line as
+// QScintilla draws it: a blue background marker and the white text indicator over one line.
+TEST(ScriptEditorForm, MenuKeysAndTheMarkedLine)
+{
+    QuietHost host;
+    CountingDialogs dialogs;
+    ScriptEditorForm form(host, &dialogs);
+    QStringList items;
+    for (QAction *a : form.popupMenu()->actions())
+        items << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{"Copy Ctrl+C", "Paste Ctrl+V", "New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                  "Compile Ctrl+T", "Execute Ctrl+E", "Help Ctrl+H"}));
+    EXPECT_EQ(form.scriptEditor()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    QsciScintilla *text = form.scriptEditor();
+    text->setText(QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    key(text, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e")); // modified: asked, Cancel keeps it
+    EXPECT_EQ(dialogs.asked, QStringList{"File has not been saved, save now?"});
+    EXPECT_EQ(text->text(), "one\r\ntwo\r\nthree\r\n");
+    key(text, Qt::Key_T, Qt::ControlModifier, QStringLiteral("\x14"));
+    EXPECT_EQ(host.compiles, 1);
+
+    form.model().jumpTo("[Error] (2:1): x");
+    EXPECT_EQ(form.markedLine(), 1);
+    EXPECT_NE(text->markersAtLine(1), 0u);
+    const long lineStart = text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL);
+    const long mid = lineStart + 1;
+    EXPECT_NE(text->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, 9UL, mid), 0);
+    // QScintilla's empty line after the last line end is no line of the text.
+    form.model().jumpTo("[Error] (4:1): x");
+    EXPECT_EQ(form.markedLine(), 1);
+    form.model().jumpTo("[Found] (3:6) three");
+    int line = -1, index = -1;
+    text->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 5);
+    EXPECT_EQ(form.markedLine(), 2);
+    EXPECT_EQ(text->markersAtLine(1), 0u);
+    EXPECT_EQ(text->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, 9UL, mid), 0);
 }
 
 } // namespace qo::test
