@@ -22,6 +22,7 @@
 #include "app/script_room_media.h"
 #include "app/script_own_av_control.h"
 #include "app/script_room_view.h"
+#include "app/script_editor_control.h"
 #include "app/shell_hosts.h"
 #include "app/sign_on_control.h"
 #include "app/admin_window_control.h"
@@ -182,6 +183,9 @@ Client::Start Client::start()
         [&p]() -> QWidget * { return makeAdminWindow(p); },
         [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); },
         [&p] { return p.roomEditor.makeWindow(); });
+    // The script editor window over its control.
+    p.windows->setScriptEditorFactory([&p] { return makeScriptEditor(p); });
+
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

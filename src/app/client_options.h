@@ -20,6 +20,9 @@ class Prompts;
 namespace qo::avatars {
 class PictureChooser;
 }
+namespace qo::scripting {
+class ScriptEditorDialogs;
+}
 namespace qo::platform {
 class MediaOutput;
 class ProcessExit;
@@ -44,6 +47,7 @@ struct ClientOptions {
     platform::SoundOutputCheck soundOutputCheck; // the desktop players' device check; none: Qt Multimedia's devices
     platform::SecretStore *secrets = nullptr; // none: the desktop's secret store (or AppDir's 0600 file)
     avatars::PictureChooser *pictureChooser = nullptr; // the AV editor's dialogs; none: the desktop's
+    scripting::ScriptEditorDialogs *scriptEditorDialogs = nullptr; // the script editor's; none: the desktop's
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)

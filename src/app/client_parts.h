@@ -118,6 +118,7 @@ namespace qo::app {
 
 class AdminWindowControl;
 class AvEditorControl;
+class ScriptEditorControl;
 class CommandDesktopControl;
 class ConnectWindowControl;
 class InputWindows;
@@ -306,6 +307,7 @@ struct ClientParts {
     std::unique_ptr<shell::ShutdownSequence> shutdown;
     std::unique_ptr<LogWindowControl> logWindowControl; // what the log window's commands reach
     std::unique_ptr<AvEditorControl> avEditorControl;   // what the AV editor reaches
+    std::unique_ptr<ScriptEditorControl> scriptEditorControl; // what the script editor reaches
     tools::ui::LogForm *logForm = nullptr;
     std::unique_ptr<shell::ui::MainWindowActions> mainActions;
     shell::ui::MainWindowControls *mainControls = nullptr;

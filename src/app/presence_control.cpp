@@ -9,6 +9,7 @@
 #include "connection/speech_text.h"
 #include "platform/speech_queue.h"
 #include "shell/default_av.h"
+#include "scripting/ui/script_editor_form.h"
 #include "shell/ui/client_windows.h"
 #include "tools/staff_sign_on.h"
 
@@ -30,24 +31,23 @@ QByteArray PresenceControl::spokenName(const QByteArray &name)
     return name;
 }
 
-// The script editor window has no capture box yet: nothing said in the room is captured.
+// The script editor's capture box; before the windows exist nothing is captured.
 bool PresenceControl::capturing()
 {
-    if (!m_captureReported) {
-        m_captureReported = true;
-        notAvailable(m_parts, "capturing scripts said in the room into the script editor");
-    }
-    return false;
+    scripting::ui::ScriptEditorForm *editor = m_parts.windows ? m_parts.windows->scriptEditor() : nullptr;
+    return editor && editor->capturing();
 }
 
 void PresenceControl::clearEditor()
 {
-    notAvailable(m_parts, "emptying the script editor for a captured script");
+    if (scripting::ui::ScriptEditorForm *editor = m_parts.windows ? m_parts.windows->scriptEditor() : nullptr)
+        editor->captureStarted();
 }
 
-void PresenceControl::addEditorLine(const QByteArray &)
+void PresenceControl::addEditorLine(const QByteArray &line)
 {
-    notAvailable(m_parts, "a captured script line in the script editor");
+    if (scripting::ui::ScriptEditorForm *editor = m_parts.windows ? m_parts.windows->scriptEditor() : nullptr)
+        editor->captureLine(line);
 }
 
 void PresenceControl::followServerLink(const QByteArray &link)

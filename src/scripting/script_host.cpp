@@ -76,16 +76,21 @@ void chat(const CorePtr &core, QByteArrayList lines)
     });
 }
 
+void notifyEditor(Core &c)
+{
+    if (c.editorChanged) {
+        try {
+            c.editorChanged();
+        } catch (...) {
+        }
+    }
+}
+
 void editor(const CorePtr &core, QByteArrayList lines)
 {
     toMain(core, [lines = std::move(lines)](Core &c) {
         c.editor.append(lines);
-        if (c.editorChanged) {
-            try {
-                c.editorChanged();
-            } catch (...) {
-            }
-        }
+        notifyEditor(c);
     });
 }
 
@@ -422,7 +427,18 @@ bool ScriptHost::waitIdle(int ms)
 }
 
 const QByteArrayList &ScriptHost::editorMessages() const { return m_core->editor; }
-void ScriptHost::clearEditorMessages() { m_core->editor.clear(); }
+void ScriptHost::clearEditorMessages()
+{
+    m_core->editor.clear();
+    notifyEditor(*m_core);
+}
+
+void ScriptHost::addEditorMessages(const QByteArrayList &lines)
+{
+    m_core->editor.append(lines);
+    notifyEditor(*m_core);
+}
+
 void ScriptHost::setEditorListener(std::function<void()> changed) { m_core->editorChanged = std::move(changed); }
 
 } // namespace qo::scripting

@@ -68,9 +68,12 @@ public:
     QByteArray scriptArgString, whatTheySaid, whoSpoke;
     int roomEventNumber = 0;
 
-    // The script editor's message list (vseditor.vsmessages).
+    // The script editor's message list (vseditor.vsmessages); the listener runs on the main thread
+    // after every change, a clear included.
     const QByteArrayList &editorMessages() const;
     void clearEditorMessages();
+    // The editor's own lines (search hits), appended in one batch.
+    void addEditorMessages(const QByteArrayList &lines);
     void setEditorListener(std::function<void()> changed);
 
     HostServices &services() { return *m_services; }

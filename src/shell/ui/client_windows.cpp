@@ -9,6 +9,7 @@
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
 #include "avatars/ui/av_editor_form.h"
+#include "scripting/ui/script_editor_form.h"
 #include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
@@ -144,7 +145,14 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow(nullptr, nullptr, m_toursForm, [] { return new ToursForm; }, error) &&
         createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
         createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
-        createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor, [] { return new vseditor; }, error) &&
+        createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor,
+                  [this] {
+                      scripting::ui::ScriptEditorForm *w = m_makeScriptEditor ? m_makeScriptEditor() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no script editor");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, "Error Creating Admin Form ", m_systemAdminForm,
                   [this] {
                       QWidget *w = m_makeAdminWindow();

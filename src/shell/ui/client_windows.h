@@ -20,6 +20,9 @@ class QWidget;
 namespace qo::avatars::ui {
 class AVEditorForm;
 }
+namespace qo::scripting::ui {
+class ScriptEditorForm;
+}
 
 namespace qo::shell::ui {
 
@@ -41,7 +44,6 @@ class SoundsForm;
 class ToursForm;
 class UserListForm;
 class UserProfileForm;
-class vseditor;
 
 // The log window (object name "LogForm", with "LogRichEdit" and "TaskSpeedButton1..8"), made as the
 // second window; `separate` is the settings file's LOGWINDOWSEPERATE.
@@ -52,6 +54,8 @@ using AdminWindowFactory = std::function<QWidget *()>;
 // The AV editor, made as the fifth window over the client's services.
 using AvEditorFactory = std::function<AVEditorForm *()>;
 using RoomEditorFactory = std::function<RoomEditorForm *()>;
+// The script editor (object name "vseditor"), made as the eleventh window.
+using ScriptEditorFactory = std::function<scripting::ui::ScriptEditorForm *()>;
 
 class ClientWindows {
 public:
@@ -81,7 +85,7 @@ public:
     ToursForm *toursForm() const { return m_toursForm; }
     NamedAVMacrosForm *namedAvMacrosForm() const { return m_namedAvMacrosForm; }
     BuddiesForm *buddiesForm() const { return m_buddiesForm; }
-    vseditor *scriptEditor() const { return m_scriptEditor; }
+    scripting::ui::ScriptEditorForm *scriptEditor() const { return m_scriptEditor; }
     QWidget *systemAdminForm() const { return m_systemAdminForm; }
     AVImporterForm *avImporterForm() const { return m_avImporterForm; }
     ConnectForm *connectForm() const { return m_connectForm; }
@@ -90,6 +94,9 @@ public:
     SoundsForm *soundsForm() const { return m_soundsForm; }
     RoomEditorForm *roomEditorForm() const { return m_roomEditorForm; }
     AuthenticateForm *authenticateForm() const { return m_authenticateForm; }
+
+    // Set before createWindows; without one the script editor's row fails.
+    void setScriptEditorFactory(ScriptEditorFactory make) { m_makeScriptEditor = std::move(make); }
 
     // A window by the object name a file gives (the caption file, stored window places); null for
     // a name no window has.
@@ -114,6 +121,7 @@ private:
     AdminWindowFactory m_makeAdminWindow;
     AvEditorFactory m_makeAvEditor;
     RoomEditorFactory m_makeRoomEditor;
+    ScriptEditorFactory m_makeScriptEditor;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;
@@ -127,7 +135,7 @@ private:
     ToursForm *m_toursForm = nullptr;
     NamedAVMacrosForm *m_namedAvMacrosForm = nullptr;
     BuddiesForm *m_buddiesForm = nullptr;
-    vseditor *m_scriptEditor = nullptr;
+    scripting::ui::ScriptEditorForm *m_scriptEditor = nullptr;
     QWidget *m_systemAdminForm = nullptr;
     AVImporterForm *m_avImporterForm = nullptr;
     ConnectForm *m_connectForm = nullptr;

@@ -178,11 +178,6 @@ NamedAVMacrosForm::NamedAVMacrosForm(QWidget *parent)
 
 BuddiesForm::BuddiesForm(QWidget *parent) : ToolFormShell("BuddiesForm", QStringLiteral("Buddies"), parent) {}
 
-vseditor::vseditor(QWidget *parent) : ToolFormShell("vseditor", QStringLiteral("Script Editor"), parent)
-{
-    addEdit("Edit1");
-}
-
 AVImporterForm::AVImporterForm(QWidget *parent)
     : ToolFormShell("AVImporterForm", QStringLiteral("AV Importer"), parent)
 {

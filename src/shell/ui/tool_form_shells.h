@@ -85,12 +85,6 @@ public:
     explicit BuddiesForm(QWidget *parent = nullptr);
 };
 
-class vseditor : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit vseditor(QWidget *parent = nullptr);
-};
-
 class AVImporterForm : public ToolFormShell {
     Q_OBJECT
 public:
