@@ -58,6 +58,8 @@
 #include "shell/commands/help_commands.h"
 #include "shell/commands/command_context.h"
 #include "app/command_desktop_control.h"
+// The help, position, web page, debug and staff command families.
+#include "app/command_families_control.h"
 #include "shell/client_core.h"
 #include "shell/favourites_file.h"
 #include "shell/show_sequence.h"

@@ -93,6 +93,13 @@ class HelpCommands;
 class ClientCore;
 class FavouritesFile;
 } // namespace qo::shell
+// The help, position, web page, debug and staff command families.
+namespace qo::shell {
+class SetPositionCommands;
+class GoCommands;
+class DebugCommands;
+class StaffCommands;
+} // namespace qo::shell
 namespace qo::shell::ui {
 class ClientWindows;
 class MainWindowActions;
@@ -115,6 +122,7 @@ namespace qo::app {
 class AdminWindowControl;
 class AvEditorControl;
 class CommandDesktopControl;
+class CommandFamiliesControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -296,6 +304,14 @@ struct ClientParts {
     QPointer<room::OwnAvMenu> ownMenu;
     QPointer<room::QuickBlobsPanel> blobsPanel;
     QPointer<room::ui::MovieWidget> movieImage; // MovieImage, the movie on the room panel
+
+    // The help, position, web page, debug and staff command families (command_families_install.cpp)
+    // and what they read of the client.
+    std::unique_ptr<CommandFamiliesControl> commandFamiliesControl;
+    std::unique_ptr<shell::SetPositionCommands> setPositionCommands;
+    std::unique_ptr<shell::GoCommands> goCommands;
+    std::unique_ptr<shell::DebugCommands> debugCommands;
+    std::unique_ptr<shell::StaffCommands> staffCommands;
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

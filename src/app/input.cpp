@@ -5,6 +5,7 @@
 // windows is InputWindows.
 #include "app/client_parts.h"
 #include "app/command_desktop_control.h"
+#include "app/command_families_control.h"
 #include "app/input_windows.h"
 #include "app/install.h"
 #include "app/own_avatar_control.h"
@@ -340,9 +341,10 @@ void installChatLine(ClientParts &p)
     p.commandContext = std::make_unique<shell::CommandContext>(
         shell::CommandContext{*p.context, p.prompts(), *p.commandDesktop});
     p.idleCommands = std::make_unique<IdleCommands>();
-    p.helpCommands = std::make_unique<shell::HelpCommands>(p.frame);
+    installCommandFamilies(p);
     scripting::CommandFamily &idle = *p.idleCommands;
-    const scripting::CommandFamilies families{idle, idle, idle, idle, *p.helpCommands, idle, idle, idle};
+    const scripting::CommandFamilies families{idle,           idle,           *p.setPositionCommands, *p.goCommands,
+                                              *p.helpCommands, *p.debugCommands, *p.staffCommands,      idle};
     p.commands = std::make_unique<shell::ChatLineCommands>(families, *p.context, *p.roomView, *p.ownAvatar, w,
                                                            *p.scriptServices);
     p.chatInput = std::make_unique<shell::ChatInput>(*p.context, *p.commands, w, w);

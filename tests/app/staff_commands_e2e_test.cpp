@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The help, position, debug and staff text commands typed into the running client's chat line
+// against the scripted server, and the command list from the log window's menu.
+#include "running_client.h"
+
+#include "shell/ui/main_window.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace qo;
+
+namespace {
+
+using test::RunningClient;
+using test::sent;
+
+int sentCount(test::TestServer &server, const QByteArray &line)
+{
+    const auto all = server.received();
+    return int(std::count_if(all.begin(), all.end(),
+                             [&](const test::TestServer::Received &r) { return r.line.contains(line); }));
+}
+
+void type(RunningClient &c, const QString &line)
+{
+    test::typeLine(c.windows->mainWindow()->chatLine(), line);
+}
+
+} // namespace
+
+TEST(StaffCommandsEndToEnd, ModerationNeedsTheRightAndSendsByName)
+{
+    RunningClient c;
+    c.server.addScriptedUser("bob", "bob1||bob2|||bob3");
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(sent(c.server, "[ARRIVEROOM]0"));
+
+    type(c, QStringLiteral("'KICK bob"));
+    ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("You are not authorized to use that command.")); }));
+    c.roundTrip();
+    EXPECT_EQ(sentCount(c.server, "[KICK      ]"), 0);
+
+    c.server.inject(" ", "[MODERATOR ]", "");
+    c.roundTrip();
+    type(c, QStringLiteral("'KICK bob"));
+    ASSERT_TRUE(sent(c.server, "[KICK      ] bob"));
+    EXPECT_TRUE(c.logged(QStringLiteral("You have kicked bob")));
+
+    type(c, QStringLiteral("'ROOMGAG bob"));
+    ASSERT_TRUE(sent(c.server, "[ROOMGAG   ] bob"));
+    c.roundTrip();
+    EXPECT_EQ(sentCount(c.server, "[LEFT ROOM ]"), 0);
+    EXPECT_TRUE(c.logged(QStringLiteral("You have room gagged bob")));
+}
+
+TEST(StaffCommandsEndToEnd, CommandsListFromTheLogWindowMenuAndRoomReports)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(sent(c.server, "[ARRIVEROOM]0"));
+    tools::ui::LogForm *log = c.client->logWindow();
+    ASSERT_NE(log->button(QStringLiteral("CommandsSpeedButton")), nullptr);
+    log->button(QStringLiteral("CommandsSpeedButton"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("   PAGE <text> - Pages the moderators.")); }));
+    EXPECT_TRUE(c.logged(QStringLiteral("   DEBUG SERVER - Shows the server's information.")));
+    EXPECT_FALSE(c.logged(QStringLiteral("   KICK <name> - Disconnects a user.")));
+
+    type(c, QStringLiteral("'SETTALKXY 40,20"));
+    ASSERT_TRUE(sent(c.server, "[SET TALKXY] 40,20"));
+    type(c, QStringLiteral("'DEBUGU"));
+    ASSERT_TRUE(sent(c.server, "[ROOMSPEACH];0=TESTER @ "));
+    type(c, QStringLiteral("'DEBUG SERVER"));
+    ASSERT_TRUE(sent(c.server, "[DEBUG     ]"));
+}
