@@ -5,6 +5,8 @@
 
 #include "shell/ui/main_window.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -68,10 +70,56 @@ TEST(StaffCommandsEndToEnd, CommandsListFromTheLogWindowMenuAndRoomReports)
     EXPECT_TRUE(c.logged(QStringLiteral("   DEBUG SERVER - Shows the server's information.")));
     EXPECT_FALSE(c.logged(QStringLiteral("   KICK <name> - Disconnects a user.")));
 
+    // The mouse form runs first: its line carries the blank after the tag, as the typed one does.
+    c.client->parts().pointer.mouseX = c.client->users().myPosX + 30;
+    c.client->parts().pointer.mouseY = c.client->users().myPosY + 10;
     type(c, QStringLiteral("'SETTALKXY 40,20"));
     ASSERT_TRUE(sent(c.server, "[SET TALKXY] 40,20"));
+    EXPECT_EQ(sentCount(c.server, "[SET TALKXY] 30,10"), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return c.client->users().lastUserIndex() == 0; }));
     type(c, QStringLiteral("'DEBUGU"));
     ASSERT_TRUE(sent(c.server, "[ROOMSPEACH];0=TESTER @ "));
     type(c, QStringLiteral("'DEBUG SERVER"));
     ASSERT_TRUE(sent(c.server, "[DEBUG     ]"));
+}
+
+TEST(StaffCommandsEndToEnd, BadgeResignsOnWithTheNewBadgeAndAdminCommandsNeedTheIcon)
+{
+    RunningClient c;
+    c.server.setStaff("boss", "pa,ss");
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(sent(c.server, "[ARRIVEROOM]0"));
+    app::Client &client = *c.client;
+    tools::ui::LogForm *logForm = client.logWindow();
+
+    type(c, QStringLiteral("'SHUTDOWN"));
+    ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("You are not authorized to use that command.")); }));
+
+    c.server.sendAuthChallenge("QWERTYUIOP");
+    ASSERT_TRUE(test::waitUntil([&] { return client.core().session().authChallenge == "QWERTYUIOP"; }));
+    QWidget *dialog = c.windows->window("AUthenticateForm");
+    ASSERT_NE(dialog, nullptr);
+    logForm->staffAction(QStringLiteral("ToolBandCop"))->trigger();
+    dialog->findChild<QLineEdit *>(QStringLiteral("AuthenticateName"))->setText(QStringLiteral("boss"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("AuthenticatePassword"))->setText(QStringLiteral("pa,ss"));
+    dialog->findChild<QAbstractButton *>(QStringLiteral("AuthenticateSpeedButton"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return client.parts().staff.empowered; }));
+
+    const int before = c.server.goodRepowers();
+    type(c, QStringLiteral("'BADGE 3"));
+    ASSERT_TRUE(test::waitUntil([&] { return c.server.goodRepowers() == before + 1; }));
+    EXPECT_EQ(client.parts().staff.myBadge, 3);
+    // The staff text's parts are never shown.
+    EXPECT_FALSE(c.logged(QStringLiteral("QWERTYUIOP")));
+    EXPECT_FALSE(c.logged(QStringLiteral("pa,ss")));
+
+    // My record carries the staff flag now: the index lists the staff topics.
+    type(c, QStringLiteral("'HELP"));
+    ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("   HELP MODS - Lists MODERATION commands.")); }));
+
+    c.server.inject(" ", "[ADMINISTER]", "");
+    ASSERT_TRUE(test::waitUntil([&] { return logForm->staffAction(QStringLiteral("AdminIcon"))->isVisible(); }));
+    type(c, QStringLiteral("'SHUTDOWN"));
+    ASSERT_TRUE(sent(c.server, "[SHUTITDOWN]"));
+    EXPECT_TRUE(c.logged(QStringLiteral("Shutdown command sent")));
 }

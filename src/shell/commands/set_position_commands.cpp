@@ -38,11 +38,11 @@ void SetPositionCommands::run(QByteArray &line)
     if (matchesKeyword(line, "SETNAMEY"))
         nameY(line);
     if (matchesKeyword(line, "SETTALK"))
-        fromMouse("[SET TALKXY] ", "talk", true);
+        fromMouse("[SET TALKXY]", "talk", true);
     if (matchesAlone(line, "SETTHINK"))
-        fromMouse("[SETTHINKXY] ", "think", false);
+        fromMouse("[SETTHINKXY]", "think", false);
     if (matchesKeyword(line, "SETSTICKY"))
-        fromMouse("[SETSTICKXY] ", "sticky", false);
+        fromMouse("[SETSTICKXY]", "sticky", false);
     if (matchesKeyword(line, "SETTALKXY"))
         typed(line, 9, "[SET TALKXY]", "talk", 223, 223);
     if (matchesKeyword(line, "SETTHINKXY"))
@@ -63,7 +63,8 @@ void SetPositionCommands::nameY(const QByteArray &line)
         m_ctx.client.chat.addChatLine("** Your name location has changed.");
 }
 
-// The offset of the pointer from my position; a flipped AV mirrors the talk anchor.
+// The offset of the pointer from my position, after one blank; a flipped AV mirrors the talk
+// anchor.
 void SetPositionCommands::fromMouse(QByteArrayView tag, QByteArrayView what, bool flipMirrors)
 {
     connection::RoomUsers &users = m_ctx.client.users;
@@ -78,7 +79,7 @@ void SetPositionCommands::fromMouse(QByteArrayView tag, QByteArrayView what, boo
         chat.addChatLine("** Invalid " + what.toByteArray() + " location: " + x + " - " + y);
         return;
     }
-    if (sendCommandLine(m_ctx.client, tag, x + ',' + y))
+    if (sendCommandLine(m_ctx.client, tag, ' ' + x + ',' + y))
         chat.addChatLine("** Your " + what.toByteArray() + " location has changed[" + x + "," + y + "].");
 }
 

@@ -8,6 +8,9 @@
 #include "support/fakes/scripted_prompts.h"
 
 #include <QByteArrayList>
+#include <gtest/gtest.h>
+
+#include <utility>
 
 namespace qo::test {
 
@@ -31,8 +34,13 @@ struct CommandFixture {
         family.run(copy);
         return copy;
     }
-    // What was sent and said since the last call.
-    QList<QByteArray> sent() { return c.sender.taken(); }
+    // What was sent and said since the last call. Every tag is the writer's 12 characters.
+    QList<QByteArray> sent()
+    {
+        for (const QByteArray &tag : std::exchange(c.sender.tags, {}))
+            EXPECT_EQ(tag.size(), 12) << tag.constData();
+        return c.sender.taken();
+    }
     QList<QByteArray> said() { return std::exchange(c.chat.lines, {}); }
 };
 
