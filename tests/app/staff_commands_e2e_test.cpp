@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -69,6 +72,23 @@ TEST(StaffCommandsEndToEnd, CommandsListFromTheLogWindowMenuAndRoomReports)
     ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("   PAGE <text> - Pages the moderators.")); }));
     EXPECT_TRUE(c.logged(QStringLiteral("   DEBUG SERVER - Shows the server's information.")));
     EXPECT_FALSE(c.logged(QStringLiteral("   KICK <name> - Disconnects a user.")));
+
+    // The log's own pop-up menu has the same command list.
+    log->logRichEdit()->clear();
+    bool triggered = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (QAction *item = menu->findChild<QAction *>(QStringLiteral("QoCommandsList1"))) {
+            item->trigger();
+            triggered = true;
+        }
+        menu->close();
+    });
+    emit log->logRichEdit()->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_TRUE(triggered);
+    ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("   PAGE <text> - Pages the moderators.")); }));
 
     // The mouse form runs first: its line carries the blank after the tag, as the typed one does.
     c.client->parts().pointer.mouseX = c.client->users().myPosX + 30;
