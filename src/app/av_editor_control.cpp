@@ -64,7 +64,7 @@ void AvEditorControl::showImporter()
 void AvEditorControl::openTutorial()
 {
     m_parts.chatLog.addChatLine("** Going to: Qo prop editor tutorial");
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(shell::webPage("/tutorials/aveditor.htm"))));
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(m_parts.settings.text(Setting::TutorialsPage) + "aveditor.htm")));
 }
 
 } // namespace qo::app

@@ -67,6 +67,8 @@
 #include "shell/commands/av_commands.h"
 #include "shell/commands/misc_commands.h"
 #include "shell/commands/script_commands.h"
+// The help, position, web page, debug and staff command families.
+#include "app/command_families_control.h"
 #include "shell/client_core.h"
 #include "shell/favourites_file.h"
 #include "shell/show_sequence.h"

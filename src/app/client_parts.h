@@ -97,6 +97,13 @@ class ScriptCommands;
 class ClientCore;
 class FavouritesFile;
 } // namespace qo::shell
+// The help, position, web page, debug and staff command families.
+namespace qo::shell {
+class SetPositionCommands;
+class GoCommands;
+class DebugCommands;
+class StaffCommands;
+} // namespace qo::shell
 namespace qo::shell::ui {
 class ClientWindows;
 class MainWindowActions;
@@ -120,6 +127,7 @@ class AdminWindowControl;
 class AvEditorControl;
 class ScriptEditorControl;
 class CommandDesktopControl;
+class CommandFamiliesControl;
 class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
@@ -265,10 +273,9 @@ struct ClientParts {
 
     // The chat line (input.cpp).
     std::unique_ptr<InputWindows> inputWindows; // the windows the room's input reaches
-    // The command families over one context; each family not built yet is the idle one.
+    // The command families over one context.
     std::unique_ptr<CommandDesktopControl> commandDesktop;
     std::unique_ptr<shell::CommandContext> commandContext;
-    std::unique_ptr<scripting::CommandFamily> idleCommands;
     std::unique_ptr<shell::HelpCommands> helpCommands;
     std::unique_ptr<shell::ChatLineCommands> commands;
     std::unique_ptr<shell::ChatInput> chatInput;
@@ -317,6 +324,14 @@ struct ClientParts {
     QPointer<room::OwnAvMenu> ownMenu;
     QPointer<room::QuickBlobsPanel> blobsPanel;
     QPointer<room::ui::MovieWidget> movieImage; // MovieImage, the movie on the room panel
+
+    // The help, position, web page, debug and staff command families (command_families_install.cpp)
+    // and what they read of the client.
+    std::unique_ptr<CommandFamiliesControl> commandFamiliesControl;
+    std::unique_ptr<shell::SetPositionCommands> setPositionCommands;
+    std::unique_ptr<shell::GoCommands> goCommands;
+    std::unique_ptr<shell::DebugCommands> debugCommands;
+    std::unique_ptr<shell::StaffCommands> staffCommands;
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

@@ -5,6 +5,7 @@
 // windows is InputWindows.
 #include "app/client_parts.h"
 #include "app/command_desktop_control.h"
+#include "app/command_families_control.h"
 #include "app/input_windows.h"
 #include "app/install.h"
 #include "app/own_avatar_control.h"
@@ -50,12 +51,6 @@
 namespace qo::app {
 
 namespace {
-
-// A command family whose commands are still to come: it leaves every line alone.
-class IdleCommands : public scripting::CommandFamily {
-public:
-    void run(QByteArray &) override {}
-};
 
 // The main chat line Edit1: characters and Enter go through the chat input's key press, the arrows
 // through its key up (the history walk).
@@ -343,12 +338,11 @@ void installChatLine(ClientParts &p)
     p.commandDesktop = std::make_unique<CommandDesktopControl>();
     p.commandContext = std::make_unique<shell::CommandContext>(
         shell::CommandContext{*p.context, p.prompts(), *p.commandDesktop});
-    p.idleCommands = std::make_unique<IdleCommands>();
-    p.helpCommands = std::make_unique<shell::HelpCommands>(p.frame);
-    scripting::CommandFamily &idle = *p.idleCommands;
+    installCommandFamilies(p);
     installEverydayCommands(p);
-    const scripting::CommandFamilies families{*p.miscCommands, *p.scriptCommands, idle, idle, *p.helpCommands,
-                                              idle, idle, *p.avCommands};
+    const scripting::CommandFamilies families{*p.miscCommands,   *p.scriptCommands, *p.setPositionCommands,
+                                              *p.goCommands,     *p.helpCommands,   *p.debugCommands,
+                                              *p.staffCommands,  *p.avCommands};
     p.commands = std::make_unique<shell::ChatLineCommands>(families, *p.commandWaits, *p.context, *p.roomView,
                                                            *p.ownAvatar, w, *p.scriptServices);
     p.chatInput = std::make_unique<shell::ChatInput>(*p.context, *p.commands, w, w);

@@ -25,6 +25,9 @@ void installDownloads(ClientParts &p);  // downloads.cpp
 void installStaff(ClientParts &p);      // staff.cpp
 void installChatLine(ClientParts &p);   // input.cpp: the chat line's commands and input
 void installEverydayCommands(ClientParts &p); // everyday_commands_install.cpp: misc, script, AV commands
+// command_families_install.cpp: the help, position, web page, debug and staff commands, called by
+// installChatLine once the command context exists.
+void installCommandFamilies(ClientParts &p);
 void installScriptLibrary(ClientParts &p); // script_library.cpp: own AV, pictures, sprites, caps
 
 // The log window, made as the second window of the creation table (log_window.cpp).

@@ -24,4 +24,21 @@ inline constexpr char kOldStartupServer[] = "Zi Dirivazuvi Central";
 
 inline constexpr char kBuddyHandle[] = "Change to Prevent spoofing.";
 
+// The deployment's web site, its name and the pages the text commands and links open; the
+// installer is "setupqo.exe" at the site's root.
+inline constexpr char kWebSite[] = "http://www.qochat.example";
+inline constexpr char kWebSiteName[] = "Qo";
+inline constexpr char kWikiPage[] = "http://www.qochat.example/wiki/";
+inline constexpr char kBarnPage[] = "http://www.qochat.example/barn/";
+inline constexpr char kHomePage[] = "http://www.qochat.example/index.html";
+inline constexpr char kGroupPage[] = "http://www.qochat.example/group/";
+inline constexpr char kMyGroupPage[] = "http://www.qochat.example/mygroup/";
+inline constexpr char kProfilePage[] = "http://www.qochat.example/profile/";
+inline constexpr char kHostsPage[] = "http://www.qochat.example/hosts/";
+inline constexpr char kToolsPage[] = "http://www.qochat.example/tools/";
+inline constexpr char kTutorialsPage[] = "http://www.qochat.example/tutorials/";
+inline constexpr char kAvTutorialsPage[] = "http://www.qochat.example/tutorials/avs/";
+inline constexpr char kScriptTutorialsPage[] = "http://www.qochat.example/tutorials/scripts/";
+inline constexpr char kInstallerAddress[] = "http://www.qochat.example/setupqo.exe";
+
 } // namespace qo::defaults

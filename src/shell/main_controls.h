@@ -3,6 +3,7 @@
 // and hints, the room AV strip, the staff rename line. The window turns clicks into these calls.
 #pragma once
 
+#include "common/settings_defaults.h"
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
@@ -23,9 +24,9 @@ inline constexpr char kTtsOff[] = "** Turning TTS Off.";
 inline constexpr char kListSoundsError[] = "Error requesting sounds list.";
 inline constexpr char kListMidisError[] = "Error requesting midis list.";
 
-// The deployment's web site and the pages the main window's links open; the installer is
-// "setupqo.exe" at the site's root.
-inline constexpr char kWebSite[] = "http://www.qochat.example";
+// The deployment's web site (the default of the WebSite setting) and the pages the main window's
+// links open; the installer is "setupqo.exe" at the site's root.
+inline constexpr const char *kWebSite = defaults::kWebSite;
 inline constexpr char kHomePage[] = "/index.html";
 inline constexpr char kTutorialsPage[] = "/tutorials/";
 inline constexpr char kTutorialsIndexPage[] = "/tutorials/index.html";

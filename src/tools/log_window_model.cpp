@@ -165,14 +165,15 @@ QString visitQuestion(const QString &link)
     return QStringLiteral("Do you sure you want to go to ") + link + QStringLiteral("?");
 }
 
-QString webPageAddress(WebPage page)
+QString webPageAddress(WebPage page, const SettingsStore &settings)
 {
+    auto text = [&settings](Setting s) { return QString::fromLatin1(settings.text(s)); };
     switch (page) {
-    case WebPage::Home: return QString::fromLatin1(shell::webPage(shell::kHomePage));
-    case WebPage::Wiki: return QString::fromLatin1(shell::webPage("/wiki/"));
-    case WebPage::Group: return QString::fromLatin1(shell::webPage("/group/"));
-    case WebPage::Tutorials: return QString::fromLatin1(shell::webPage(shell::kTutorialsPage));
-    case WebPage::Hosts: return QString::fromLatin1(shell::webPage("/hosts/"));
+    case WebPage::Home: return text(Setting::HomePage);
+    case WebPage::Wiki: return text(Setting::WikiPage);
+    case WebPage::Group: return text(Setting::GroupPage);
+    case WebPage::Tutorials: return text(Setting::TutorialsPage);
+    case WebPage::Hosts: return text(Setting::HostsPage);
     }
     return {};
 }

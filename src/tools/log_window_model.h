@@ -8,6 +8,7 @@
 // client's own link dispatcher; nothing else is opened, and no command line is ever built.
 #pragma once
 
+#include "common/settings_store.h"
 #include "shell/chat_input.h"
 
 #include <QList>
@@ -90,9 +91,9 @@ QString beforeFirstBlank(const QString &text);
 // "Do you sure you want to go to " + link + "?"
 QString visitQuestion(const QString &link);
 
-// The deployment's pages the menus open and the log's first lines name.
+// The deployment's pages the menus open and the log's first lines name, as the settings hold them.
 enum class WebPage { Home, Wiki, Group, Tutorials, Hosts };
-QString webPageAddress(WebPage page);
+QString webPageAddress(WebPage page, const SettingsStore &settings);
 
 // The log input's Up/Down walk, which differs from the main chat line's on Down. Returns the
 // input's new text when it changes.

@@ -4,6 +4,7 @@
 
 #include "room/frame_composer.h"
 #include "scripting/host_services.h"
+#include "support/fakes/command_fixture.h"
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/idle_command_families.h"
 #include "support/fakes/manual_timers.h"
@@ -190,7 +191,10 @@ TEST(ChatLineCommands, OwnCommandsReachTheClient)
     users.setLastUserIndex(0);
     users.setMyUserIndex(0);
     qo::test::IdleCommandFamilies f;
-    HelpCommands help(frame);
+    qo::test::ScriptedPrompts prompts;
+    qo::test::RecordingDesktop desktop;
+    qo::shell::CommandContext commandContext{c.ctx, prompts, desktop};
+    HelpCommands help(commandContext, frame);
     ChatLineCommands commands({f.misc, f.idle, f.idle, f.idle, help, f.idle, f.idle, f.idle}, c.ctx, c.view, own,
                               windows, services);
     commands.dispatch("'preview off");

@@ -53,9 +53,10 @@ MainWindowControls::MainWindowControls(MainWindow &form1, connection::ClientCont
     connect(form1.previewOffButton(), &QAbstractButton::clicked, this, [this] { m_actions.clearSprite(1); });
     connect(form1.whisperImage(), &PictureButton::released, this, [this](int, int, Qt::MouseButton) { stopWhispering(); });
     connect(form1.aboutToggleButton(), &QAbstractButton::clicked, this, &MainWindowControls::toggleAboutBox);
-    for (const auto &[link, path] : {std::pair{form1.homePageLink(), kHomePage}, std::pair{form1.webSiteLink(), kHomePage},
-                                     std::pair{form1.tutorialsLink(), kTutorialsIndexPage}})
-        connect(link, &QLabel::linkActivated, this, [this, path = path] { openPage(path); });
+    for (const auto &[link, page] : {std::pair{form1.homePageLink(), Setting::HomePage},
+                                     std::pair{form1.webSiteLink(), Setting::HomePage},
+                                     std::pair{form1.tutorialsLink(), Setting::TutorialsPage}})
+        connect(link, &QLabel::linkActivated, this, [this, page = page] { openPage(page); });
     connect(form1.viewAvsButton(), &QAbstractButton::clicked, this, &MainWindowControls::viewRoomAvs);
     connect(form1.closePropsButton(), &QAbstractButton::clicked, this, &MainWindowControls::closeProps);
     connect(form1.propsImage(), &PictureButton::released, this,
@@ -88,9 +89,9 @@ void MainWindowControls::chat(QByteArrayView line)
     m_ctx.chat.addChatLine(line);
 }
 
-void MainWindowControls::openPage(const char *path)
+void MainWindowControls::openPage(Setting page)
 {
-    m_actions.openUrl(QUrl::fromEncoded(webPage(path)));
+    m_actions.openUrl(QUrl::fromEncoded(m_settings.text(page)));
 }
 
 bool MainWindowControls::send(const QByteArray &line)
@@ -135,7 +136,7 @@ void MainWindowControls::upgradeClicked()
 {
     upgradeBlink = false;
     m_form1.upgradeButton()->hide();
-    m_actions.startInstallerDownload(QUrl::fromEncoded(webPage(kInstallerPage)));
+    m_actions.startInstallerDownload(QUrl::fromEncoded(m_settings.text(Setting::InstallerAddress)));
 }
 
 void MainWindowControls::captionButtonClicked(const QByteArray &name)
@@ -177,7 +178,7 @@ void MainWindowControls::miniButtonReleased(const QByteArray &name)
         m_actions.showWindow(ToolWindow::AvImporter);
     } else if (name == "miniWebHelp") {
         chat(kGoingToTutorials);
-        openPage(kTutorialsPage);
+        openPage(Setting::TutorialsPage);
     } else if (name == "miniTTSToggle") {
         const bool on = m_settings.checked(Setting::EnableTextToSpeech);
         chat(on ? kTtsOff : kTtsOn);

@@ -85,7 +85,7 @@ protected:
 
 private:
     void chat(QByteArrayView line);
-    void openPage(const char *path);
+    void openPage(Setting page);
     bool send(const QByteArray &line);
 
     MainWindow &m_form1;

@@ -158,7 +158,7 @@ LogForm::LogForm(QWidget *mainWindow, bool separate, LogFormParts parts)
                                                       {"Qo group: ", WebPage::Group},
                                                       {"Qo hosts: ", WebPage::Hosts}};
     for (const auto &[text, page] : intro)
-        appendLogLine(shell::styleLogLine(QByteArray(text) + text::toWire(webPageAddress(page)), std::nullopt));
+        appendLogLine(shell::styleLogLine(QByteArray(text) + text::toWire(webPageAddress(page, m_parts.settings)), std::nullopt));
 }
 
 void LogForm::showLogPopup(const QPoint &globalPos)
@@ -406,7 +406,7 @@ void LogForm::openLocalFile(const QString &path)
 void LogForm::openPage(WebPage page, const char *line)
 {
     chatLine(line);
-    openWeb(webPageAddress(page));
+    openWeb(webPageAddress(page, m_parts.settings));
 }
 
 void LogForm::runTaskButton(int n)

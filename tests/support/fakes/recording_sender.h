@@ -22,6 +22,7 @@ public:
             return false;
         }
         lines.append(tag.toByteArray() + payload.toByteArray());
+        tags.append(tag.toByteArray());
         return true;
     }
     QList<QByteArray> taken()
@@ -32,6 +33,7 @@ public:
 
     bool connected = true;
     QList<QByteArray> lines; // tag + payload, without the line end
+    QList<QByteArray> tags;  // the tags alone, in the same order
 
 private:
     std::mutex m_mutex;
