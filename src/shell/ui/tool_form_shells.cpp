@@ -227,15 +227,4 @@ RoomEditorForm::RoomEditorForm(QWidget *parent)
         addEdit(name);
 }
 
-InstallForm::InstallForm(QWidget *parent) : ToolFormShell("InstallForm", QStringLiteral("Install Qo"), parent)
-{
-    setWindowFlags(Qt::Window);
-}
-
-RemoveQoForm::RemoveQoForm(QWidget *parent)
-    : ToolFormShell("RemoveQoForm", QStringLiteral("Remove Qo"), parent)
-{
-    setWindowFlags(Qt::Window);
-}
-
 } // namespace qo::shell::ui
