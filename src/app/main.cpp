@@ -12,6 +12,7 @@
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
+#include "tools/uninstall_relay.h"
 #include "tools/ui/install_form.h"
 #include "tools/ui/qt_setup_desk.h"
 #include "tools/ui/remove_qo_form.h"
@@ -40,30 +41,25 @@ QStringList parametersOf(int argc, char **argv)
     return out;
 }
 
-// "removeqo": copy the program into its own folder as "setupqo" (through a temporary name and a
-// rename, since a running copy cannot be overwritten), start that with "remove" and QO_HOME set to
-// the folder, end. The uninstaller so works on the installation the relay lies in, whatever the
-// current folder or QO_HOME of the start.
+// "removeqo": the copy in the relay's own folder, started with "remove" and QO_HOME set to that
+// folder; then this start ends.
 int runUninstallLauncher(shell::AppStartupLog &log)
 {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString target = QDir(folder).filePath(QString::fromLatin1(names::kSetupFile));
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), temporary) ||
-        !QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        log.append("Error copying the program to " + text::toWire(target));
+    QString error;
+    const auto relay = tools::prepareRelay(QCoreApplication::applicationFilePath(), &error);
+    if (!relay) {
+        log.append("Error copying the program to " +
+                   text::toWire(QDir(QCoreApplication::applicationDirPath()).filePath(names::kSetupFile)) + ": " +
+                   text::toWire(error));
         return 1;
     }
     QThread::msleep(500);
     QProcess process;
-    process.setProgram(target);
-    process.setArguments({QString::fromLatin1(shell::kRemoveParameter)});
-    process.setWorkingDirectory(folder);
+    process.setProgram(relay->program);
+    process.setArguments(relay->arguments);
+    process.setWorkingDirectory(relay->folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QO_HOME"), folder);
+    env.insert(QStringLiteral("QO_HOME"), relay->folder);
     process.setProcessEnvironment(env);
     process.startDetached();
     QThread::msleep(500);
