@@ -4,10 +4,12 @@
 
 #include "common/app_dir.h"
 #include "common/atomic_file.h"
+#include "common/file_names.h"
 #include "platform/qoc_handler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <optional>
 
@@ -222,7 +224,9 @@ QString LaunchTarget::manifestPath() const
 LaunchTarget launchTargetFor(const QString &programPath)
 {
     const QString appDir = paths::resolveAppDir();
-    return {programPath, appDir, {}, appDir};
+    // An installation's relay keeps its place as the entry's action when the client registers again.
+    const QString relay = QDir(appDir).filePath(QString::fromLatin1(names::kRelayFile));
+    return {programPath, appDir, QFileInfo::exists(relay) ? relay : QString(), appDir};
 }
 
 QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath)

@@ -147,6 +147,19 @@ TEST_F(DesktopEntryTest, QoHomePrefixOnlyOutsideTheDefaultAppDirAndReadersSkipIt
     EXPECT_EQ(execProgram(QStringLiteral("env \"QO_HOME=/x")), QString());
 }
 
+TEST_F(DesktopEntryTest, AnInstallationsRelayStaysTheEntrysUninstallAction)
+{
+    const QString program = m_app.path() + QStringLiteral("/Qo");
+    ASSERT_TRUE(registerUrlScheme(QStringLiteral("d"), QStringLiteral("qoc"), program, m_runner, m_log));
+    EXPECT_FALSE(entry().contains("Actions=")) << "no relay, no action";
+    m_app.write(QStringLiteral("removeqo"), "relay");
+    ASSERT_TRUE(registerUrlScheme(QStringLiteral("d"), QStringLiteral("qoc"), program, m_runner, m_log));
+    EXPECT_TRUE(entry().contains("Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall Qo\nExec=env \"QO_HOME=" +
+                                 QFile::encodeName(m_app.path()) + "\" \"" + QFile::encodeName(m_app.path()) +
+                                 "/removeqo\"\n"))
+        << entry().toStdString();
+}
+
 TEST_F(DesktopEntryTest, TwiceGivesOneFileAndOneAssociation)
 {
     const QString program = QStringLiteral("/opt/qo/qo");
