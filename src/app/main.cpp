@@ -12,7 +12,10 @@
 #include "shell/startup_logs.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
-#include "shell/ui/tool_form_shells.h"
+#include "tools/uninstall_relay.h"
+#include "tools/ui/install_form.h"
+#include "tools/ui/qt_setup_desk.h"
+#include "tools/ui/remove_qo_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,37 +41,58 @@ QStringList parametersOf(int argc, char **argv)
     return out;
 }
 
-// "removeqo": copy the program to AppDir/"setupqo", start that with "remove", end.
+// "removeqo": the copy in the relay's own folder, started with "remove" and QO_HOME set to that
+// folder; then this start ends.
 int runUninstallLauncher(shell::AppStartupLog &log)
 {
-    const QString target = QDir::current().filePath(QString::fromLatin1(shell::kSetupCopyName));
-    QFile::remove(target);
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), target) ||
-        !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        log.append("Error copying the program to " + text::toWire(target));
+    QString error;
+    const auto relay = tools::prepareRelay(QCoreApplication::applicationFilePath(), &error);
+    if (!relay) {
+        log.append("Error copying the program to " +
+                   text::toWire(QDir(QCoreApplication::applicationDirPath()).filePath(names::kSetupFile)) + ": " +
+                   text::toWire(error));
         return 1;
     }
     QThread::msleep(500);
-    QProcess::startDetached(target, {QString::fromLatin1(shell::kRemoveParameter)}, QDir::currentPath());
+    QProcess process;
+    process.setProgram(relay->program);
+    process.setArguments(relay->arguments);
+    process.setWorkingDirectory(relay->folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QO_HOME"), relay->folder);
+    process.setProcessEnvironment(env);
+    process.startDetached();
     QThread::msleep(500);
     return 0;
 }
 
 int runSetup(QApplication &app, shell::AppStartupLog &log, const QStringList &parameters)
 {
+    tools::ui::QtSetupDesk desk;
+    platform::QtProcessRunner runner;
     std::unique_ptr<QWidget> window;
     switch (shell::setupActionFor(parameters)) {
     case shell::SetupAction::Install:
         try {
-            window = std::make_unique<shell::ui::InstallForm>();
+            auto form = std::make_unique<tools::ui::InstallForm>(desk, runner, QCoreApplication::applicationFilePath());
+            const bool refused = form->refused();
+            window = std::move(form);
+            if (refused)
+                return app.exec(); // the refusal's timers open the log and end the process
         } catch (const std::exception &e) {
             log.append(QByteArray("Error Creating Install Form ") + e.what());
             return 1;
         }
         break;
-    case shell::SetupAction::Remove:
-        window = std::make_unique<shell::ui::RemoveQoForm>();
+    case shell::SetupAction::Remove: {
+        // RemovalFolder: the folder of the running file, with its final "/".
+        auto form = std::make_unique<tools::ui::RemoveQoForm>(desk, QCoreApplication::applicationDirPath() +
+                                                                        QLatin1Char('/'));
+        if (!form->created())
+            return 0;
+        window = std::move(form);
         break;
+    }
     case shell::SetupAction::None:
         return 0; // no window: the message loop would never return
     }

@@ -15,6 +15,11 @@ QString resolveAppDir()
     const QString home = qEnvironmentVariable("QO_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(QDir(home).absolutePath());
+    return defaultAppDir();
+}
+
+QString defaultAppDir()
+{
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");

@@ -10,6 +10,8 @@ namespace qo::paths {
 
 // $QO_HOME when set and not empty, else ${XDG_DATA_HOME:-~/.local/share}/Qo.
 QString resolveAppDir();
+// The AppDir of a start without QO_HOME: ${XDG_DATA_HOME:-~/.local/share}/Qo, cleaned.
+QString defaultAppDir();
 
 // Creates AppDir when missing and makes it the current directory, so relative names resolve in it.
 bool enterAppDir(QString *error = nullptr);

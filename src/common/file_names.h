@@ -33,6 +33,17 @@ inline constexpr char kSecretsFile[] = "QoSecrets.dat";
 // Start-up switches
 inline constexpr char kForceXpFile[] = "forceXP.txt";
 
+// The program and its two other start names: the client, the uninstaller's relay and the
+// installer (the relay's copy, and the package's menu command).
+inline constexpr char kProgramFile[] = "Qo";
+inline constexpr char kRelayFile[] = "removeqo";
+inline constexpr char kSetupFile[] = "setupqo";
+
+// What the installer writes besides the prop files
+inline constexpr char kRoomPictureFile[] = "DefaultRoom.jpg";
+inline constexpr char kConversionResultsFile[] = "Qo-Conversion Results - Do Not Delete.txt";
+inline constexpr char kTriviaSetFile[] = "Default Trivia.set";
+
 // Logs
 inline constexpr char kAppStartUpLog[] = "QoAppStartUpLog.txt";
 inline constexpr char kStartUpLog[] = "QoStartUpLog.txt";

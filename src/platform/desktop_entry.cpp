@@ -2,12 +2,16 @@
 // Writing the desktop entry that makes the client the handler of its link scheme.
 #include "platform/desktop_entry.h"
 
+#include "common/app_dir.h"
 #include "common/atomic_file.h"
+#include "common/file_names.h"
 #include "platform/qoc_handler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <optional>
 
 namespace qo::platform {
 
@@ -78,29 +82,61 @@ int QtProcessRunner::run(const QString &program, const QStringList &arguments)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString execValueFor(const QString &programPath)
+namespace {
+
+// One argument of an Exec= value before the string-value escapes: double-quoted, '"', '`', '$'
+// and '\\' escaped by a backslash, "%" as "%%".
+QString quotedArgument(const QString &argument)
 {
     QString quoted = QStringLiteral("\"");
-    for (const QChar ch : programPath) {
+    for (const QChar ch : argument) {
         if (isQuotedEscape(ch))
             quoted += QLatin1Char('\\');
         quoted += ch;
     }
     quoted += QLatin1Char('"');
     quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return escapeValue(quoted) + QStringLiteral(" %u");
+    return quoted;
+}
+
+QString commandPart(const QString &programPath, const QString &qoHome)
+{
+    if (qoHome.isEmpty())
+        return quotedArgument(programPath);
+    return QStringLiteral("env ") + quotedArgument(QStringLiteral("QO_HOME=") + qoHome) + QLatin1Char(' ') +
+           quotedArgument(programPath);
+}
+
+} // namespace
+
+QString execValueFor(const QString &programPath, const QString &qoHome)
+{
+    return escapeValue(commandPart(programPath, qoHome)) + QStringLiteral(" %u");
+}
+
+QString launcherExecValueFor(const QString &programPath, const QString &qoHome)
+{
+    return escapeValue(commandPart(programPath, qoHome));
+}
+
+QString qoHomeForCommands()
+{
+    const QString appDir = paths::resolveAppDir();
+    return appDir == paths::defaultAppDir() ? QString() : appDir;
 }
 
 namespace {
 
-// The program of an unescaped Exec= value and where its first argument ends.
-std::pair<QString, qsizetype> firstArgument(const QString &exec)
+// One argument of an unescaped Exec= value starting at `i` (blanks before it skipped), and where it
+// ends; no argument when the text ends first or a quote is left open.
+std::optional<std::pair<QString, qsizetype>> argumentAt(const QString &exec, qsizetype i)
 {
-    qsizetype i = 0;
     while (i < exec.size() && exec[i] == QLatin1Char(' '))
         ++i;
-    QString program;
-    if (i < exec.size() && exec[i] == QLatin1Char('"')) {
+    if (i >= exec.size())
+        return std::nullopt;
+    QString argument;
+    if (exec[i] == QLatin1Char('"')) {
         bool closed = false;
         for (++i; i < exec.size(); ++i) {
             const QChar ch = exec[i];
@@ -110,18 +146,51 @@ std::pair<QString, qsizetype> firstArgument(const QString &exec)
                 break;
             }
             if (ch == QLatin1Char('\\') && i + 1 < exec.size() && isQuotedEscape(exec[i + 1]))
-                program += exec[++i];
+                argument += exec[++i];
             else
-                program += ch;
+                argument += ch;
         }
         if (!closed)
-            return {QString(), i};
+            return std::nullopt;
     } else {
         while (i < exec.size() && exec[i] != QLatin1Char(' '))
-            program += exec[i++];
+            argument += exec[i++];
     }
-    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
-    return {program, i};
+    argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return std::pair{argument, i};
+}
+
+// "NAME=value" as env takes it: a name of letters, digits and "_" not starting with a digit.
+bool isAssignment(const QString &argument)
+{
+    const qsizetype eq = argument.indexOf(QLatin1Char('='));
+    if (eq <= 0 || argument[0].isDigit())
+        return false;
+    for (qsizetype k = 0; k < eq; ++k) {
+        const QChar c = argument[k];
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+// The program of an unescaped Exec= value and where its argument ends. A leading "env" with its
+// assignments (the prefix that points an installation outside the default folder at its AppDir)
+// is passed over: the program is the one env starts.
+std::pair<QString, qsizetype> firstArgument(const QString &exec)
+{
+    auto arg = argumentAt(exec, 0);
+    if (!arg)
+        return {QString(), exec.size()};
+    if (arg->first == QStringLiteral("env")) {
+        auto next = argumentAt(exec, arg->second);
+        while (next && isAssignment(next->first))
+            next = argumentAt(exec, next->second);
+        if (!next)
+            return {QString(), exec.size()};
+        return *next;
+    }
+    return *arg;
 }
 
 } // namespace
@@ -141,15 +210,43 @@ QString execProgram(const QString &execValue)
     return firstArgument(unescapeValue(execValue)).first;
 }
 
+QString LaunchTarget::qoHome() const
+{
+    return appDir.isEmpty() || QDir::cleanPath(appDir) == paths::defaultAppDir() ? QString() : QDir::cleanPath(appDir);
+}
+
+QString LaunchTarget::manifestPath() const
+{
+    return appDir.isEmpty() ? installManifestPath()
+                            : QDir(appDir).filePath(QString::fromLatin1(kInstallManifestFile));
+}
+
+LaunchTarget launchTargetFor(const QString &programPath)
+{
+    const QString appDir = paths::resolveAppDir();
+    // An installation's relay keeps its place as the entry's action when the client registers again.
+    const QString relay = QDir(appDir).filePath(QString::fromLatin1(names::kRelayFile));
+    return {programPath, appDir, QFileInfo::exists(relay) ? relay : QString(), appDir};
+}
+
 QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath)
+{
+    return desktopEntryText(description, scheme, LaunchTarget{programPath, {}, {}, {}});
+}
+
+QByteArray desktopEntryText(const QString &description, const QString &scheme, const LaunchTarget &target)
 {
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=Qo\n");
     text += QStringLiteral("Comment=") + escapeValue(description) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=") + execValueFor(programPath) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + execValueFor(target.program, target.qoHome()) + QLatin1Char('\n');
     text += QStringLiteral("MimeType=x-scheme-handler/") + escapeValue(scheme) + QStringLiteral(";\n");
     text += QStringLiteral("Terminal=false\n");
+    if (!target.uninstaller.isEmpty()) {
+        text += QStringLiteral("Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall Qo\n");
+        text += QStringLiteral("Exec=") + launcherExecValueFor(target.uninstaller, target.qoHome()) + QLatin1Char('\n');
+    }
     return text.toUtf8();
 }
 
@@ -164,6 +261,12 @@ QString applicationsFolder()
 bool registerUrlScheme(const QString &description, const QString &scheme, const QString &programPath,
                        ProcessRunner &runner, const RegistrationLog &log)
 {
+    return registerUrlScheme(description, scheme, launchTargetFor(programPath), runner, log);
+}
+
+bool registerUrlScheme(const QString &description, const QString &scheme, const LaunchTarget &target,
+                       ProcessRunner &runner, const RegistrationLog &log)
+{
     const QString folder = applicationsFolder();
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDesktopEntryName);
     QString error;
@@ -171,12 +274,11 @@ bool registerUrlScheme(const QString &description, const QString &scheme, const 
         log.failed("Could not register qoc:// links: cannot create " + folder.toUtf8());
         return false;
     }
-    if (!files::writeAtomically(path, desktopEntryText(description, scheme, programPath), files::Access::Normal,
-                                &error)) {
+    if (!files::writeAtomically(path, desktopEntryText(description, scheme, target), files::Access::Normal, &error)) {
         log.failed("Could not register qoc:// links: " + error.toUtf8());
         return false;
     }
-    addManifestFile(path, log);
+    addManifestFile(path, log, target.manifestPath());
 
     const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme;
     const int rc = runner.run(QStringLiteral("xdg-mime"),
@@ -190,7 +292,7 @@ bool registerUrlScheme(const QString &description, const QString &scheme, const 
                    ").");
         return false;
     }
-    return addManifestAssociation(mimeType, log);
+    return addManifestAssociation(mimeType, log, target.manifestPath());
 }
 
 QString desktopFolder()
@@ -219,18 +321,28 @@ QString desktopFolder()
 
 QByteArray desktopShortcutText(const QString &programPath)
 {
-    QString exec = execValueFor(programPath);
-    exec.chop(3); // a launcher passes no link: " %u" goes
+    return desktopShortcutText(LaunchTarget{programPath, {}, {}, {}});
+}
+
+QByteArray desktopShortcutText(const LaunchTarget &target)
+{
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=Qo\n"
                                   "Comment=Qo (Velmora, Ostrevin)\n");
-    text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + launcherExecValueFor(target.program, target.qoHome()) + QLatin1Char('\n');
+    if (!target.workingFolder.isEmpty())
+        text += QStringLiteral("Path=") + escapeValue(target.workingFolder) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }
 
 bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
+{
+    return addDesktopShortcut(launchTargetFor(programPath), log);
+}
+
+bool addDesktopShortcut(const LaunchTarget &target, const RegistrationLog &log)
 {
     const QString folder = desktopFolder();
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDesktopShortcutName);
@@ -239,7 +351,7 @@ bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
         return false;
     }
     QString error;
-    if (!files::writeAtomically(path, desktopShortcutText(programPath), files::Access::Normal, &error)) {
+    if (!files::writeAtomically(path, desktopShortcutText(target), files::Access::Normal, &error)) {
         log.failed("Could not add the desktop icon: " + error.toUtf8());
         return false;
     }
@@ -248,7 +360,7 @@ bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
         log.failed("Could not make the desktop icon executable: " + path.toUtf8());
         return false;
     }
-    return addManifestFile(path, log);
+    return addManifestFile(path, log, target.manifestPath());
 }
 
 QString qocHandlerCommand()

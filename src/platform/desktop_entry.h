@@ -28,7 +28,31 @@ public:
 
 // The Exec= value for a program path: one double-quoted argument ('"', '`', '$', '\' escaped by a
 // backslash), "%" as "%%", then the string-value escapes (backslashes doubled, \n \t \r), then " %u".
-QString execValueFor(const QString &programPath);
+// With `qoHome` the program is started as env "QO_HOME=<qoHome>" "<program>", each argument quoted
+// the same way: a client outside the default AppDir finds its own folder whoever starts it.
+QString execValueFor(const QString &programPath, const QString &qoHome = {});
+// The same without " %u": a launcher passes no link.
+QString launcherExecValueFor(const QString &programPath, const QString &qoHome = {});
+
+// The QO_HOME a command written by this process names: AppDir when it is not the default AppDir,
+// else "" (the program finds the default by itself).
+QString qoHomeForCommands();
+
+// What a written desktop entry starts, and for which installation.
+struct LaunchTarget {
+    QString program;       // absolute path of the client
+    QString appDir;        // its AppDir; "" is this process's AppDir, and no QO_HOME is written
+    QString uninstaller;   // the uninstaller offered as the entry's "Uninstall" action; "" none
+    QString workingFolder; // the launcher's Path=; "" none
+
+    // QO_HOME for the commands: appDir unless it is the default AppDir or empty.
+    QString qoHome() const;
+    // The install manifest that records what is written for this target.
+    QString manifestPath() const;
+};
+
+// The running client's own target: `programPath` in this process's AppDir, started there.
+LaunchTarget launchTargetFor(const QString &programPath);
 
 // The reverse of execValueFor for any Exec= value: the program (first argument, unquoted) + " " +
 // the rest as written, so "/opt/my qo/qo %u" for the value execValueFor made of "/opt/my qo/qo".
@@ -39,6 +63,7 @@ QString execProgram(const QString &execValue);
 
 // The whole qo.desktop text (UTF-8, LF as the desktop entry format wants).
 QByteArray desktopEntryText(const QString &description, const QString &scheme, const QString &programPath);
+QByteArray desktopEntryText(const QString &description, const QString &scheme, const LaunchTarget &target);
 
 // $XDG_DATA_HOME/applications, default ~/.local/share/applications.
 QString applicationsFolder();
@@ -47,7 +72,10 @@ QString applicationsFolder();
 // "xdg-mime default qo.desktop x-scheme-handler/<scheme>". The written file and the association are
 // added to the install manifest. Every failure is reported to `log` and returns false; a missing
 // xdg-mime keeps the file. Nothing is thrown.
+// `programPath` alone is launchTargetFor(programPath).
 bool registerUrlScheme(const QString &description, const QString &scheme, const QString &programPath,
+                       ProcessRunner &runner, const RegistrationLog &log);
+bool registerUrlScheme(const QString &description, const QString &scheme, const LaunchTarget &target,
                        ProcessRunner &runner, const RegistrationLog &log);
 
 // The desktop link the settings window's "Add desktop icon" makes: a launcher of its own, apart
@@ -61,11 +89,14 @@ QString desktopFolder();
 
 // The launcher's text: the program started without an argument.
 QByteArray desktopShortcutText(const QString &programPath);
+QByteArray desktopShortcutText(const LaunchTarget &target);
 
 // Writes Qo.desktop into the desktop folder (through a temporary name, then executable, as desktops
 // want of a launcher they start) and records it in the install manifest. Every failure is reported
 // to `log` and returns false; nothing is thrown.
+// `programPath` alone is launchTargetFor(programPath).
 bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log);
+bool addDesktopShortcut(const LaunchTarget &target, const RegistrationLog &log);
 
 // The registered qoc:// handler's command, unquoted (program path + " %u"); "" when no default is
 // set or its entry is missing or malformed. Reads the mime-apps lists; creates nothing.

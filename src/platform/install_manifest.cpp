@@ -17,6 +17,8 @@ constexpr QByteArrayView kKeyName = "KeyName=";
 constexpr QByteArrayView kUninstallString = "UninstallString=";
 constexpr QByteArrayView kFile = "File=";
 constexpr QByteArrayView kAssociation = "Association=";
+constexpr QByteArrayView kFolder = "Folder=";
+constexpr QByteArrayView kName = "Name=";
 
 // A value on one line: line ends inside it would start a line of another kind.
 QByteArray oneLine(const QString &value)
@@ -35,10 +37,15 @@ InstallManifest current(const QString &path)
     return m;
 }
 
-bool save(const InstallManifest &m, const RegistrationLog &log)
+QString orDefault(const QString &manifestPath)
+{
+    return manifestPath.isEmpty() ? installManifestPath() : manifestPath;
+}
+
+bool save(const QString &path, const InstallManifest &m, const RegistrationLog &log)
 {
     QString error;
-    if (writeInstallManifest(installManifestPath(), m, &error))
+    if (writeInstallManifest(path, m, &error))
         return true;
     log.failed("Could not write the install manifest: " + error.toUtf8());
     return false;
@@ -76,6 +83,10 @@ bool readInstallManifest(const QString &path, InstallManifest *manifest)
             manifest->files << value(kFile);
         else if (line.startsWith(kAssociation))
             manifest->associations << value(kAssociation);
+        else if (line.startsWith(kFolder))
+            manifest->folder = value(kFolder);
+        else if (line.startsWith(kName))
+            manifest->names << value(kName);
     }
     return true;
 }
@@ -89,36 +100,43 @@ bool writeInstallManifest(const QString &path, const InstallManifest &manifest, 
         lines << kFile.toByteArray() + oneLine(f);
     for (const QString &a : manifest.associations)
         lines << kAssociation.toByteArray() + oneLine(a);
+    if (!manifest.folder.isEmpty())
+        lines << kFolder.toByteArray() + oneLine(manifest.folder);
+    for (const QString &n : manifest.names)
+        lines << kName.toByteArray() + oneLine(n);
     return files::writeLines(path, lines, files::Access::Normal, error);
 }
 
 bool registerUninstallEntry(const QString &displayName, const QString &keyName, const QString &uninstallString,
-                            const RegistrationLog &log)
+                            const RegistrationLog &log, const QString &manifestPath)
 {
-    InstallManifest m = current(installManifestPath());
+    const QString path = orDefault(manifestPath);
+    InstallManifest m = current(path);
     m.displayName = displayName;
     m.keyName = keyName;
     m.uninstallString = QString(uninstallString).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return save(m, log);
+    return save(path, m, log);
 }
 
-bool addManifestFile(const QString &path, const RegistrationLog &log)
+bool addManifestFile(const QString &path, const RegistrationLog &log, const QString &manifestPath)
 {
-    InstallManifest m = current(installManifestPath());
+    const QString target = orDefault(manifestPath);
+    InstallManifest m = current(target);
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     if (m.files.contains(absolute))
         return true;
     m.files << absolute;
-    return save(m, log);
+    return save(target, m, log);
 }
 
-bool addManifestAssociation(const QString &mimeType, const RegistrationLog &log)
+bool addManifestAssociation(const QString &mimeType, const RegistrationLog &log, const QString &manifestPath)
 {
-    InstallManifest m = current(installManifestPath());
+    const QString target = orDefault(manifestPath);
+    InstallManifest m = current(target);
     if (m.associations.contains(mimeType))
         return true;
     m.associations << mimeType;
-    return save(m, log);
+    return save(target, m, log);
 }
 
 } // namespace qo::platform

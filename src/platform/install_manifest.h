@@ -6,6 +6,9 @@
 //   UninstallString=<command, "\" written as "/">
 //   File=<absolute path of a file written outside AppDir>      (any number, each once)
 //   Association=<mime type the client was made the default of> (any number, each once)
+//   Folder=<canonical path of the installation's folder>    (written by the installer)
+//   Name=<a name directly in that folder the installation owns> (any number, each once)
+// Every writer reads the file first and writes back what it does not change.
 #pragma once
 
 #include "common/chat_log.h"
@@ -33,6 +36,8 @@ struct InstallManifest {
     QString uninstallString;
     QStringList files;
     QStringList associations;
+    QString folder;
+    QStringList names;
 };
 
 // AppDir + kInstallManifestFile.
@@ -43,11 +48,12 @@ bool readInstallManifest(const QString &path, InstallManifest *manifest);
 bool writeInstallManifest(const QString &path, const InstallManifest &manifest, QString *error = nullptr);
 
 // The three entry values, replacing earlier ones; the lists are kept. Failures go to `log`.
+// `manifestPath` empty is installManifestPath().
 bool registerUninstallEntry(const QString &displayName, const QString &keyName, const QString &uninstallString,
-                            const RegistrationLog &log);
+                            const RegistrationLog &log, const QString &manifestPath = {});
 // Adds a file written outside AppDir (desktop entry, desktop shortcut), or a scheme association,
 // once each.
-bool addManifestFile(const QString &path, const RegistrationLog &log);
-bool addManifestAssociation(const QString &mimeType, const RegistrationLog &log);
+bool addManifestFile(const QString &path, const RegistrationLog &log, const QString &manifestPath = {});
+bool addManifestAssociation(const QString &mimeType, const RegistrationLog &log, const QString &manifestPath = {});
 
 } // namespace qo::platform

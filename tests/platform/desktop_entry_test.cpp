@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop_entry.h"
 #include "platform/install_manifest.h"
+#include "platform/qoc_handler.h"
 #include "support/temp_app_dir.h"
 
 #include <QDir>
@@ -90,7 +91,9 @@ TEST_F(DesktopEntryTest, WritesTheEntryAndMakesItTheDefault)
                                   "Type=Application\n"
                                   "Name=Qo\n"
                                   "Comment=Launches Qo, Velmora Ostrevin\n"
-                                  "Exec=\"/opt/my qo/qo\" %u\n"
+                                  "Exec=env \"QO_HOME=" +
+                                      QFile::encodeName(m_app.path()) +
+                                      "\" \"/opt/my qo/qo\" %u\n"
                                   "MimeType=x-scheme-handler/qoc;\n"
                                   "Terminal=false\n"));
     ASSERT_EQ(m_runner.calls.size(), 1);
@@ -118,10 +121,43 @@ TEST_F(DesktopEntryTest, ExecQuotingRoundTrips)
         SCOPED_TRACE(c.path.toStdString());
         ASSERT_TRUE(registerUrlScheme(QStringLiteral("d"), QStringLiteral("qoc"), c.path, m_runner, m_log));
         if (!c.exec.isEmpty()) {
-            EXPECT_TRUE(entry().contains(c.exec)) << entry().toStdString();
+            // After the QO_HOME prefix of an AppDir outside the default.
+            EXPECT_TRUE(entry().contains("\" " + c.exec.mid(5))) << entry().toStdString();
         }
         EXPECT_EQ(qocHandlerCommand(), c.path + QStringLiteral(" %u"));
     }
+}
+
+TEST_F(DesktopEntryTest, QoHomePrefixOnlyOutsideTheDefaultAppDirAndReadersSkipIt)
+{
+    const QString program = QStringLiteral("/opt/my qo/Qo");
+    EXPECT_EQ(qoHomeForCommands(), QDir::cleanPath(m_app.path()));
+    const QByteArray savedHome = qgetenv("QO_HOME");
+    qunsetenv("QO_HOME");
+    EXPECT_TRUE(qoHomeForCommands().isEmpty()) << "the default AppDir needs no prefix";
+    qputenv("QO_HOME", savedHome);
+
+    const QString exec = execValueFor(program, QStringLiteral("/home/a b/My \"Qo\""));
+    EXPECT_EQ(exec, QStringLiteral("env \"QO_HOME=/home/a b/My \\\\\"Qo\\\\\"\" \"/opt/my qo/Qo\" %u"));
+    EXPECT_EQ(execProgram(exec), program);
+    EXPECT_EQ(unquoteExec(exec), program + QStringLiteral(" %u"));
+    EXPECT_EQ(commandFolder(exec), QStringLiteral("/opt/my qo/"));
+    EXPECT_EQ(execProgram(QStringLiteral("env A=1 B_2=x /usr/bin/qo %u")), QStringLiteral("/usr/bin/qo"));
+    EXPECT_EQ(execProgram(QStringLiteral("env")), QString());
+    EXPECT_EQ(execProgram(QStringLiteral("env \"QO_HOME=/x")), QString());
+}
+
+TEST_F(DesktopEntryTest, AnInstallationsRelayStaysTheEntrysUninstallAction)
+{
+    const QString program = m_app.path() + QStringLiteral("/Qo");
+    ASSERT_TRUE(registerUrlScheme(QStringLiteral("d"), QStringLiteral("qoc"), program, m_runner, m_log));
+    EXPECT_FALSE(entry().contains("Actions=")) << "no relay, no action";
+    m_app.write(QStringLiteral("removeqo"), "relay");
+    ASSERT_TRUE(registerUrlScheme(QStringLiteral("d"), QStringLiteral("qoc"), program, m_runner, m_log));
+    EXPECT_TRUE(entry().contains("Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall Qo\nExec=env \"QO_HOME=" +
+                                 QFile::encodeName(m_app.path()) + "\" \"" + QFile::encodeName(m_app.path()) +
+                                 "/removeqo\"\n"))
+        << entry().toStdString();
 }
 
 TEST_F(DesktopEntryTest, TwiceGivesOneFileAndOneAssociation)
@@ -225,7 +261,9 @@ TEST_F(DesktopEntryTest, DesktopShortcutGoesToTheUsersDesktopFolder)
     QFile f(desk + QStringLiteral("/Qo.desktop"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    EXPECT_TRUE(text.contains("\nExec=\"/opt/my qo/qo\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nExec=env \"QO_HOME=" + QFile::encodeName(m_app.path()) + "\" \"/opt/my qo/qo\"\n"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("\nPath=" + QFile::encodeName(m_app.path()) + "\n")) << text.constData();
     EXPECT_TRUE(f.permissions() & QFile::ExeOwner);
     InstallManifest m;
     ASSERT_TRUE(readInstallManifest(installManifestPath(), &m));

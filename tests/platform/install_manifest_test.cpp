@@ -39,6 +39,27 @@ TEST(InstallManifest, EntryAndOutsideFilesOnceEach)
     EXPECT_EQ(m.files, QStringList{QStringLiteral("/home/u/Desktop/Qo.desktop")});
 }
 
+TEST(InstallManifest, EveryWriterKeepsTheFolderAndNames)
+{
+    test::TempAppDir app;
+    InstallManifest installed;
+    installed.displayName = QStringLiteral("Qo (Velmora, Ostrevin)");
+    installed.folder = app.path();
+    installed.names = QStringList{QStringLiteral("Media"), QStringLiteral("Qo.ini")};
+    ASSERT_TRUE(writeInstallManifest(installManifestPath(), installed));
+    RegistrationLog log;
+    // What the settings buttons and the first start write afterwards.
+    ASSERT_TRUE(registerUninstallEntry(QStringLiteral("d"), QStringLiteral("k"), QStringLiteral("u"), log));
+    ASSERT_TRUE(addManifestFile(QStringLiteral("/home/u/Desktop/Qo.desktop"), log));
+    ASSERT_TRUE(addManifestAssociation(QStringLiteral("x-scheme-handler/qoc"), log));
+    InstallManifest m;
+    ASSERT_TRUE(readInstallManifest(installManifestPath(), &m));
+    EXPECT_EQ(m.folder, app.path());
+    EXPECT_EQ(m.names, installed.names);
+    EXPECT_TRUE(app.read(QString::fromLatin1(kInstallManifestFile))
+                    .endsWith("Folder=" + app.path().toUtf8() + "\r\nName=Media\r\nName=Qo.ini\r\n"));
+}
+
 TEST(InstallManifest, WriteFailureIsReportedNotThrown)
 {
     test::TempAppDir app;

@@ -221,15 +221,4 @@ RoomEditorForm::RoomEditorForm(QWidget *parent) : QWidget(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Room Editor"));
 }
 
-InstallForm::InstallForm(QWidget *parent) : ToolFormShell("InstallForm", QStringLiteral("Install Qo"), parent)
-{
-    setWindowFlags(Qt::Window);
-}
-
-RemoveQoForm::RemoveQoForm(QWidget *parent)
-    : ToolFormShell("RemoveQoForm", QStringLiteral("Remove Qo"), parent)
-{
-    setWindowFlags(Qt::Window);
-}
-
 } // namespace qo::shell::ui

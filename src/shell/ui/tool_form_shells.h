@@ -106,17 +106,4 @@ public:
     explicit RoomEditorForm(QWidget *parent = nullptr);
 };
 
-// Setup mode's two windows.
-class InstallForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit InstallForm(QWidget *parent = nullptr);
-};
-
-class RemoveQoForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit RemoveQoForm(QWidget *parent = nullptr);
-};
-
 } // namespace qo::shell::ui
