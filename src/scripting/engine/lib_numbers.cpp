@@ -133,12 +133,24 @@ void setLengthArr(RunState &rt, Value *a, Value &)
     v.r = std::move(hold);
 }
 
+// The code a script-named kind runs as: the engine's own kinds keep their code, so a handler or
+// the host sees a raised division by zero as one; the budget, depth and cancel codes stay the
+// engine's alone (a script cannot raise an error that passes every handler).
+ErrorCode codeOfKind(ExceptionKind k)
+{
+    switch (k) {
+    case ExceptionKind::DivideByZero: return ErrorCode::DivisionByZero;
+    case ExceptionKind::OutOfRange: return ErrorCode::OutOfRange;
+    case ExceptionKind::NullPointerException: return ErrorCode::NilObject;
+    case ExceptionKind::TypeMismatch: return ErrorCode::TypeMismatch;
+    default: return ErrorCode::Exception;
+    }
+}
+
 void raiseException(RunState &, Value *a, Value &)
 {
-    int64_t code = argInt(a, 0);
-    ErrorCode c = code >= 1 && code <= int64_t(ErrorCode::InvalidOperation) ? ErrorCode(code) : ErrorCode::Exception;
-    if (c == ErrorCode::OutOfMemory || c == ErrorCode::StackOverflow || c == ErrorCode::Cancelled) c = ErrorCode::Exception;
-    raise(c, std::string(argStr(a, 1)));
+    auto kind = ExceptionKind(argInt(a, 0));
+    throw ScriptError{codeOfKind(kind), std::string(argStr(a, 1)), kind};
 }
 
 void raiseLast(RunState &rt, Value *, Value &)
@@ -148,15 +160,13 @@ void raiseLast(RunState &rt, Value *, Value &)
     throw RunError(*e);
 }
 
-void excType(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? int64_t(rt.currentError()->code) : 0; }
+void excType(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? int64_t(rt.currentError()->kind()) : 0; }
 void excParam(RunState &rt, Value *, Value &r) { if (rt.currentError()) r = rt.str(rt.currentError()->param); }
 void excProc(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? rt.currentError()->proc : 0; }
 void excPos(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? rt.currentError()->line : 0; }
 void excToString(RunState &rt, Value *a, Value &r)
 {
-    int64_t code = argInt(a, 0);
-    ErrorCode c = code >= 0 && code <= int64_t(ErrorCode::ProfileViolation) ? ErrorCode(code) : ErrorCode::Exception;
-    r = rt.str(errorText(c, std::string(argStr(a, 1))));
+    r = rt.str(kindText(ExceptionKind(argInt(a, 0)), std::string(argStr(a, 1))));
 }
 
 } // namespace
@@ -200,13 +210,19 @@ void registerNumbers(LibraryBuilder &b)
     b.add("function Trunc(D: Double): Int64", truncR);
     b.hidden("ArrLen", "function ArrLen(const A: array of const): Integer", arrLen);
     b.hidden("SetLengthArr", "procedure SetLengthArr(var A: Integer; N: Integer; Init: Integer)", setLengthArr);
-    b.add("procedure RaiseException(Code: Integer; Param: String)", raiseException);
+    b.enumeration("TIFException", {"ErNoError", "erCannotImport", "erInvalidType", "ErInternalError",
+        "erInvalidHeader", "erInvalidOpcode", "erInvalidOpcodeParameter", "erNoMainProc", "erOutOfGlobalVarsRange",
+        "erOutOfProcRange", "ErOutOfRange", "erOutOfStackRange", "ErTypeMismatch", "erUnexpectedEof",
+        "erVersionError", "ErDivideByZero", "ErMathError", "erCouldNotCallProc", "erOutofRecordRange",
+        "erOutOfMemory", "erException", "erNullPointerException", "erNullVariantError",
+        "erInterfaceNotSupported", "erCustomError"});
+    b.add("procedure RaiseException(Ex: TIFException; Param: String)", raiseException);
     b.add("procedure RaiseLastException", raiseLast);
-    b.add("function ExceptionType: Integer", excType);
+    b.add("function ExceptionType: TIFException", excType);
     b.add("function ExceptionParam: String", excParam);
     b.add("function ExceptionProc: Cardinal", excProc);
     b.add("function ExceptionPos: Cardinal", excPos);
-    b.add("function ExceptionToString(Code: Integer; Param: String): String", excToString);
+    b.add("function ExceptionToString(Er: TIFException; Param: String): String", excToString);
 }
 
 } // namespace qo::script

@@ -222,6 +222,19 @@ void LibraryBuilder::constant(const char *name, const Type *t, int64_t v)
 
 void LibraryBuilder::type(const char *name, const Type *t) { lib.m_types[upper(name)] = t; }
 
+void LibraryBuilder::enumeration(const char *name, std::initializer_list<const char *> values)
+{
+    Type &t = lib.m_typeStore.emplace_back();
+    t.kind = TK::Enum;
+    t.name = name;
+    for (const char *v : values) t.enumNames.push_back(v);
+    t.low = 0;
+    t.high = int64_t(values.size()) - 1;
+    type(name, &t);
+    int64_t i = 0;
+    for (const char *v : values) constant(v, &t, i++);
+}
+
 Library::Library()
 {
     const BasicTypes &bt = basicTypes();

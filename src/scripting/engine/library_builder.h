@@ -5,6 +5,7 @@
 #include "scripting/engine/library.h"
 #include "scripting/engine/vm.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace qo::script {
@@ -24,6 +25,8 @@ struct LibraryBuilder
               NativeFn set, bool isDefault = false);
     void constant(const char *name, const Type *t, int64_t v);
     void type(const char *name, const Type *t);
+    // An enumeration type and its values as constants, in order from 0.
+    void enumeration(const char *name, std::initializer_list<const char *> values);
     Signature parse(const char *decl);
 };
 

@@ -686,7 +686,7 @@ void RunState::run()
             }
         } catch (ScriptError &e) {
             RunError info{e.code, std::move(e.param), m_frames.back().procIndex,
-                          m_frames.back().proc->lines[size_t(pc - code - 1)]};
+                          m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
             toHandler(std::move(info));
         } catch (RunError &e) {
             // a re-raised error keeps the position where it was first raised
