@@ -137,6 +137,7 @@ private:
     NodeP methodOrProperty(NodeP obj, const ClassInfo *cls, int line);
     NodeP setConstructor(const Type *expected);
     NodeP binary(int op, NodeP l, NodeP r, int line);
+    static bool evaluationVisible(const Node &n);
     NodeP sign(NodeP t, bool neg);
     NodeP coerce(NodeP e, const Type *to, const char *what = "Type mismatch");
     NodeP constInt(int64_t v, const Type *t, int line);

@@ -328,6 +328,20 @@ NodeP Parser::setConstructor(const Type *)
     return n;
 }
 
+// True when evaluating n can be observed: it calls a routine, or it can raise (an index, a division).
+bool Parser::evaluationVisible(const Node &n)
+{
+    switch (n.k) {
+    case NK::Const: case NK::Var: return false;
+    case NK::Field: case NK::Convert: case NK::Unary: case NK::Binary: case NK::AndThen: case NK::OrElse:
+        if (n.k == NK::Binary && (Op(n.op) == Op::DivL || Op(n.op) == Op::ModL)) return true;
+        for (auto &k : n.kids)
+            if (evaluationVisible(*k)) return true;
+        return false;
+    default: return true;
+    }
+}
+
 NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
 {
     const BasicTypes &bt = basicTypes();
@@ -386,7 +400,11 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
             if (t == Tok::Xor) return make(NK::Binary, &bt.tBoolean, Op::BXor, Op::Nop, std::move(l), std::move(r));
             if (l->isConst() && r->isConst())
                 return constInt(t == Tok::And ? (l->i && r->i) : (l->i || r->i), &bt.tBoolean, line);
-            return make(t == Tok::And ? NK::AndThen : NK::OrElse, &bt.tBoolean, Op::Nop, Op::Nop, std::move(l), std::move(r));
+            // Both operands are always evaluated; jumping past the right one is kept only where that
+            // cannot be told apart (it calls nothing and cannot fail), as it saves work in conditions.
+            if (!evaluationVisible(*r))
+                return make(t == Tok::And ? NK::AndThen : NK::OrElse, &bt.tBoolean, Op::Nop, Op::Nop, std::move(l), std::move(r));
+            return make(NK::Binary, &bt.tBoolean, t == Tok::And ? Op::BAnd : Op::BOr, Op::Nop, std::move(l), std::move(r));
         }
         if (a->isInteger() && b->isInteger()) {
             const Type *rt = intResult(a, b);
@@ -407,7 +425,7 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
         return make(NK::Binary, a, t == Tok::Plus ? Op::SetUnion : t == Tok::Minus ? Op::SetDiff : Op::SetInter,
                     Op::Nop, std::move(l), coerce(std::move(r), a));
     if (!a->isNumeric() || !b->isNumeric()) return mismatch();
-    if (t == Tok::Slash || a->kind == TK::Double || b->kind == TK::Double) {
+    if (a->kind == TK::Double || b->kind == TK::Double) {
         if (t == Tok::Div || t == Tok::Mod) return mismatch();
         Op op = t == Tok::Plus ? Op::AddR : t == Tok::Minus ? Op::SubR : t == Tok::Star ? Op::MulR : Op::DivR;
         return make(NK::Binary, &bt.tDouble, op, Op::Nop, coerce(std::move(l), &bt.tDouble), coerce(std::move(r), &bt.tDouble));
@@ -419,7 +437,7 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
     case Tok::Plus: op = i32 ? Op::AddI : Op::AddL; break;
     case Tok::Minus: op = i32 ? Op::SubI : Op::SubL; break;
     case Tok::Star: op = i32 ? Op::MulI : Op::MulL; break;
-    case Tok::Div: op = Op::DivL; break;
+    case Tok::Div: case Tok::Slash: op = Op::DivL; break; // "/" between integers truncates as div does
     case Tok::Mod: op = Op::ModL; wrap = Op::Nop; break;
     default: return mismatch();
     }

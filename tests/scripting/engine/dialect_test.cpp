@@ -75,5 +75,45 @@ const Case kExceptionKinds[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ExceptionKinds, Dialect, ::testing::ValuesIn(kExceptionKinds), caseName);
 
+const Case kIntegerSlash[] = {
+    {"IntoInteger", "var W, X: Integer; begin W := 7; X := W / 2; Print(IntToStr(X)); end.", "3\n"},
+    {"ConstantsCompare", "begin if 10 / 4 = 2 then Print('int') else Print('real'); end.", "int\n"},
+    {"TruncatesTowardZero", "var A: Integer; begin A := -7; Print(IntToStr(A / 2)); end.", "-3\n"},
+    {"IntoDoubleStaysTruncated", "var D: Double; I: Integer; begin I := 7; D := I / 2; Print(FloatToStr(D)); end.", "3\n"},
+    {"RealOnLeft", "var D: Double; I: Integer; begin I := 2; D := 7.0 / I; Print(FloatToStr(D)); end.", "3.5\n"},
+    {"RealOnRight", "var D, E: Double; begin E := 4; D := 10 / E; Print(FloatToStr(D)); end.", "2.5\n"},
+    {"Int64Operands", "var L: Int64; begin L := 10000000000; Print(IntToStr(L / 3)); end.", "3333333333\n"},
+    {"ByZeroAtRunTime", "var Z: Integer; begin Z := 0;\nPrint(IntToStr(5 / Z)); end.", "error: Division by zero at 2"},
+    {"ByZeroConstant", "begin\nPrint(IntToStr(5 / 0)); end.", "compile: [Error] (2:21): Division by zero"},
+};
+INSTANTIATE_TEST_SUITE_P(IntegerSlash, Dialect, ::testing::ValuesIn(kIntegerSlash), caseName);
+
+const Case kCompleteBoolean[] = {
+    {"AndRunsRightCall",
+     "function T(S: String): Boolean; begin Print(S); Result := True; end;\n"
+     "begin if False and T('and') then Print('x'); end.",
+     "and\n"},
+    {"OrRunsRightCall",
+     "function T(S: String): Boolean; begin Print(S); Result := False; end;\n"
+     "begin if True or T('or') then Print('y'); end.",
+     "or\ny\n"},
+    {"InAssignment",
+     "var B: Boolean; function T: Boolean; begin Print('t'); Result := True; end;\n"
+     "begin B := (1 > 2) and T; if not B then Print('false'); end.",
+     "t\nfalse\n"},
+    {"InWhileCondition",
+     "var I: Integer; function Count: Boolean; begin Print('c'); Result := True; end;\n"
+     "begin I := 0; while (I < 2) and Count do I := I + 1; end.",
+     "c\nc\nc\n"},
+    {"RightIndexIsChecked",
+     "var A: array[1..3] of Integer; I: Integer;\n"
+     "begin I := 4; if (I <= 3) and\n(A[I] = 0) then Print('x'); end.",
+     "error: Out of range: 4 at 3"},
+    {"PlainOperandsStillDecide",
+     "var I, J: Integer; begin I := 1; J := 2; if (I = 1) and (J = 2) then Print('both'); if (I = 0) or (J = 2) then Print('one'); end.",
+     "both\none\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CompleteBoolean, Dialect, ::testing::ValuesIn(kCompleteBoolean), caseName);
+
 } // namespace
 } // namespace qo::script::test
