@@ -230,8 +230,11 @@ NodeP Parser::statementList(Tok end1, Tok end2)
     for (;;) {
         if (m_tok.kind == end1 || (end2 != Tok::Eof && m_tok.kind == end2)) break;
         if (m_tok.kind == Tok::Eof) error("Unexpected end of file");
+        bool assignmentOrCall = m_tok.kind == Tok::Ident;
         b->kids.push_back(statement());
         if (!accept(Tok::Semi)) {
+            // The dialect lets a statement follow an assignment or a call without a separator.
+            if (assignmentOrCall && startsStatement(m_tok.kind)) continue;
             if (m_tok.kind != end1 && !(end2 != Tok::Eof && m_tok.kind == end2)) {
                 if (m_tok.kind == Tok::Eof) error("Unexpected end of file");
                 error("';' expected but " + (m_tok.kind == Tok::Ident ? "'" + m_tok.text + "'" : std::string(tokName(m_tok.kind))) + " found");
@@ -239,6 +242,17 @@ NodeP Parser::statementList(Tok end1, Tok end2)
         }
     }
     return b;
+}
+
+bool Parser::startsStatement(Tok t)
+{
+    switch (t) {
+    case Tok::Ident: case Tok::Begin: case Tok::If: case Tok::While: case Tok::Repeat: case Tok::For:
+    case Tok::Case: case Tok::Try: case Tok::Raise: case Tok::With: case Tok::Goto:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // statement = [ compound | assignment | call | if | while | repeat | for | case | try | raise ]

@@ -110,6 +110,7 @@ private:
     NodeP compound();
     NodeP statement();
     NodeP statementList(Tok end1, Tok end2 = Tok::Eof);
+    static bool startsStatement(Tok t);
     NodeP assignmentOrCall();
     NodeP ifStatement();
     NodeP whileStatement();

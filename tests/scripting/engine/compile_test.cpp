@@ -36,7 +36,7 @@ const ErrorCase kErrors[] = {
     {"TypeMismatch", "var I: Integer;\nbegin\n  I := 'abc';\nend.", "[Error] (3:8): Type mismatch"},
     {"DoubleToInteger", "var I: Integer;\nbegin I := 1.5; end.", "[Error] (2:12): Type mismatch"},
     {"UsesOther", "uses Foo;\nbegin end.", "[Error] (1:6): Unknown unit 'Foo'"},
-    {"MissingSemicolon", "begin\n  Print('a')\n  Print('b');\nend.", "[Error] (3:3): ';' expected but 'Print' found"},
+    {"MissingSemicolon", "begin\n  begin Print('a') end\n  Print('b');\nend.", "[Error] (3:3): ';' expected but 'Print' found"},
     {"With", "begin with X do; end.", "[Error] (1:7): 'with' is not supported"},
     {"Goto", "begin goto 1; end.", "[Error] (1:7): Labels and goto are not supported"},
     {"Classes", "type T = class end;\nbegin end.", "[Error] (1:10): Script-defined classes are not supported"},

@@ -115,5 +115,21 @@ const Case kCompleteBoolean[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CompleteBoolean, Dialect, ::testing::ValuesIn(kCompleteBoolean), caseName);
 
+const Case kSeparators[] = {
+    {"CallThenCall", "begin Print('a') Print('b'); end.", "a\nb\n"},
+    {"AssignmentThenCall", "var I: Integer; begin I := 2 Print(IntToStr(I)) end.", "2\n"},
+    {"CallThenCompound", "begin Print('a') begin Print('b') end; end.", "a\nb\n"},
+    {"CallThenIf", "var I: Integer; begin I := 1 if I = 1 then Print('one'); end.", "one\n"},
+    {"AcrossLines", "var S: String;\nbegin\nS := 'x'\nS := S + 'y'\nPrint(S)\nend.", "xy\n"},
+    {"InRepeat", "var I: Integer; begin I := 0; repeat I := I + 1 Print(IntToStr(I)) until I = 2; end.", "1\n2\n"},
+    {"AfterCompoundStillNeeded", "begin begin Print('a') end\nPrint('b'); end.",
+     "compile: [Error] (2:1): ';' expected but 'Print' found"},
+    {"AfterIfStillNeeded", "var I: Integer; begin if I = 0 then I := 1 else I := 2\nPrint('b'); end.",
+     "compile: [Error] (2:1): ';' expected but 'Print' found"},
+    {"TwoExpressionsNotAStatement", "var I: Integer; begin I := 1\n2; end.",
+     "compile: [Error] (2:1): ';' expected but number found"},
+};
+INSTANTIATE_TEST_SUITE_P(Separators, Dialect, ::testing::ValuesIn(kSeparators), caseName);
+
 } // namespace
 } // namespace qo::script::test
