@@ -260,6 +260,11 @@ Library::Library()
     b.type("String", &bt.tString);
     b.type("AnsiString", &bt.tString);
     b.type("ShortString", &bt.tString);
+    b.type("WideString", &bt.tString);
+    b.type("UnicodeString", &bt.tString);
+    b.type("WideChar", &bt.tChar);
+    // Holds the 64 bits; UInt64ToStr and StrToUInt64 read and write them unsigned.
+    b.type("UInt64", &bt.tInt64);
     b.constant("True", &bt.tBoolean, 1);
     b.constant("False", &bt.tBoolean, 0);
     b.constant("MaxInt", &bt.tInteger, INT32_MAX);

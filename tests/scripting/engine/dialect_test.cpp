@@ -131,5 +131,32 @@ const Case kSeparators[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Separators, Dialect, ::testing::ValuesIn(kSeparators), caseName);
 
+const Case kMoreRoutines[] = {
+    {"Int64Text", "var L: Int64; begin L := StrToInt64('-9000000000'); Print(Int64ToStr(L * 2)); end.", "-18000000000\n"},
+    {"Int64Bounds", "begin Print(Int64ToStr(StrToInt64('9223372036854775807')) + ' ' + Int64ToStr(StrToInt64('$FF'))); end.",
+     "9223372036854775807 255\n"},
+    {"Int64Default", "begin Print(Int64ToStr(StrToInt64Def('x', -5)) + ' ' + Int64ToStr(StrToInt64Def(' 12 ', 0))); end.", "-5 12\n"},
+    {"Int64BadText", "begin\nPrint(Int64ToStr(StrToInt64('9223372036854775808'))); end.",
+     "error: '9223372036854775808' is not a valid integer value at 2"},
+    {"UIntText", "var C: Cardinal; begin C := 4294967295; Print(UIntToStr(C)); end.", "4294967295\n"},
+    {"UInt64RoundTrip", "var U: UInt64; begin U := StrToUInt64('18446744073709551615'); Print(UInt64ToStr(U)); end.",
+     "18446744073709551615\n"},
+    {"UInt64NoSign", "begin\nStrToUInt64('-1'); end.", "error: '-1' is not a valid integer value at 2"},
+    {"WideCharacters",
+     "var W: WideString; C: WideChar; begin W := 'abc'; C := WStrGet(W, 2); WStrSet('z', 1, W); Print(W + C); end.", "zbcb\n"},
+    {"WideIndexChecked", "var W: WideString; begin W := 'ab';\nWStrGet(W, 3); end.", "error: Out of range: 3 at 2"},
+};
+INSTANTIATE_TEST_SUITE_P(MoreRoutines, Dialect, ::testing::ValuesIn(kMoreRoutines), caseName);
+
+const Case kNumberText[] = {
+    {"FloatExponentHasNoPlus", "begin Print(FloatToStr(1e20)); Print(FloatToStr(1.5e300)); end.", "1E20\n1.5E300\n"},
+    {"FloatNegativeExponent", "begin Print(FloatToStr(1e-5)); Print(FloatToStr(-2.5e-10)); end.", "1E-5\n-2.5E-10\n"},
+    {"FloatPlain", "begin Print(FloatToStr(123.25)); Print(FloatToStr(0)); end.", "123.25\n0\n"},
+    {"FormatExponentThreeDigits", "begin Print(Format('%e', [1.5])); Print(Format('%.2e', [-12345.0])); end.",
+     "1.50000000000000E+000\n-1.23E+004\n"},
+    {"FormatLargeExponent", "begin Print(Format('%.1e', [1e200])); Print(Format('%.1e', [1e-7])); end.", "1.0E+200\n1.0E-007\n"},
+};
+INSTANTIATE_TEST_SUITE_P(NumberText, Dialect, ::testing::ValuesIn(kNumberText), caseName);
+
 } // namespace
 } // namespace qo::script::test
