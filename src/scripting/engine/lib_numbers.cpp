@@ -60,26 +60,6 @@ void strToInt(RunState &, Value *a, Value &r)
     r.i = v;
 }
 
-// The whole text as a 64-bit decimal or $hex integer, blanks around allowed; unsigned takes no
-// sign and the full unsigned range (its bits are held in an Int64).
-bool parseInt64(std::string_view s, int64_t &out, bool isUnsigned)
-{
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    bool neg = false;
-    if (!isUnsigned && !s.empty() && (s.front() == '-' || s.front() == '+')) { neg = s.front() == '-'; s.remove_prefix(1); }
-    int base = 10;
-    if (!s.empty() && s.front() == '$') { base = 16; s.remove_prefix(1); }
-    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) { base = 16; s.remove_prefix(2); }
-    if (s.empty()) return false;
-    uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (ec != std::errc() || end != s.data() + s.size()) return false;
-    if (!isUnsigned && base == 10 && v > (neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX))) return false;
-    out = neg ? int64_t(0 - v) : int64_t(v);
-    return true;
-}
-
 void strToInt64(RunState &, Value *a, Value &r)
 {
     int64_t v;
@@ -215,6 +195,26 @@ void excToString(RunState &rt, Value *a, Value &r)
 }
 
 } // namespace
+
+// The whole text as a 64-bit decimal or $hex integer, blanks around allowed; unsigned takes no
+// sign and the full unsigned range (its bits are held in an Int64).
+bool parseInt64(std::string_view s, int64_t &out, bool isUnsigned)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    bool neg = false;
+    if (!isUnsigned && !s.empty() && (s.front() == '-' || s.front() == '+')) { neg = s.front() == '-'; s.remove_prefix(1); }
+    int base = 10;
+    if (!s.empty() && s.front() == '$') { base = 16; s.remove_prefix(1); }
+    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) { base = 16; s.remove_prefix(2); }
+    if (s.empty()) return false;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if (!isUnsigned && base == 10 && v > (neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX))) return false;
+    out = neg ? int64_t(0 - v) : int64_t(v);
+    return true;
+}
 
 std::string formatFloat(double d)
 {

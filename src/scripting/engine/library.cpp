@@ -265,6 +265,8 @@ Library::Library()
     b.type("WideChar", &bt.tChar);
     // Holds the 64 bits; UInt64ToStr and StrToUInt64 read and write them unsigned.
     b.type("UInt64", &bt.tInt64);
+    b.type("Variant", &bt.tVariant);
+    b.type("OleVariant", &bt.tVariant);
     b.constant("True", &bt.tBoolean, 1);
     b.constant("False", &bt.tBoolean, 0);
     b.constant("MaxInt", &bt.tInteger, INT32_MAX);
@@ -273,6 +275,7 @@ Library::Library()
     registerFormat(b);
     registerDates(b);
     registerClasses(b);
+    registerVariants(b);
 }
 
 int Library::findNative(std::string_view up) const

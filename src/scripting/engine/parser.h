@@ -141,6 +141,10 @@ private:
     static bool evaluationVisible(const Node &n);
     NodeP sign(NodeP t, bool neg);
     NodeP coerce(NodeP e, const Type *to, const char *what = "Type mismatch");
+    // A call of a library helper the compiler inserts (Variant conversions and operators).
+    NodeP libraryCall(const char *name, std::vector<NodeP> args, int line);
+    NodeP variantConversion(NodeP e, const Type *to, const char *what);
+    NodeP retypeNode(NodeP x, const Type *t);
     NodeP constInt(int64_t v, const Type *t, int line);
     NodeP constStr(std::string s, int line);
     NodeP node(NK k, const Type *t);

@@ -170,7 +170,6 @@ const Type *Parser::type()
             int line = m_tok.line, col = m_tok.col;
             std::string name = identifier();
             std::string up = upper(name);
-            if (up == "VARIANT" || up == "OLEVARIANT") errorAt(line, col, "Variants are not supported");
             if (up == "POINTER" || up == "PCHAR") errorAt(line, col, "Pointers are not supported");
             Symbol *s = lookup(up);
             if (!s) errorAt(line, col, "Unknown identifier '" + name + "'");
@@ -181,7 +180,6 @@ const Type *Parser::type()
                 constExpr(ct);
                 expect(Tok::RBrack);
             }
-            if (up == "VARIANT" || up == "OLEVARIANT") errorAt(line, col, "Variants are not supported");
             if (up == "POINTER" || up == "PCHAR") errorAt(line, col, "Pointers are not supported");
             break;
         }

@@ -52,11 +52,66 @@ NodeP Parser::constExpr(const Type *&t)
     return e;
 }
 
+NodeP Parser::libraryCall(const char *name, std::vector<NodeP> args, int line)
+{
+    const Library &lib = library();
+    int n = lib.findHidden(name);
+    const Native &nat = lib.native(n);
+    NodeP c = node(NK::Call, nat.sig.result);
+    c->line = line;
+    c->op = int(CallKind::Native);
+    c->a = n;
+    c->sig = &nat.sig;
+    for (size_t k = 0; k < args.size(); ++k) c->kids.push_back(coerce(std::move(args[k]), nat.sig.params[k].type));
+    return c;
+}
+
+// Into or out of a Variant, by the library's conversions; the run fails with "Type mismatch" when
+// a Variant's value does not convert.
+NodeP Parser::variantConversion(NodeP e, const Type *to, const char *what)
+{
+    const BasicTypes &bt = basicTypes();
+    const Type *from = e->type;
+    int line = e->line;
+    const char *helper = nullptr;
+    if (to->kind == TK::Variant) {
+        if (from->kind == TK::Boolean) helper = "VarFromBool";
+        else if (from->isInteger() || from->kind == TK::Enum) helper = "VarFromInt";
+        else if (from->kind == TK::Double) helper = "VarFromReal";
+        else if (from->isStringLike()) helper = "VarFromStr";
+        if (!helper) errorAt(e->line, e->col, what);
+        if (from->kind == TK::Enum) e = retypeNode(std::move(e), &bt.tInteger);
+        std::vector<NodeP> args;
+        args.push_back(std::move(e));
+        return libraryCall(helper, std::move(args), line);
+    }
+    const Type *via = nullptr;
+    if (to->kind == TK::Boolean) { helper = "VarAsBool"; via = &bt.tBoolean; }
+    else if (to->isInteger()) { helper = "VarAsInt"; via = &bt.tInt64; }
+    else if (to->kind == TK::Double) { helper = "VarAsReal"; via = &bt.tDouble; }
+    else if (to->kind == TK::String) { helper = "VarAsStr"; via = &bt.tString; }
+    if (!helper) errorAt(e->line, e->col, what);
+    std::vector<NodeP> args;
+    args.push_back(std::move(e));
+    NodeP c = libraryCall(helper, std::move(args), line);
+    return via == to ? std::move(c) : coerce(std::move(c), to, what);
+}
+
+NodeP Parser::retypeNode(NodeP x, const Type *t)
+{
+    if (x->isConst()) { x->type = t; return x; }
+    NodeP c = node(NK::Convert, t);
+    c->op = int(Op::Nop);
+    c->kids.push_back(std::move(x));
+    return c;
+}
+
 // Makes e a value of type to, inserting the conversion, or fails with "Type mismatch".
 NodeP Parser::coerce(NodeP e, const Type *to, const char *what)
 {
     const Type *from = e->type;
     if (!to || from == to) return e;
+    if ((to->kind == TK::Variant) != (from->kind == TK::Variant)) return variantConversion(std::move(e), to, what);
     auto retype = [&](NodeP x, const Type *t) {
         if (x->isConst()) { x->type = t; return x; }
         NodeP c = node(NK::Convert, t);
@@ -135,6 +190,11 @@ NodeP Parser::expression()
 // A leading sign on a term (or, as the dialect allows, on a factor after an operator: 3 * -2).
 NodeP Parser::sign(NodeP t, bool neg)
 {
+    if (t->type->kind == TK::Variant) {
+        if (!neg) return t;
+        int line = t->line;
+        return binary(int(Tok::Minus), constInt(0, &basicTypes().tInteger, line), std::move(t), line);
+    }
     if (!t->type->isNumeric()) errorAt(t->line, t->col, "Type mismatch");
     if (!neg) return t;
     if (t->isConst()) {
@@ -369,6 +429,18 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
         return n;
     }
     bool cmp = t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
+    if (a->kind == TK::Variant || b->kind == TK::Variant) {
+        // The order of the codes is the library's (VarArith, VarCompare).
+        int code = cmp ? (t == Tok::Eq ? 0 : t == Tok::Ne ? 1 : t == Tok::Lt ? 2 : t == Tok::Le ? 3 : t == Tok::Gt ? 4 : 5)
+                 : t == Tok::Plus ? 0 : t == Tok::Minus ? 1 : t == Tok::Star ? 2 : t == Tok::Slash ? 3 : t == Tok::Div ? 4
+                 : t == Tok::Mod ? 5 : t == Tok::And ? 6 : t == Tok::Or ? 7 : t == Tok::Xor ? 8 : -1;
+        if (code < 0) return mismatch();
+        std::vector<NodeP> args;
+        args.push_back(coerce(std::move(l), &bt.tVariant));
+        args.push_back(coerce(std::move(r), &bt.tVariant));
+        args.push_back(constInt(code, &bt.tInteger, line));
+        return libraryCall(cmp ? "VarCompare" : "VarArith", std::move(args), line);
+    }
     if (cmp) {
         int k = t == Tok::Eq ? 0 : t == Tok::Ne ? 1 : t == Tok::Lt ? 2 : t == Tok::Le ? 3 : t == Tok::Gt ? 4 : 5;
         if (a->isNumeric() && b->isNumeric()) {

@@ -22,6 +22,7 @@ BasicTypes::BasicTypes()
     set(tDouble, TK::Double, "Double", 0, -1);
     set(tString, TK::String, "String", 0, -1);
     set(tNil, TK::Nil, "nil", 0, -1);
+    set(tVariant, TK::Variant, "Variant", 0, -1);
     set(tArrayOfConst, TK::ArrayOfConst, "array of const", 0, -1);
     set(tCharSet, TK::Set, "set of Char", 0, 255);
     tCharSet.elem = &tChar;

@@ -18,6 +18,7 @@ enum class TK : uint8_t {
     String,
     StaticArray, DynArray, OpenArray, ArrayOfConst,
     Record, Set, Class, Nil,
+    Variant, // a reference to an immutable tagged value; null is Unassigned
 };
 
 struct ClassInfo;
@@ -54,7 +55,7 @@ struct Type
 struct BasicTypes
 {
     Type tVoid, tInteger, tCardinal, tInt64, tByte, tWord, tShortInt, tSmallInt, tBoolean, tChar,
-        tDouble, tString, tNil, tArrayOfConst, tCharSet, tByteSet;
+        tDouble, tString, tNil, tArrayOfConst, tCharSet, tByteSet, tVariant;
     BasicTypes();
 };
 const BasicTypes &basicTypes();

@@ -41,7 +41,7 @@ const ErrorCase kErrors[] = {
     {"Goto", "begin goto 1; end.", "[Error] (1:7): Labels and goto are not supported"},
     {"Classes", "type T = class end;\nbegin end.", "[Error] (1:10): Script-defined classes are not supported"},
     {"Pointers", "var P: ^Integer;\nbegin end.", "[Error] (1:8): Pointers are not supported"},
-    {"Variant", "var V: Variant;\nbegin end.", "[Error] (1:8): Variants are not supported"},
+    {"RecordIntoVariant", "type R = record A: Integer; end; var V: Variant; Q: R;\nbegin V := Q; end.", "[Error] (2:13): Type mismatch"},
     {"UnterminatedString", "begin Print('abc); end.\nend.", "[Error] (1:13): Unterminated string"},
     {"CutInString", "begin Print('abc", "[Error] (1:13): Unexpected end of file"},
     {"HugeLiteral", "var I: Int64; begin I := 99999999999999999999; end.", "[Error] (1:26): Integer constant too large"},

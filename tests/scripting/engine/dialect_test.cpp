@@ -131,6 +131,59 @@ const Case kSeparators[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Separators, Dialect, ::testing::ValuesIn(kSeparators), caseName);
 
+const Case kVariants[] = {
+    {"HoldsEachKind",
+     "var V: Variant; begin V := 42; Print(V); V := 2.5; Print(V); V := 'text'; Print(V); V := True; Print(V); end.",
+     "42\n2.5\ntext\nTrue\n"},
+    {"BackToTypedVariables",
+     "var V: Variant; I: Integer; D: Double; S: String; B: Boolean;\n"
+     "begin V := '12'; I := V; V := 3; D := V; S := V; V := 1; B := V; Print(IntToStr(I) + ' ' + FloatToStr(D) + ' ' + S);\n"
+     "if B then Print('true'); end.",
+     "12 3 3\ntrue\n"},
+    {"RealRoundsToInteger", "var V: Variant; I: Integer; begin V := 2.5; I := V; Print(IntToStr(I)); V := 3.5; I := V; Print(IntToStr(I)); end.",
+     "2\n4\n"},
+    {"AddAcrossKinds",
+     "var V, W: Variant; begin V := 1; W := 2; Print(V + W); W := 0.5; Print(V + W); V := 'a'; W := 'b'; Print(V + W);\n"
+     "V := '10'; W := 5; Print(V + W); V := 7; Print(V + '1'); end.",
+     "3\n1.5\nab\n15\n8\n"},
+    {"ArithmeticOperators",
+     "var V: Variant; begin V := 7; Print(V * 2); Print(V - 10); Print(V / 2); Print(V div 2); Print(V mod 4); Print(-V); Print(V / 2.0); end.",
+     "14\n-3\n3\n3\n3\n-7\n3.5\n"},
+    {"Comparisons",
+     "var V, W: Variant; begin V := 3; W := 3.0; if V = W then Print('eq'); V := 'abc'; W := 'abd'; if V < W then Print('lt');\n"
+     "V := '5'; if V > 4 then Print('num'); V := 2; if V <> 3 then Print('ne'); end.",
+     "eq\nlt\nnum\nne\n"},
+    {"NullAndUnassigned",
+     "var V: Variant; begin if VarIsEmpty(V) then Print('empty'); if V = Unassigned then Print('unassigned');\n"
+     "V := Null; if VarIsNull(V) then Print('null'); if V = Null then Print('null = null'); if not (V = 1) then Print('null <> 1');\n"
+     "V := V + 1; if VarIsNull(V) then Print('still null'); Print('[' + VarToStr(V) + ']'); end.",
+     "empty\nunassigned\nnull\nnull = null\nnull <> 1\nstill null\n[]\n"},
+    {"UnassignedConverts", "var V: Variant; I: Integer; S: String; begin I := V; S := V; Print(IntToStr(I) + '[' + S + ']'); Print(V + 1); end.",
+     "0[]\n1\n"},
+    {"VarTypeCodes",
+     "var V: Variant; begin Print(IntToStr(VarType(V))); V := Null; Print(IntToStr(VarType(V))); V := 1; Print(IntToStr(VarType(V)));\n"
+     "V := 1.5; Print(IntToStr(VarType(V))); V := 's'; if VarType(V) = varString then Print('string');\n"
+     "V := False; if VarType(V) = varBoolean then Print('boolean'); V := 10000000000; if VarType(V) = varInt64 then Print('int64'); end.",
+     "0\n1\n3\n5\nstring\nboolean\nint64\n"},
+    {"ParametersAndResults",
+     "function Twice(V: Variant): Variant; begin Result := V + V; end;\n"
+     "procedure SetIt(var V: Variant); begin V := 'set'; end;\n"
+     "var X: Variant; begin Print(Twice(21)); Print(Twice('ab')); SetIt(X); Print(X); end.",
+     "42\nabab\nset\n"},
+    {"InArraysAndRecords",
+     "type R = record V: Variant; end; var A: array[0..1] of Variant; Q: R; begin A[0] := 1; A[1] := 'two'; Q.V := A[0] + 1;\n"
+     "Print(A[1]); Print(Q.V); end.",
+     "two\n2\n"},
+    {"TextThatIsNoNumber", "var V: Variant; I: Integer; begin V := 'abc';\nI := V; end.", "error: Type mismatch at 2"},
+    {"TextPlusNumberThatIsNoNumber", "var V: Variant; begin V := 'abc';\nV := V + 1; end.", "error: Type mismatch at 2"},
+    {"NullIntoInteger", "var V: Variant; I: Integer; begin V := Null;\nI := V; end.", "error: Null variant at 2"},
+    {"MismatchIsCatchable",
+     "var V: Variant; I: Integer; begin V := 'x'; try I := V; except if ExceptionType = ErTypeMismatch then Print('caught'); end; end.",
+     "caught\n"},
+    {"VariantDivisionByZero", "var V: Variant; begin V := 1;\nV := V div 0; end.", "error: Division by zero at 2"},
+};
+INSTANTIATE_TEST_SUITE_P(Variants, Dialect, ::testing::ValuesIn(kVariants), caseName);
+
 const Case kMoreRoutines[] = {
     {"Int64Text", "var L: Int64; begin L := StrToInt64('-9000000000'); Print(Int64ToStr(L * 2)); end.", "-18000000000\n"},
     {"Int64Bounds", "begin Print(Int64ToStr(StrToInt64('9223372036854775807')) + ' ' + Int64ToStr(StrToInt64('$FF'))); end.",
