@@ -581,6 +581,22 @@ void Emitter::stmt(const Node &n)
             emit(Op::Raise);
         }
         break;
+    case NK::Label: case NK::Goto: {
+        size_t id = size_t(n.a);
+        if (m_labelAt.size() <= id) { m_labelAt.resize(id + 1, kNoLabel); m_labelJumps.resize(id + 1); }
+        if (n.k == NK::Label) {
+            m_labelAt[id] = here();
+            patchHere(m_labelJumps[id]);
+            m_labelJumps[id].clear();
+            stmt(*n.kids[0]);
+        } else {
+            leaveRegions(size_t(n.b));
+            // a backward jump is a back-edge: the VM checks the cancel token and the step cap there
+            if (m_labelAt[id] != kNoLabel) jumpTo(Op::Jmp, m_labelAt[id]);
+            else m_labelJumps[id].push_back(emit(Op::Jmp));
+        }
+        break;
+    }
     case NK::Exit:
         leaveRegions(0);
         m_exits.push_back(emit(Op::Jmp));

@@ -94,6 +94,11 @@ std::optional<Signature> parseSignature(std::string_view text, TypeResolver reso
                 ParamMode mode = ParamMode::Value;
                 if (t.kind == Tok::Var) { mode = ParamMode::Var; t = lex.next(); }
                 else if (t.kind == Tok::Const) { mode = ParamMode::Const; t = lex.next(); }
+                else if (t.kind == Tok::Ident && upper(t.text) == "OUT") {
+                    // "out" marks a parameter passed by reference unless it is itself the name
+                    Lexer probe = lex;
+                    if (probe.next().kind == Tok::Ident) { mode = ParamMode::Var; t = lex.next(); }
+                }
                 std::vector<std::string> names;
                 for (;;) {
                     if (t.kind != Tok::Ident) return fail("identifier expected");

@@ -4,6 +4,8 @@
 
 #include "scripting/engine/emitter.h"
 
+#include <algorithm>
+
 namespace qo::script {
 
 Parser::Parser(std::string_view src, Profile profile, std::vector<HostDecl> &hosts,
@@ -193,6 +195,7 @@ std::shared_ptr<Program> Parser::parseProgram(const std::function<bool(const std
 void Parser::emitBody(NodeP body, int procIndex)
 {
     Frame &f = m_frames.back();
+    resolveGotos(f);
     Proc &p = m_prog->procs[size_t(procIndex)];
     if (!m_pendingInits.empty()) {
         NodeP block = node(NK::Block, nullptr);
@@ -260,6 +263,11 @@ NodeP Parser::statement()
 {
     enter();
     NodeP s;
+    if ((m_tok.kind == Tok::Ident || m_tok.kind == Tok::Int) && peek2().kind == Tok::Colon) {
+        s = labelledStatement();
+        leave();
+        return s;
+    }
     switch (m_tok.kind) {
     case Tok::Begin: s = compound(); break;
     case Tok::If: s = ifStatement(); break;
@@ -270,7 +278,7 @@ NodeP Parser::statement()
     case Tok::Try: s = tryStatement(); break;
     case Tok::Raise: s = raiseStatement(); break;
     case Tok::With: error("'with' is not supported");
-    case Tok::Goto: error("Labels and goto are not supported");
+    case Tok::Goto: s = gotoStatement(); break;
     case Tok::Ident: s = assignmentOrCall(); break;
     case Tok::Semi: case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally:
     case Tok::Else:
@@ -404,7 +412,9 @@ NodeP Parser::whileStatement()
     n->kids.push_back(coerce(expression(), &basicTypes().tBoolean));
     expect(Tok::Do);
     ++m_loopDepth;
+    pushContext(Context::Loop);
     n->kids.push_back(statement());
+    popContext();
     --m_loopDepth;
     return n;
 }
@@ -415,7 +425,9 @@ NodeP Parser::repeatStatement()
     NodeP n = node(NK::Repeat, nullptr);
     next();
     ++m_loopDepth;
+    pushContext(Context::Loop);
     n->kids.push_back(statementList(Tok::Until));
+    popContext();
     --m_loopDepth;
     expect(Tok::Until);
     n->kids.push_back(coerce(expression(), &basicTypes().tBoolean));
@@ -443,7 +455,9 @@ NodeP Parser::forStatement()
     expect(Tok::Do);
     n->b = allocSlot(2);
     ++m_loopDepth;
+    pushContext(Context::Loop);
     NodeP body = statement();
+    popContext();
     --m_loopDepth;
     n->kids.push_back(std::move(v));
     n->kids.push_back(std::move(from));
@@ -496,17 +510,22 @@ NodeP Parser::caseStatement()
 NodeP Parser::tryStatement()
 {
     next();
+    pushContext(Context::Region);
     NodeP body = statementList(Tok::Except, Tok::Finally);
+    popContext();
     if (accept(Tok::Finally)) {
         NodeP n = node(NK::TryFinally, nullptr);
         n->kids.push_back(std::move(body));
+        pushContext(Context::Sealed);
         n->kids.push_back(statementList(Tok::End));
+        popContext();
         expect(Tok::End);
         return n;
     }
     expect(Tok::Except);
     NodeP n = node(NK::TryExcept, nullptr);
     n->kids.push_back(std::move(body));
+    pushContext(Context::Region);
     ++m_exceptDepth;
     if (m_tok.kind == Tok::Ident && upper(m_tok.text) == "ON") {
         // The library raises one class, Exception: the first handler takes every error.
@@ -552,8 +571,69 @@ NodeP Parser::tryStatement()
         n->kids.push_back(statementList(Tok::End));
     }
     --m_exceptDepth;
+    popContext();
     expect(Tok::End);
     return n;
+}
+
+namespace {
+std::string labelText(const Token &t) { return t.kind == Tok::Int ? std::to_string(t.ival) : t.text; }
+} // namespace
+
+// labelled = label ":" statement
+NodeP Parser::labelledStatement()
+{
+    Frame &f = m_frames.back();
+    std::string name = labelText(m_tok);
+    auto it = f.labels.find(upper(name));
+    if (it == f.labels.end()) error("Undeclared label '" + name + "'");
+    LabelInfo &li = f.labelInfos[size_t(it->second)];
+    if (li.defined) error("Label '" + name + "' already defined");
+    li.defined = true;
+    li.path = m_context;
+    NodeP n = node(NK::Label, nullptr);
+    n->a = it->second;
+    next();
+    expect(Tok::Colon);
+    n->kids.push_back(statement());
+    return n;
+}
+
+// goto = "goto" label
+NodeP Parser::gotoStatement()
+{
+    int line = m_tok.line, col = m_tok.col;
+    next();
+    if (m_tok.kind != Tok::Ident && m_tok.kind != Tok::Int) error("Identifier expected");
+    Frame &f = m_frames.back();
+    std::string name = labelText(m_tok);
+    auto it = f.labels.find(upper(name));
+    if (it == f.labels.end()) error("Undeclared label '" + name + "'");
+    next();
+    NodeP n = node(NK::Goto, nullptr);
+    n->a = it->second;
+    f.gotos.push_back(GotoSite{it->second, m_context, n.get(), line, col});
+    return n;
+}
+
+// A goto may leave loops and protected regions but not enter them, and neither leaves nor enters
+// a finally block: the label's enclosing statements must all enclose the goto too.
+void Parser::resolveGotos(Frame &f)
+{
+    for (const GotoSite &g : f.gotos) {
+        const LabelInfo &li = f.labelInfos[size_t(g.label)];
+        if (!li.defined) errorAt(g.line, g.col, "Label '" + li.name + "' is not defined");
+        bool enclosed = li.path.size() <= g.path.size() && std::equal(li.path.begin(), li.path.end(), g.path.begin());
+        if (!enclosed) errorAt(g.line, g.col, "goto into a loop, try or with statement is not allowed");
+        int regions = 0;
+        for (size_t k = 0; k < g.path.size(); ++k) {
+            if (k >= li.path.size() && g.path[k].kind == Context::Sealed)
+                errorAt(g.line, g.col, "goto out of a finally block is not allowed");
+            if (k < li.path.size() && li.path[k].kind == Context::Region) ++regions;
+        }
+        g.node->b = regions;
+    }
+    f.gotos.clear();
 }
 
 // raise = "raise" [ expression ]

@@ -67,8 +67,33 @@ public:
     std::shared_ptr<Program> parseProgram(const std::function<bool(const std::string &)> &usesUnit);
 
 private:
+    // The statements a goto may leave but not enter: loops, protected regions (a try part or an
+    // except block, left by undoing them) and sealed blocks (finally, neither left nor entered).
+    struct Context
+    {
+        enum Kind : uint8_t { Loop, Region, Sealed } kind;
+        int id;
+        bool operator==(const Context &o) const { return id == o.id; }
+    };
+    struct LabelInfo
+    {
+        std::string name;
+        bool defined = false;
+        std::vector<Context> path;
+    };
+    struct GotoSite
+    {
+        int label;
+        std::vector<Context> path;
+        Node *node;
+        int line, col;
+    };
+
     struct Frame
     {
+        std::unordered_map<std::string, int> labels; // upper-cased name: index in labelInfos
+        std::vector<LabelInfo> labelInfos;
+        std::vector<GotoSite> gotos;
         RoutineInfo *routine = nullptr; // null for the main block
         int level = 0;
         int nslots = 0;
@@ -119,6 +144,12 @@ private:
     NodeP caseStatement();
     NodeP tryStatement();
     NodeP raiseStatement();
+    NodeP gotoStatement();
+    NodeP labelledStatement();
+    void labelSection();
+    void resolveGotos(Frame &f);
+    void pushContext(Context::Kind k) { m_context.push_back(Context{k, m_nextContext++}); }
+    void popContext() { m_context.pop_back(); }
     void emitBody(NodeP body, int procIndex);
 
     // expressions
@@ -173,6 +204,8 @@ private:
     int m_depth = 0;
     int m_callCol = 1; // column of the routine name being called, for argument errors
     int m_loopDepth = 0;
+    std::vector<Context> m_context; // enclosing loops and blocks of the statement being parsed
+    int m_nextContext = 0;
     int m_exceptDepth = 0;
     std::vector<NodeP> m_pendingInits; // initialised variables of the frame being parsed
 };

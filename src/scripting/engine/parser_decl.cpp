@@ -14,10 +14,26 @@ void Parser::declarations(bool top)
         case Tok::Var: next(); varSection(top && m_frames.size() == 1); break;
         case Tok::Procedure: next(); routine(false); break;
         case Tok::Function: next(); routine(true); break;
-        case Tok::Label: error("Labels and goto are not supported");
+        case Tok::Label: next(); labelSection(); break;
         default: return;
         }
     }
+}
+
+// labelSection = label { "," label } ";" ; label = ident | digits
+void Parser::labelSection()
+{
+    Frame &f = m_frames.back();
+    do {
+        if (m_tok.kind != Tok::Ident && m_tok.kind != Tok::Int) error("Identifier expected");
+        std::string name = m_tok.kind == Tok::Int ? std::to_string(m_tok.ival) : m_tok.text;
+        std::string up = upper(name);
+        if (f.labels.count(up)) error("Duplicate identifier '" + name + "'");
+        f.labels[up] = int(f.labelInfos.size());
+        f.labelInfos.push_back(LabelInfo{name, false, {}});
+        next();
+    } while (accept(Tok::Comma));
+    expect(Tok::Semi);
 }
 
 // constSection = { ident ( "=" constExpr | ":" type "=" expression ) ";" }
@@ -278,6 +294,10 @@ Signature Parser::heading(bool isFunction, std::string &name, int &line, int &co
                 ParamMode mode = ParamMode::Value;
                 if (accept(Tok::Var)) mode = ParamMode::Var;
                 else if (accept(Tok::Const)) mode = ParamMode::Const;
+                else if (m_tok.kind == Tok::Ident && upper(m_tok.text) == "OUT" && peek2().kind == Tok::Ident) {
+                    next(); // an out parameter is passed by reference, as var is
+                    mode = ParamMode::Var;
+                }
                 std::vector<std::string> names;
                 do { names.push_back(identifier()); } while (accept(Tok::Comma));
                 expect(Tok::Colon);

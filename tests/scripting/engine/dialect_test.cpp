@@ -184,6 +184,65 @@ const Case kVariants[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Variants, Dialect, ::testing::ValuesIn(kVariants), caseName);
 
+const Case kStatements[] = {
+    {"OutParameter",
+     "procedure Get(out A: Integer; out S: String); begin A := 5; S := 'five'; end;\n"
+     "var I: Integer; T: String; begin Get(I, T); Print(IntToStr(I) + ' ' + T); end.",
+     "5 five\n"},
+    {"OutAsAName", "procedure P(Out: Integer); begin Print(IntToStr(Out)); end; begin P(3); end.", "3\n"},
+    {"OutNeedsAVariable", "procedure Get(out A: Integer); begin A := 1; end; begin\nGet(2); end.",
+     "compile: [Error] (2:5): Variable required"},
+    {"GotoForward", "label Skip; begin Print('a'); goto Skip; Print('never'); Skip: Print('b'); end.", "a\nb\n"},
+    {"GotoBackwardLoops",
+     "label Again; var I: Integer; begin I := 0; Again: I := I + 1; if I < 3 then goto Again; Print(IntToStr(I)); end.",
+     "3\n"},
+    {"NumericLabel", "label 10; begin goto 10; Print('x'); 10: Print('y'); end.", "y\n"},
+    {"GotoOutOfLoop",
+     "label Done; var I: Integer; begin for I := 1 to 10 do begin if I = 3 then goto Done; Print(IntToStr(I)); end;\n"
+     "Done: Print('done'); end.",
+     "1\n2\ndone\n"},
+    {"GotoOutOfTryRunsFinally",
+     "label Out; begin try try Print('body'); goto Out; finally Print('finally'); end; except Print('no'); end;\n"
+     "Out: Print('out'); try RaiseException(erCustomError, 'after'); except Print(ExceptionParam); end; end.",
+     "body\nfinally\nout\nafter\n"},
+    {"GotoOutOfExceptBlock",
+     "label Out; begin try RaiseException(erCustomError, 'x'); except goto Out; end; Out: Print('out');\n"
+     "try RaiseException(erCustomError, 'y'); except Print(ExceptionParam); end; end.",
+     "out\ny\n"},
+    {"GotoInRoutine",
+     "procedure P; label L; begin goto L; Print('x'); L: Print('p'); end; begin P; P; end.", "p\np\n"},
+    {"GotoIntoLoopRefused",
+     "label Inside; var I: Integer; begin\ngoto Inside; for I := 1 to 2 do begin Inside: Print('x'); end; end.",
+     "compile: [Error] (2:1): goto into a loop, try or with statement is not allowed"},
+    {"GotoIntoTryRefused", "label L; begin\ngoto L; try L: Print('x'); except end; end.",
+     "compile: [Error] (2:1): goto into a loop, try or with statement is not allowed"},
+    {"GotoOutOfFinallyRefused", "label L; begin try Print('a'); finally\ngoto L; end; L: end.",
+     "compile: [Error] (2:1): goto out of a finally block is not allowed"},
+    {"UndeclaredLabel", "begin\ngoto Nowhere; end.", "compile: [Error] (2:6): Undeclared label 'Nowhere'"},
+    {"LabelNotDefined", "label L; begin\ngoto L; end.", "compile: [Error] (2:1): Label 'L' is not defined"},
+    {"InterfacesAndNil",
+     "var U: IUnknown; I: IInterface; begin if U = nil then Print('nil'); I := nil; if not (I <> nil) then Print('still nil'); end.",
+     "nil\nstill nil\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Statements, Dialect, ::testing::ValuesIn(kStatements), caseName);
+
+// A backward goto is a back-edge: an endless one still meets the step cap and the cancel token.
+TEST(Goto, BackwardJumpChecksTheStepCapAndCancel)
+{
+    Harness h;
+    h.options.stepCap = 1000;
+    Outcome o = h.run("label L; begin L: goto L; end.");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, ErrorCode::Cancelled);
+
+    Harness c;
+    CancelToken cancel;
+    cancel.cancel();
+    Outcome stopped = c.run("label L; var I: Integer; begin L: I := I + 1; goto L; end.", cancel);
+    ASSERT_TRUE(stopped.error);
+    EXPECT_EQ(stopped.error->code, ErrorCode::Cancelled);
+}
+
 const Case kMoreRoutines[] = {
     {"Int64Text", "var L: Int64; begin L := StrToInt64('-9000000000'); Print(Int64ToStr(L * 2)); end.", "-18000000000\n"},
     {"Int64Bounds", "begin Print(Int64ToStr(StrToInt64('9223372036854775807')) + ' ' + Int64ToStr(StrToInt64('$FF'))); end.",
