@@ -581,6 +581,14 @@ void Emitter::stmt(const Node &n)
             emit(Op::Raise);
         }
         break;
+    case NK::BindAddr: {
+        addr(*n.kids[0]);
+        Node slot(NK::Var, n.line);
+        slot.a = n.a;
+        slot.b = n.b;
+        store(slot);
+        break;
+    }
     case NK::Label: case NK::Goto: {
         size_t id = size_t(n.a);
         if (m_labelAt.size() <= id) { m_labelAt.resize(id + 1, kNoLabel); m_labelJumps.resize(id + 1); }

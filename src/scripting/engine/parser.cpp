@@ -277,7 +277,7 @@ NodeP Parser::statement()
     case Tok::Case: s = caseStatement(); break;
     case Tok::Try: s = tryStatement(); break;
     case Tok::Raise: s = raiseStatement(); break;
-    case Tok::With: error("'with' is not supported");
+    case Tok::With: s = withStatement(); break;
     case Tok::Goto: s = gotoStatement(); break;
     case Tok::Ident: s = assignmentOrCall(); break;
     case Tok::Semi: case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally:
@@ -295,6 +295,8 @@ NodeP Parser::statement()
 NodeP Parser::assignmentOrCall()
 {
     int line = m_tok.line, col = m_tok.col;
+    NodeP lhs = m_with.empty() ? nullptr : withMember(line, col);
+    if (lhs) return assignmentOrCallOf(std::move(lhs), line, col);
     // Assigning to the name of a function being compiled sets its result.
     if (peek2().kind == Tok::Assign) {
         Symbol *s = lookup(upper(m_tok.text));
@@ -318,7 +320,6 @@ NodeP Parser::assignmentOrCall()
     std::string name = m_tok.text;
     std::string up = upper(name);
     bool handled = false;
-    NodeP lhs;
     Symbol *s = lookup(up);
     if (!s || s->kind == SymKind::Native || hostSharesIntrinsic(*s, up)) {
         next();
@@ -335,6 +336,12 @@ NodeP Parser::assignmentOrCall()
         next();
         lhs = designator(s, line, col);
     }
+    return assignmentOrCallOf(std::move(lhs), line, col);
+}
+
+// The rest of an assignment or call once its designator is parsed.
+NodeP Parser::assignmentOrCallOf(NodeP lhs, int line, int col)
+{
     if (m_tok.kind == Tok::Assign) {
         int aline = m_tok.line, acol = m_tok.col;
         next();
@@ -574,6 +581,77 @@ NodeP Parser::tryStatement()
     popContext();
     expect(Tok::End);
     return n;
+}
+
+// with = "with" designator { "," designator } "do" statement
+NodeP Parser::withStatement()
+{
+    next();
+    NodeP block = node(NK::Block, nullptr);
+    size_t outer = m_with.size();
+    do {
+        int line = m_tok.line, col = m_tok.col;
+        NodeP e = expression();
+        const Type *t = e->type;
+        int level = m_frames.back().level;
+        int slot = allocSlot();
+        if (t->kind == TK::Record) {
+            if (!isLValue(*e)) errorAt(line, col, "Variable required");
+            NodeP bind = node(NK::BindAddr, nullptr);
+            bind->line = line;
+            bind->a = slot;
+            bind->b = level;
+            bind->kids.push_back(std::move(e));
+            block->kids.push_back(std::move(bind));
+        } else if (t->kind == TK::Class) {
+            NodeP target = node(NK::Var, t);
+            target->a = slot;
+            target->b = level;
+            NodeP a = node(NK::Assign, nullptr);
+            a->line = line;
+            a->kids.push_back(std::move(target));
+            a->kids.push_back(std::move(e));
+            block->kids.push_back(std::move(a));
+        } else {
+            errorAt(line, col, "Record or object type required");
+        }
+        m_with.push_back(WithBase{t, slot, level});
+    } while (accept(Tok::Comma));
+    expect(Tok::Do);
+    pushContext(Context::Loop); // a goto into the body would find no bound record or object
+    block->kids.push_back(statement());
+    popContext();
+    m_with.resize(outer);
+    return block;
+}
+
+NodeP Parser::withMember(int line, int col)
+{
+    if (m_tok.kind != Tok::Ident) return nullptr;
+    std::string up = upper(m_tok.text);
+    for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
+        const Type *t = it->type;
+        NodeP base = node(NK::Var, t);
+        base->line = line;
+        base->col = col;
+        base->a = it->slot;
+        base->b = it->level;
+        if (t->kind == TK::Record) {
+            for (size_t k = 0; k < t->fields.size(); ++k) {
+                if (t->fields[k].upper != up) continue;
+                next();
+                base->c = 1; // the slot holds the record's address
+                NodeP f = node(NK::Field, t->fields[k].type);
+                f->line = line;
+                f->a = int(k);
+                f->kids.push_back(std::move(base));
+                return selectors(std::move(f));
+            }
+        } else if (t->cls->findMethod(up) || t->cls->findProp(up)) {
+            return selectors(methodOrProperty(std::move(base), t->cls, line));
+        }
+    }
+    return nullptr;
 }
 
 namespace {

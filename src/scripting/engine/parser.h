@@ -137,6 +137,7 @@ private:
     NodeP statementList(Tok end1, Tok end2 = Tok::Eof);
     static bool startsStatement(Tok t);
     NodeP assignmentOrCall();
+    NodeP assignmentOrCallOf(NodeP lhs, int line, int col);
     NodeP ifStatement();
     NodeP whileStatement();
     NodeP repeatStatement();
@@ -145,6 +146,10 @@ private:
     NodeP tryStatement();
     NodeP raiseStatement();
     NodeP gotoStatement();
+    NodeP withStatement();
+    // The member of an enclosing with's record or object that the current identifier names, with
+    // its selectors; null when it names none.
+    NodeP withMember(int line, int col);
     NodeP labelledStatement();
     void labelSection();
     void resolveGotos(Frame &f);
@@ -204,6 +209,12 @@ private:
     int m_depth = 0;
     int m_callCol = 1; // column of the routine name being called, for argument errors
     int m_loopDepth = 0;
+    struct WithBase
+    {
+        const Type *type; // record or class
+        int slot, level;  // a record's address, or the object reference
+    };
+    std::vector<WithBase> m_with; // innermost last
     std::vector<Context> m_context; // enclosing loops and blocks of the statement being parsed
     int m_nextContext = 0;
     int m_exceptDepth = 0;

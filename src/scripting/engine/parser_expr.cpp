@@ -328,6 +328,12 @@ NodeP Parser::factor()
         break;
     case Tok::At: case Tok::Caret: error("Pointers are not supported");
     case Tok::Ident: {
+        if (!m_with.empty()) {
+            if ((n = withMember(line, col))) {
+                if (n->k == NK::Call && !n->type) errorAt(line, col, "Expression expected");
+                break;
+            }
+        }
         std::string name = m_tok.text;
         std::string up = upper(name);
         Symbol *s = lookup(up);

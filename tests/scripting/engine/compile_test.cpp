@@ -37,7 +37,7 @@ const ErrorCase kErrors[] = {
     {"DoubleToInteger", "var I: Integer;\nbegin I := 1.5; end.", "[Error] (2:12): Type mismatch"},
     {"UsesOther", "uses Foo;\nbegin end.", "[Error] (1:6): Unknown unit 'Foo'"},
     {"MissingSemicolon", "begin\n  begin Print('a') end\n  Print('b');\nend.", "[Error] (3:3): ';' expected but 'Print' found"},
-    {"With", "begin with X do; end.", "[Error] (1:7): 'with' is not supported"},
+    {"WithUnknownName", "begin with X do; end.", "[Error] (1:12): Unknown identifier 'X'"},
     {"GotoUndeclaredLabel", "begin goto 1; end.", "[Error] (1:12): Undeclared label '1'"},
     {"Classes", "type T = class end;\nbegin end.", "[Error] (1:10): Script-defined classes are not supported"},
     {"Pointers", "var P: ^Integer;\nbegin end.", "[Error] (1:8): Pointers are not supported"},
