@@ -49,7 +49,7 @@ enum class NK : uint8_t {
     Empty,
 };
 
-enum class CallKind : uint8_t { Script, Native, Host };
+enum class CallKind : uint8_t { Script, Native, Host, Indirect }; // Indirect: the last kid is the procedural value
 
 struct Signature;
 

@@ -231,12 +231,13 @@ void Emitter::addr(const Node &n)
 void Emitter::call(const Node &n)
 {
     const Signature &sig = *n.sig;
-    for (size_t k = 0; k < n.kids.size(); ++k) {
+    for (size_t k = 0; k < sig.params.size() && k < n.kids.size(); ++k) {
         if (sig.params[k].mode == ParamMode::Var) addr(*n.kids[k]);
         else expr(*n.kids[k]);
     }
     if (n.line) m_line = n.line;
     switch (CallKind(n.op)) {
+    case CallKind::Indirect: expr(*n.kids.back()); emit(Op::CallP); break;
     case CallKind::Script: emit(Op::Call, uint32_t(n.a)); break;
     case CallKind::Native: emit(Op::CallB, uint32_t(n.a)); break;
     case CallKind::Host: emit(Op::CallH, uint32_t(n.a)); break;

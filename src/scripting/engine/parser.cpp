@@ -392,6 +392,10 @@ NodeP Parser::assignmentOrCallOf(NodeP lhs, int line, int col)
         a->kids.push_back(std::move(rhs));
         return a;
     }
+    if (lhs->type && lhs->type->kind == TK::Routine) { // a procedural variable named alone calls it
+        m_callCol = col;
+        lhs = indirectCall(std::move(lhs), line);
+    }
     if (lhs->k != NK::Call) errorAt(line, col, "Statement expected");
     NodeP st = node(NK::ExprStmt, nullptr);
     st->line = line;

@@ -152,6 +152,10 @@ private:
     NodeP withMember(int line, int col);
     NodeP labelledStatement();
     void labelSection();
+    void parameters(Signature &sig);
+    const Type *routineType();
+    NodeP routineAddress(int line, int col);
+    NodeP indirectCall(NodeP callee, int line);
     void resolveGotos(Frame &f);
     void pushContext(Context::Kind k) { m_context.push_back(Context{k, m_nextContext++}); }
     void popContext() { m_context.pop_back(); }

@@ -148,7 +148,7 @@ NodeP Parser::coerce(NodeP e, const Type *to, const char *what)
     }
     if (to->kind == TK::Class && (from->kind == TK::Nil || (from->kind == TK::Class && from->cls->inherits(to->cls))))
         return retype(std::move(e), to);
-    if ((to->kind == TK::DynArray) && from->kind == TK::Nil) return retype(std::move(e), to);
+    if ((to->kind == TK::DynArray || to->kind == TK::Routine) && from->kind == TK::Nil) return retype(std::move(e), to);
     if (to->kind == TK::OpenArray && (from->kind == TK::DynArray || from->kind == TK::StaticArray || from->kind == TK::OpenArray) &&
         sameType(from->elem, to->elem))
         return retype(std::move(e), to);
@@ -326,7 +326,11 @@ NodeP Parser::factor()
         next();
         n = setConstructor(nullptr);
         break;
-    case Tok::At: case Tok::Caret: error("Pointers are not supported");
+    case Tok::At:
+        next();
+        n = routineAddress(line, col);
+        break;
+    case Tok::Caret: error("Pointers are not supported");
     case Tok::Ident: {
         if (!m_with.empty()) {
             if ((n = withMember(line, col))) {
@@ -462,6 +466,9 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
                         coerce(std::move(l), &bt.tString), coerce(std::move(r), &bt.tString));
         if ((a->kind == TK::Boolean && b->kind == TK::Boolean) || (a->kind == TK::Enum && b->kind == TK::Enum))
             return make(NK::Binary, &bt.tBoolean, Op(int(Op::EqI) + k), Op::Nop, std::move(l), std::move(r));
+        bool procA = a->kind == TK::Routine || a->kind == TK::Nil, procB = b->kind == TK::Routine || b->kind == TK::Nil;
+        if (procA && procB && (a->kind == TK::Routine || b->kind == TK::Routine) && k <= 1)
+            return make(NK::Binary, &bt.tBoolean, k == 0 ? Op::EqI : Op::NeI, Op::Nop, std::move(l), std::move(r));
         bool refA = a->kind == TK::Class || a->kind == TK::Nil || a->kind == TK::DynArray;
         bool refB = b->kind == TK::Class || b->kind == TK::Nil || b->kind == TK::DynArray;
         if (refA && refB && k <= 1)
@@ -593,6 +600,11 @@ NodeP Parser::selectors(NodeP base)
     for (;;) {
         const Type *t = base->type;
         if (!t) return base;
+        if (t->kind == TK::Routine && m_tok.kind == Tok::LParen) {
+            int line = base->line;
+            base = indirectCall(std::move(base), line);
+            continue;
+        }
         if (m_tok.kind == Tok::LBrack) {
             if (t->kind == TK::Class) {
                 const PropDef *p = t->cls->defaultProp();
@@ -669,6 +681,32 @@ NodeP Parser::selectors(NodeP base)
         }
         return base;
     }
+}
+
+// "@" Routine: a script routine of the outermost level, as a procedural value.
+NodeP Parser::routineAddress(int line, int col)
+{
+    int nl = m_tok.line, nc = m_tok.col;
+    std::string name = identifier();
+    Symbol *s = lookup(upper(name));
+    if (!s) errorAt(nl, nc, "Unknown identifier '" + name + "'");
+    if (s->kind != SymKind::Routine) errorAt(nl, nc, "Script routine expected");
+    if (s->routine->level > 1) errorAt(nl, nc, "A nested routine cannot be referenced");
+    Type &t = m_types.emplace_back();
+    t.kind = TK::Routine;
+    t.sig = &s->routine->sig;
+    NodeP n = constInt(s->routine->proc + 1, &t, line);
+    n->col = col;
+    return n;
+}
+
+// A call of the routine a procedural value holds; the value is evaluated after the arguments.
+NodeP Parser::indirectCall(NodeP callee, int line)
+{
+    const Signature &sig = *callee->type->sig;
+    NodeP c = call(sig, CallKind::Indirect, 0, line);
+    c->kids.push_back(std::move(callee));
+    return c;
 }
 
 NodeP Parser::methodOrProperty(NodeP obj, const ClassInfo *cls, int line)

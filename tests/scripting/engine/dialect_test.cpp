@@ -244,6 +244,44 @@ const Case kStatements[] = {
     {"GotoIntoWithRefused",
      "type TP = record X: Integer; end; label L; var P: TP; begin\ngoto L; with P do begin L: X := 1; end; end.",
      "compile: [Error] (2:1): goto into a loop, try or with statement is not allowed"},
+    {"ProceduralVariable",
+     "type TShow = procedure(S: String); procedure Loud(S: String); begin Print(UpperCase(S)); end;\n"
+     "procedure Soft(S: String); begin Print(LowerCase(S)); end;\n"
+     "var P: TShow; begin P := @Loud; P('Hi'); P := @Soft; P('Hi'); end.",
+     "HI\nhi\n"},
+    {"FunctionTypeAndParameter",
+     "type TOp = function(A, B: Integer): Integer; function Add(A, B: Integer): Integer; begin Result := A + B; end;\n"
+     "function Mul(A, B: Integer): Integer; begin Result := A * B; end;\n"
+     "function Apply(F: TOp; X: Integer): Integer; begin Result := F(X, X + 1); end;\n"
+     "begin Print(IntToStr(Apply(@Add, 3)) + ' ' + IntToStr(Apply(@Mul, 3))); end.",
+     "7 12\n"},
+    {"NoParameterCallAlone",
+     "type TP = procedure; procedure Hello; begin Print('hello'); end; var P: TP; begin P := @Hello; P; P(); end.",
+     "hello\nhello\n"},
+    {"NilAndAssigned",
+     "type TP = procedure; procedure X; begin end; var P, Q: TP; begin if P = nil then Print('nil'); if not Assigned(P) then Print('unassigned');\n"
+     "P := @X; Q := P; if Assigned(Q) and (Q = P) then Print('same'); P := nil; if P <> Q then Print('differ'); end.",
+     "nil\nunassigned\nsame\ndiffer\n"},
+    {"InRecordsAndArrays",
+     "type TP = procedure(N: Integer); TR = record H: TP; end; procedure Show(N: Integer); begin Print(IntToStr(N)); end;\n"
+     "var R: TR; A: array[0..1] of TP; begin R.H := @Show; R.H(4); A[1] := @Show; A[1](5); end.",
+     "4\n5\n"},
+    {"VarParameterThroughVariable",
+     "type TInc = procedure(var N: Integer); procedure Twice(var N: Integer); begin N := N * 2; end;\n"
+     "var P: TInc; I: Integer; begin I := 3; P := @Twice; P(I); P(I); Print(IntToStr(I)); end.",
+     "12\n"},
+    {"RecursionThroughVariable",
+     "type TF = function(N: Integer): Integer; var F: TF;\n"
+     "function Fact(N: Integer): Integer; begin if N <= 1 then Result := 1 else Result := N * F(N - 1); end;\n"
+     "begin F := @Fact; Print(IntToStr(F(5))); end.",
+     "120\n"},
+    {"CallingNil", "type TP = procedure; var P: TP; begin\nP; end.", "error: Nil or freed object used at 2"},
+    {"SignatureMustMatch",
+     "type TP = procedure(S: String); procedure N(I: Integer); begin end; var P: TP; begin\nP := @N; end.",
+     "compile: [Error] (2:6): Type mismatch"},
+    {"NestedRoutineRefused",
+     "type TP = procedure; procedure Outer; procedure Inner; begin end; var P: TP; begin\nP := @Inner; end; begin end.",
+     "compile: [Error] (2:7): A nested routine cannot be referenced"},
     {"InterfacesAndNil",
      "var U: IUnknown; I: IInterface; begin if U = nil then Print('nil'); I := nil; if not (I <> nil) then Print('still nil'); end.",
      "nil\nstill nil\n"},
