@@ -79,7 +79,7 @@ TEST(RoutineAdapter, VarParametersAndResultsCrossTheHandOff)
         "  i := 20; s := 'a'; c := 'x';\n"
         "  Bump(i, s, c, 2.0);\n"
         "  t := Join(s, i, c = 'y');\n"
-        "  if t <> 'a!41TW' then RaiseException(1, t);\n"
+        "  if t <> 'a!41TW' then RaiseException(erCustomError, t);\n"
         "end.");
     ASSERT_TRUE(r.loaded);
     EXPECT_FALSE(r.error) << r.error->text();

@@ -43,10 +43,13 @@ enum class NK : uint8_t {
     TryFinally,
     Raise,    // kids: [exception object]; none re-raises
     Exit, Break, Continue,
+    BindAddr, // slot a at level b := address of the designator kids[0] (a with on a record)
+    Label,    // a = label index in its routine; kids[0] the statement it marks
+    Goto,     // a = label index; b = protected regions the label lies in (those beyond are left)
     Empty,
 };
 
-enum class CallKind : uint8_t { Script, Native, Host };
+enum class CallKind : uint8_t { Script, Native, Host, Indirect }; // Indirect: the last kid is the procedural value
 
 struct Signature;
 

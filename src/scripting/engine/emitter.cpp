@@ -231,12 +231,13 @@ void Emitter::addr(const Node &n)
 void Emitter::call(const Node &n)
 {
     const Signature &sig = *n.sig;
-    for (size_t k = 0; k < n.kids.size(); ++k) {
+    for (size_t k = 0; k < sig.params.size() && k < n.kids.size(); ++k) {
         if (sig.params[k].mode == ParamMode::Var) addr(*n.kids[k]);
         else expr(*n.kids[k]);
     }
     if (n.line) m_line = n.line;
     switch (CallKind(n.op)) {
+    case CallKind::Indirect: expr(*n.kids.back()); emit(Op::CallP); break;
     case CallKind::Script: emit(Op::Call, uint32_t(n.a)); break;
     case CallKind::Native: emit(Op::CallB, uint32_t(n.a)); break;
     case CallKind::Host: emit(Op::CallH, uint32_t(n.a)); break;
@@ -581,6 +582,30 @@ void Emitter::stmt(const Node &n)
             emit(Op::Raise);
         }
         break;
+    case NK::BindAddr: {
+        addr(*n.kids[0]);
+        Node slot(NK::Var, n.line);
+        slot.a = n.a;
+        slot.b = n.b;
+        store(slot);
+        break;
+    }
+    case NK::Label: case NK::Goto: {
+        size_t id = size_t(n.a);
+        if (m_labelAt.size() <= id) { m_labelAt.resize(id + 1, kNoLabel); m_labelJumps.resize(id + 1); }
+        if (n.k == NK::Label) {
+            m_labelAt[id] = here();
+            patchHere(m_labelJumps[id]);
+            m_labelJumps[id].clear();
+            stmt(*n.kids[0]);
+        } else {
+            leaveRegions(size_t(n.b));
+            // a backward jump is a back-edge: the VM checks the cancel token and the step cap there
+            if (m_labelAt[id] != kNoLabel) jumpTo(Op::Jmp, m_labelAt[id]);
+            else m_labelJumps[id].push_back(emit(Op::Jmp));
+        }
+        break;
+    }
     case NK::Exit:
         leaveRegions(0);
         m_exits.push_back(emit(Op::Jmp));

@@ -70,6 +70,9 @@ private:
     std::vector<Loop> m_loops;
     JumpList m_exits;
     std::unordered_map<std::string, int> m_strConsts;
+    std::vector<size_t> m_labelAt;       // code offset of each label, kNoLabel until emitted
+    std::vector<JumpList> m_labelJumps;  // gotos waiting for their label
+    static constexpr size_t kNoLabel = ~size_t(0);
 };
 
 } // namespace qo::script

@@ -34,11 +34,61 @@ std::string errorText(ErrorCode code, const std::string &param)
     case ErrorCode::InvalidOperation: return "Invalid operation: " + param;
     case ErrorCode::UnknownRoutine: return "Unknown host routine: " + param;
     case ErrorCode::ProfileViolation: return "Not allowed in room scripts: " + param;
+    case ErrorCode::TypeMismatch: return param.empty() ? "Type mismatch" : "Type mismatch: " + param;
     }
     return "Unknown error";
 }
 
-std::string RunError::text() const { return errorText(code, param); }
+ExceptionKind kindOfCode(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::None: return ExceptionKind::NoError;
+    case ErrorCode::DivisionByZero: return ExceptionKind::DivideByZero;
+    case ErrorCode::OutOfRange: return ExceptionKind::OutOfRange;
+    case ErrorCode::NilObject: return ExceptionKind::NullPointerException;
+    case ErrorCode::OutOfMemory: return ExceptionKind::OutOfMemory;
+    case ErrorCode::StackOverflow: return ExceptionKind::OutOfStackRange;
+    case ErrorCode::TypeMismatch: return ExceptionKind::TypeMismatch;
+    case ErrorCode::InvalidOperation: return ExceptionKind::InternalError;
+    case ErrorCode::UnknownRoutine: case ErrorCode::ProfileViolation: return ExceptionKind::CannotImport;
+    default: return ExceptionKind::Exception;
+    }
+}
+
+std::string kindText(ExceptionKind kind, const std::string &param)
+{
+    auto with = [&](const char *text) { return param.empty() ? std::string(text) : std::string(text) + ": " + param; };
+    switch (kind) {
+    case ExceptionKind::NoError: return "No error";
+    case ExceptionKind::CannotImport: return with("Cannot import");
+    case ExceptionKind::InvalidType: return with("Invalid type");
+    case ExceptionKind::InternalError: return with("Internal error");
+    case ExceptionKind::InvalidHeader: return "Invalid header";
+    case ExceptionKind::InvalidOpcode: return "Invalid opcode";
+    case ExceptionKind::InvalidOpcodeParameter: return "Invalid opcode parameter";
+    case ExceptionKind::NoMainProc: return "No main procedure";
+    case ExceptionKind::OutOfGlobalVarsRange: return "Out of global variables range";
+    case ExceptionKind::OutOfProcRange: return "Out of procedure range";
+    case ExceptionKind::OutOfRange: return errorText(ErrorCode::OutOfRange, param);
+    case ExceptionKind::OutOfStackRange: return "Stack overflow";
+    case ExceptionKind::TypeMismatch: return errorText(ErrorCode::TypeMismatch, param);
+    case ExceptionKind::UnexpectedEof: return "Unexpected end of file";
+    case ExceptionKind::VersionError: return "Version error";
+    case ExceptionKind::DivideByZero: return "Division by zero";
+    case ExceptionKind::MathError: return with("Math error");
+    case ExceptionKind::CouldNotCallProc: return with("Could not call procedure");
+    case ExceptionKind::OutOfRecordRange: return "Out of record fields range";
+    case ExceptionKind::OutOfMemory: return "Out of memory";
+    case ExceptionKind::Exception: return param.empty() ? "Exception" : param;
+    case ExceptionKind::NullPointerException: return "Nil or freed object used";
+    case ExceptionKind::NullVariantError: return "Null variant";
+    case ExceptionKind::InterfaceNotSupported: return "Interface not supported";
+    case ExceptionKind::CustomError: return param;
+    }
+    return "Unknown error";
+}
+
+std::string RunError::text() const { return raisedKind ? kindText(*raisedKind, param) : errorText(code, param); }
 
 void CancelToken::cancel()
 {

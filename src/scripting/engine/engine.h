@@ -116,8 +116,24 @@ enum class ErrorCode : int {
     FileError = 10,       // stream or file access (param: detail)
     InvalidOperation = 11,
     UnknownRoutine = 12,  // load: a host routine is not bound (param: its name)
-    ProfileViolation = 13 // load: the program needs files the profile does not allow
+    ProfileViolation = 13, // load: the program needs files the profile does not allow
+    TypeMismatch = 14     // a value that cannot convert (param: detail)
 };
+
+// The kinds a script sees: the values of the dialect's enumeration TIFException, in its order
+// (ExceptionType answers one, RaiseException and ExceptionToString take one).
+enum class ExceptionKind : int {
+    NoError, CannotImport, InvalidType, InternalError, InvalidHeader, InvalidOpcode,
+    InvalidOpcodeParameter, NoMainProc, OutOfGlobalVarsRange, OutOfProcRange, OutOfRange,
+    OutOfStackRange, TypeMismatch, UnexpectedEof, VersionError, DivideByZero, MathError,
+    CouldNotCallProc, OutOfRecordRange, OutOfMemory, Exception, NullPointerException,
+    NullVariantError, InterfaceNotSupported, CustomError,
+    Last_ = CustomError
+};
+// The kind a run-time error of the given code reports.
+ExceptionKind kindOfCode(ErrorCode code);
+// The text ExceptionToString gives for a kind and its parameter.
+std::string kindText(ExceptionKind kind, const std::string &param);
 
 // A failed load or run. The host reports it as text() + " in " + proc + " at " + line. OutOfMemory,
 // StackOverflow and Cancelled pass every except and finally block of the script; the others can be
@@ -128,6 +144,9 @@ struct RunError
     std::string param;
     int proc = 0; // 0 the main block, then the script's routines in order of declaration
     int line = 0; // source line, from 1; 0 when not known (load errors)
+    // Set when the script named the kind (RaiseException); otherwise the kind follows the code.
+    std::optional<ExceptionKind> raisedKind = std::nullopt;
+    ExceptionKind kind() const { return raisedKind ? *raisedKind : kindOfCode(code); }
     std::string text() const; // code and param as text
 };
 std::string errorText(ErrorCode code, const std::string &param);

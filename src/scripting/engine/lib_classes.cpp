@@ -473,6 +473,9 @@ void registerClasses(LibraryBuilder &b)
     b.method(obj, "procedure Free", objFree);
     b.method(obj, "function ClassName: String", objClassName);
     ClassInfo *pers = b.cls("TPersistent", obj);
+    // Interface references: declared, assigned nil and compared with nil; nothing implements them.
+    ClassInfo *unknown = b.cls("IUnknown", nullptr);
+    b.type("IInterface", unknown->type);
     ClassInfo *exc = b.cls("Exception", obj);
     b.ctor(exc, "function Create(Msg: String): TObject", excCreate);
     b.prop(exc, "Message", "String", nullptr, excGetMessage, excSetMessage);

@@ -99,6 +99,10 @@ std::string formatString(RunState &rt, std::string_view fmt, const Value &args)
             if (type == 'e') {
                 std::snprintf(buf, sizeof buf, "%.*E", prec < 0 ? 14 : p, d);
                 piece = buf;
+                // The exponent has at least three digits: 1.5E+000.
+                size_t e = piece.find('E');
+                if (e != std::string::npos && e + 2 < piece.size() && piece.size() - (e + 2) < 3)
+                    piece.insert(e + 2, 3 - (piece.size() - (e + 2)), '0');
             } else if (type == 'g') {
                 std::snprintf(buf, sizeof buf, "%.*G", p, d);
                 piece = buf;

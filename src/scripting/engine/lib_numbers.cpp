@@ -3,6 +3,7 @@
 #include "scripting/engine/library_builder.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,30 @@ void strToInt(RunState &, Value *a, Value &r)
         raise(ErrorCode::ConvertError, "'" + std::string(argStr(a, 0)) + "' is not a valid integer value");
     r.i = v;
 }
+
+void strToInt64(RunState &, Value *a, Value &r)
+{
+    int64_t v;
+    if (!parseInt64(argStr(a, 0), v, false))
+        raise(ErrorCode::ConvertError, "'" + std::string(argStr(a, 0)) + "' is not a valid integer value");
+    r.i = v;
+}
+
+void strToInt64Def(RunState &, Value *a, Value &r)
+{
+    int64_t v;
+    r.i = parseInt64(argStr(a, 0), v, false) ? v : argInt(a, 1);
+}
+
+void strToUInt64(RunState &, Value *a, Value &r)
+{
+    int64_t v;
+    if (!parseInt64(argStr(a, 0), v, true))
+        raise(ErrorCode::ConvertError, "'" + std::string(argStr(a, 0)) + "' is not a valid integer value");
+    r.i = v;
+}
+
+void uintToStr(RunState &rt, Value *a, Value &r) { r = rt.str(std::to_string(uint64_t(argInt(a, 0)))); }
 
 void strToIntDef(RunState &, Value *a, Value &r)
 {
@@ -133,12 +158,24 @@ void setLengthArr(RunState &rt, Value *a, Value &)
     v.r = std::move(hold);
 }
 
+// The code a script-named kind runs as: the engine's own kinds keep their code, so a handler or
+// the host sees a raised division by zero as one; the budget, depth and cancel codes stay the
+// engine's alone (a script cannot raise an error that passes every handler).
+ErrorCode codeOfKind(ExceptionKind k)
+{
+    switch (k) {
+    case ExceptionKind::DivideByZero: return ErrorCode::DivisionByZero;
+    case ExceptionKind::OutOfRange: return ErrorCode::OutOfRange;
+    case ExceptionKind::NullPointerException: return ErrorCode::NilObject;
+    case ExceptionKind::TypeMismatch: return ErrorCode::TypeMismatch;
+    default: return ErrorCode::Exception;
+    }
+}
+
 void raiseException(RunState &, Value *a, Value &)
 {
-    int64_t code = argInt(a, 0);
-    ErrorCode c = code >= 1 && code <= int64_t(ErrorCode::InvalidOperation) ? ErrorCode(code) : ErrorCode::Exception;
-    if (c == ErrorCode::OutOfMemory || c == ErrorCode::StackOverflow || c == ErrorCode::Cancelled) c = ErrorCode::Exception;
-    raise(c, std::string(argStr(a, 1)));
+    auto kind = ExceptionKind(argInt(a, 0));
+    throw ScriptError{codeOfKind(kind), std::string(argStr(a, 1)), kind};
 }
 
 void raiseLast(RunState &rt, Value *, Value &)
@@ -148,18 +185,36 @@ void raiseLast(RunState &rt, Value *, Value &)
     throw RunError(*e);
 }
 
-void excType(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? int64_t(rt.currentError()->code) : 0; }
+void excType(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? int64_t(rt.currentError()->kind()) : 0; }
 void excParam(RunState &rt, Value *, Value &r) { if (rt.currentError()) r = rt.str(rt.currentError()->param); }
 void excProc(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? rt.currentError()->proc : 0; }
 void excPos(RunState &rt, Value *, Value &r) { r.i = rt.currentError() ? rt.currentError()->line : 0; }
 void excToString(RunState &rt, Value *a, Value &r)
 {
-    int64_t code = argInt(a, 0);
-    ErrorCode c = code >= 0 && code <= int64_t(ErrorCode::ProfileViolation) ? ErrorCode(code) : ErrorCode::Exception;
-    r = rt.str(errorText(c, std::string(argStr(a, 1))));
+    r = rt.str(kindText(ExceptionKind(argInt(a, 0)), std::string(argStr(a, 1))));
 }
 
 } // namespace
+
+// The whole text as a 64-bit decimal or $hex integer, blanks around allowed; unsigned takes no
+// sign and the full unsigned range (its bits are held in an Int64).
+bool parseInt64(std::string_view s, int64_t &out, bool isUnsigned)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    bool neg = false;
+    if (!isUnsigned && !s.empty() && (s.front() == '-' || s.front() == '+')) { neg = s.front() == '-'; s.remove_prefix(1); }
+    int base = 10;
+    if (!s.empty() && s.front() == '$') { base = 16; s.remove_prefix(1); }
+    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) { base = 16; s.remove_prefix(2); }
+    if (s.empty()) return false;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if (!isUnsigned && base == 10 && v > (neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX))) return false;
+    out = neg ? int64_t(0 - v) : int64_t(v);
+    return true;
+}
 
 std::string formatFloat(double d)
 {
@@ -168,14 +223,15 @@ std::string formatFloat(double d)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15G", d);
     std::string s = buf;
-    // "%G" keeps trailing zeros out already; write the exponent as E+NN / E-NN.
+    // "%G" keeps trailing zeros out already; write the exponent without leading zeros and with a
+    // sign only when negative: 1E20, 1E-5.
     size_t e = s.find('E');
     if (e != std::string::npos) {
         std::string mant = s.substr(0, e), ex = s.substr(e + 1);
-        char sign = ex[0] == '-' ? '-' : '+';
+        bool neg = ex[0] == '-';
         if (ex[0] == '-' || ex[0] == '+') ex = ex.substr(1);
-        while (ex.size() > 2 && ex[0] == '0') ex.erase(0, 1);
-        s = mant + "E" + sign + ex;
+        while (ex.size() > 1 && ex[0] == '0') ex.erase(0, 1);
+        s = mant + "E" + (neg ? "-" : "") + ex;
     }
     return s;
 }
@@ -186,6 +242,12 @@ void registerNumbers(LibraryBuilder &b)
     b.add("function IntToHex(Value: Int64; Digits: Integer): String", intToHex);
     b.add("function StrToInt(S: String): Integer", strToInt);
     b.add("function StrToIntDef(S: String; Default: Integer): Integer", strToIntDef);
+    b.add("function Int64ToStr(I: Int64): String", intToStr);
+    b.add("function StrToInt64(S: String): Int64", strToInt64);
+    b.add("function StrToInt64Def(S: String; Default: Int64): Int64", strToInt64Def);
+    b.add("function UIntToStr(I: Cardinal): String", uintToStr);
+    b.add("function StrToUInt64(S: String): UInt64", strToUInt64);
+    b.add("function UInt64ToStr(I: UInt64): String", uintToStr);
     b.add("function StrToFloat(S: String): Double", strToFloat);
     b.add("function FloatToStr(D: Double): String", floatToStr);
     b.hidden("AbsI", "function AbsI(I: Int64): Int64", absI);
@@ -200,13 +262,19 @@ void registerNumbers(LibraryBuilder &b)
     b.add("function Trunc(D: Double): Int64", truncR);
     b.hidden("ArrLen", "function ArrLen(const A: array of const): Integer", arrLen);
     b.hidden("SetLengthArr", "procedure SetLengthArr(var A: Integer; N: Integer; Init: Integer)", setLengthArr);
-    b.add("procedure RaiseException(Code: Integer; Param: String)", raiseException);
+    b.enumeration("TIFException", {"ErNoError", "erCannotImport", "erInvalidType", "ErInternalError",
+        "erInvalidHeader", "erInvalidOpcode", "erInvalidOpcodeParameter", "erNoMainProc", "erOutOfGlobalVarsRange",
+        "erOutOfProcRange", "ErOutOfRange", "erOutOfStackRange", "ErTypeMismatch", "erUnexpectedEof",
+        "erVersionError", "ErDivideByZero", "ErMathError", "erCouldNotCallProc", "erOutofRecordRange",
+        "erOutOfMemory", "erException", "erNullPointerException", "erNullVariantError",
+        "erInterfaceNotSupported", "erCustomError"});
+    b.add("procedure RaiseException(Ex: TIFException; Param: String)", raiseException);
     b.add("procedure RaiseLastException", raiseLast);
-    b.add("function ExceptionType: Integer", excType);
+    b.add("function ExceptionType: TIFException", excType);
     b.add("function ExceptionParam: String", excParam);
     b.add("function ExceptionProc: Cardinal", excProc);
     b.add("function ExceptionPos: Cardinal", excPos);
-    b.add("function ExceptionToString(Code: Integer; Param: String): String", excToString);
+    b.add("function ExceptionToString(Er: TIFException; Param: String): String", excToString);
 }
 
 } // namespace qo::script

@@ -201,6 +201,9 @@ void registerStrings(LibraryBuilder &b)
     b.add("function TrimRight(S: String): String", trimRight);
     b.add("function StrGet(var S: String; I: Integer): Char", strGet);
     b.add("procedure StrSet(C: Char; I: Integer; var S: String)", strSet);
+    // Strings are byte strings, so the wide forms are the same routines.
+    b.add("function WStrGet(var S: WideString; I: Integer): WideChar", strGet);
+    b.add("procedure WStrSet(C: WideChar; I: Integer; var S: WideString)", strSet);
     b.add("function StringOfChar(C: Char; Count: Integer): String", stringOfChar);
     b.add("function Replicate(S: String; Count: Integer): String", replicate);
     b.add("function PadL(S: String; Len: Integer): String", padL);

@@ -94,6 +94,11 @@ std::optional<Signature> parseSignature(std::string_view text, TypeResolver reso
                 ParamMode mode = ParamMode::Value;
                 if (t.kind == Tok::Var) { mode = ParamMode::Var; t = lex.next(); }
                 else if (t.kind == Tok::Const) { mode = ParamMode::Const; t = lex.next(); }
+                else if (t.kind == Tok::Ident && upper(t.text) == "OUT") {
+                    // "out" marks a parameter passed by reference unless it is itself the name
+                    Lexer probe = lex;
+                    if (probe.next().kind == Tok::Ident) { mode = ParamMode::Var; t = lex.next(); }
+                }
                 std::vector<std::string> names;
                 for (;;) {
                     if (t.kind != Tok::Ident) return fail("identifier expected");
@@ -222,6 +227,19 @@ void LibraryBuilder::constant(const char *name, const Type *t, int64_t v)
 
 void LibraryBuilder::type(const char *name, const Type *t) { lib.m_types[upper(name)] = t; }
 
+void LibraryBuilder::enumeration(const char *name, std::initializer_list<const char *> values)
+{
+    Type &t = lib.m_typeStore.emplace_back();
+    t.kind = TK::Enum;
+    t.name = name;
+    for (const char *v : values) t.enumNames.push_back(v);
+    t.low = 0;
+    t.high = int64_t(values.size()) - 1;
+    type(name, &t);
+    int64_t i = 0;
+    for (const char *v : values) constant(v, &t, i++);
+}
+
 Library::Library()
 {
     const BasicTypes &bt = basicTypes();
@@ -247,6 +265,13 @@ Library::Library()
     b.type("String", &bt.tString);
     b.type("AnsiString", &bt.tString);
     b.type("ShortString", &bt.tString);
+    b.type("WideString", &bt.tString);
+    b.type("UnicodeString", &bt.tString);
+    b.type("WideChar", &bt.tChar);
+    // Holds the 64 bits; UInt64ToStr and StrToUInt64 read and write them unsigned.
+    b.type("UInt64", &bt.tInt64);
+    b.type("Variant", &bt.tVariant);
+    b.type("OleVariant", &bt.tVariant);
     b.constant("True", &bt.tBoolean, 1);
     b.constant("False", &bt.tBoolean, 0);
     b.constant("MaxInt", &bt.tInteger, INT32_MAX);
@@ -255,6 +280,7 @@ Library::Library()
     registerFormat(b);
     registerDates(b);
     registerClasses(b);
+    registerVariants(b);
 }
 
 int Library::findNative(std::string_view up) const

@@ -5,6 +5,7 @@
 #include "scripting/engine/library.h"
 #include "scripting/engine/vm.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace qo::script {
@@ -24,6 +25,8 @@ struct LibraryBuilder
               NativeFn set, bool isDefault = false);
     void constant(const char *name, const Type *t, int64_t v);
     void type(const char *name, const Type *t);
+    // An enumeration type and its values as constants, in order from 0.
+    void enumeration(const char *name, std::initializer_list<const char *> values);
     Signature parse(const char *decl);
 };
 
@@ -32,6 +35,7 @@ void registerNumbers(LibraryBuilder &b);
 void registerDates(LibraryBuilder &b);
 void registerFormat(LibraryBuilder &b);
 void registerClasses(LibraryBuilder &b);
+void registerVariants(LibraryBuilder &b);
 
 // Argument access for natives.
 inline int64_t argInt(Value *a, size_t i) { return a[i].i; }
@@ -43,6 +47,8 @@ inline Value &argVar(Value *a, size_t i) { return *a[i].addr; }
 void reserveBytes(RunState &rt, size_t n);
 
 std::string formatFloat(double d);
+// The whole text as a 64-bit decimal or $hex integer, blanks around allowed.
+bool parseInt64(std::string_view s, int64_t &out, bool isUnsigned);
 std::string formatString(RunState &rt, std::string_view fmt, const Value &args);
 
 } // namespace qo::script

@@ -71,6 +71,7 @@ enum class Op : uint8_t {
     Call,      // script routine A
     CallB,     // built-in A
     CallH,     // host import A
+    CallP,     // pop a procedural value, call the script routine it holds (nil raises)
     Ret,
     Init,      // slot A := default of type init B (+1 word: B) for locals/globals: see InitG
     InitG,
@@ -129,7 +130,7 @@ inline constexpr std::array<OpInfo, size_t(Op::Count_)> kOpInfo = {{
     {"SetLe", false, false}, {"SetGe", false, false},
     {"Jmp", false, false}, {"JF", false, false}, {"JT", false, false},
     {"ForUp", true, false}, {"ForDown", true, false},
-    {"Call", false, false}, {"CallB", false, false}, {"CallH", false, false}, {"Ret", false, false},
+    {"Call", false, false}, {"CallB", false, false}, {"CallH", false, false}, {"CallP", false, false}, {"Ret", false, false},
     {"Init", true, false}, {"InitG", true, false},
     {"Try", false, false}, {"TryF", false, false}, {"PopH", false, false},
     {"EndFin", false, false}, {"EndExc", false, false}, {"Raise", false, false},

@@ -4,6 +4,8 @@
 
 #include "scripting/engine/emitter.h"
 
+#include <algorithm>
+
 namespace qo::script {
 
 Parser::Parser(std::string_view src, Profile profile, std::vector<HostDecl> &hosts,
@@ -193,6 +195,7 @@ std::shared_ptr<Program> Parser::parseProgram(const std::function<bool(const std
 void Parser::emitBody(NodeP body, int procIndex)
 {
     Frame &f = m_frames.back();
+    resolveGotos(f);
     Proc &p = m_prog->procs[size_t(procIndex)];
     if (!m_pendingInits.empty()) {
         NodeP block = node(NK::Block, nullptr);
@@ -230,8 +233,11 @@ NodeP Parser::statementList(Tok end1, Tok end2)
     for (;;) {
         if (m_tok.kind == end1 || (end2 != Tok::Eof && m_tok.kind == end2)) break;
         if (m_tok.kind == Tok::Eof) error("Unexpected end of file");
+        bool assignmentOrCall = m_tok.kind == Tok::Ident;
         b->kids.push_back(statement());
         if (!accept(Tok::Semi)) {
+            // The dialect lets a statement follow an assignment or a call without a separator.
+            if (assignmentOrCall && startsStatement(m_tok.kind)) continue;
             if (m_tok.kind != end1 && !(end2 != Tok::Eof && m_tok.kind == end2)) {
                 if (m_tok.kind == Tok::Eof) error("Unexpected end of file");
                 error("';' expected but " + (m_tok.kind == Tok::Ident ? "'" + m_tok.text + "'" : std::string(tokName(m_tok.kind))) + " found");
@@ -241,11 +247,27 @@ NodeP Parser::statementList(Tok end1, Tok end2)
     return b;
 }
 
+bool Parser::startsStatement(Tok t)
+{
+    switch (t) {
+    case Tok::Ident: case Tok::Begin: case Tok::If: case Tok::While: case Tok::Repeat: case Tok::For:
+    case Tok::Case: case Tok::Try: case Tok::Raise: case Tok::With: case Tok::Goto:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // statement = [ compound | assignment | call | if | while | repeat | for | case | try | raise ]
 NodeP Parser::statement()
 {
     enter();
     NodeP s;
+    if ((m_tok.kind == Tok::Ident || m_tok.kind == Tok::Int) && peek2().kind == Tok::Colon) {
+        s = labelledStatement();
+        leave();
+        return s;
+    }
     switch (m_tok.kind) {
     case Tok::Begin: s = compound(); break;
     case Tok::If: s = ifStatement(); break;
@@ -255,8 +277,8 @@ NodeP Parser::statement()
     case Tok::Case: s = caseStatement(); break;
     case Tok::Try: s = tryStatement(); break;
     case Tok::Raise: s = raiseStatement(); break;
-    case Tok::With: error("'with' is not supported");
-    case Tok::Goto: error("Labels and goto are not supported");
+    case Tok::With: s = withStatement(); break;
+    case Tok::Goto: s = gotoStatement(); break;
     case Tok::Ident: s = assignmentOrCall(); break;
     case Tok::Semi: case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally:
     case Tok::Else:
@@ -273,6 +295,8 @@ NodeP Parser::statement()
 NodeP Parser::assignmentOrCall()
 {
     int line = m_tok.line, col = m_tok.col;
+    NodeP lhs = m_with.empty() ? nullptr : withMember(line, col);
+    if (lhs) return assignmentOrCallOf(std::move(lhs), line, col);
     // Assigning to the name of a function being compiled sets its result.
     if (peek2().kind == Tok::Assign) {
         Symbol *s = lookup(upper(m_tok.text));
@@ -296,7 +320,6 @@ NodeP Parser::assignmentOrCall()
     std::string name = m_tok.text;
     std::string up = upper(name);
     bool handled = false;
-    NodeP lhs;
     Symbol *s = lookup(up);
     if (!s || s->kind == SymKind::Native || hostSharesIntrinsic(*s, up)) {
         next();
@@ -313,6 +336,12 @@ NodeP Parser::assignmentOrCall()
         next();
         lhs = designator(s, line, col);
     }
+    return assignmentOrCallOf(std::move(lhs), line, col);
+}
+
+// The rest of an assignment or call once its designator is parsed.
+NodeP Parser::assignmentOrCallOf(NodeP lhs, int line, int col)
+{
     if (m_tok.kind == Tok::Assign) {
         int aline = m_tok.line, acol = m_tok.col;
         next();
@@ -363,6 +392,10 @@ NodeP Parser::assignmentOrCall()
         a->kids.push_back(std::move(rhs));
         return a;
     }
+    if (lhs->type && lhs->type->kind == TK::Routine) { // a procedural variable named alone calls it
+        m_callCol = col;
+        lhs = indirectCall(std::move(lhs), line);
+    }
     if (lhs->k != NK::Call) errorAt(line, col, "Statement expected");
     NodeP st = node(NK::ExprStmt, nullptr);
     st->line = line;
@@ -390,7 +423,9 @@ NodeP Parser::whileStatement()
     n->kids.push_back(coerce(expression(), &basicTypes().tBoolean));
     expect(Tok::Do);
     ++m_loopDepth;
+    pushContext(Context::Loop);
     n->kids.push_back(statement());
+    popContext();
     --m_loopDepth;
     return n;
 }
@@ -401,7 +436,9 @@ NodeP Parser::repeatStatement()
     NodeP n = node(NK::Repeat, nullptr);
     next();
     ++m_loopDepth;
+    pushContext(Context::Loop);
     n->kids.push_back(statementList(Tok::Until));
+    popContext();
     --m_loopDepth;
     expect(Tok::Until);
     n->kids.push_back(coerce(expression(), &basicTypes().tBoolean));
@@ -429,7 +466,9 @@ NodeP Parser::forStatement()
     expect(Tok::Do);
     n->b = allocSlot(2);
     ++m_loopDepth;
+    pushContext(Context::Loop);
     NodeP body = statement();
+    popContext();
     --m_loopDepth;
     n->kids.push_back(std::move(v));
     n->kids.push_back(std::move(from));
@@ -482,17 +521,22 @@ NodeP Parser::caseStatement()
 NodeP Parser::tryStatement()
 {
     next();
+    pushContext(Context::Region);
     NodeP body = statementList(Tok::Except, Tok::Finally);
+    popContext();
     if (accept(Tok::Finally)) {
         NodeP n = node(NK::TryFinally, nullptr);
         n->kids.push_back(std::move(body));
+        pushContext(Context::Sealed);
         n->kids.push_back(statementList(Tok::End));
+        popContext();
         expect(Tok::End);
         return n;
     }
     expect(Tok::Except);
     NodeP n = node(NK::TryExcept, nullptr);
     n->kids.push_back(std::move(body));
+    pushContext(Context::Region);
     ++m_exceptDepth;
     if (m_tok.kind == Tok::Ident && upper(m_tok.text) == "ON") {
         // The library raises one class, Exception: the first handler takes every error.
@@ -538,8 +582,140 @@ NodeP Parser::tryStatement()
         n->kids.push_back(statementList(Tok::End));
     }
     --m_exceptDepth;
+    popContext();
     expect(Tok::End);
     return n;
+}
+
+// with = "with" designator { "," designator } "do" statement
+NodeP Parser::withStatement()
+{
+    next();
+    NodeP block = node(NK::Block, nullptr);
+    size_t outer = m_with.size();
+    do {
+        int line = m_tok.line, col = m_tok.col;
+        NodeP e = expression();
+        const Type *t = e->type;
+        int level = m_frames.back().level;
+        int slot = allocSlot();
+        if (t->kind == TK::Record) {
+            if (!isLValue(*e)) errorAt(line, col, "Variable required");
+            NodeP bind = node(NK::BindAddr, nullptr);
+            bind->line = line;
+            bind->a = slot;
+            bind->b = level;
+            bind->kids.push_back(std::move(e));
+            block->kids.push_back(std::move(bind));
+        } else if (t->kind == TK::Class) {
+            NodeP target = node(NK::Var, t);
+            target->a = slot;
+            target->b = level;
+            NodeP a = node(NK::Assign, nullptr);
+            a->line = line;
+            a->kids.push_back(std::move(target));
+            a->kids.push_back(std::move(e));
+            block->kids.push_back(std::move(a));
+        } else {
+            errorAt(line, col, "Record or object type required");
+        }
+        m_with.push_back(WithBase{t, slot, level});
+    } while (accept(Tok::Comma));
+    expect(Tok::Do);
+    pushContext(Context::Loop); // a goto into the body would find no bound record or object
+    block->kids.push_back(statement());
+    popContext();
+    m_with.resize(outer);
+    return block;
+}
+
+NodeP Parser::withMember(int line, int col)
+{
+    if (m_tok.kind != Tok::Ident) return nullptr;
+    std::string up = upper(m_tok.text);
+    for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
+        const Type *t = it->type;
+        NodeP base = node(NK::Var, t);
+        base->line = line;
+        base->col = col;
+        base->a = it->slot;
+        base->b = it->level;
+        if (t->kind == TK::Record) {
+            for (size_t k = 0; k < t->fields.size(); ++k) {
+                if (t->fields[k].upper != up) continue;
+                next();
+                base->c = 1; // the slot holds the record's address
+                NodeP f = node(NK::Field, t->fields[k].type);
+                f->line = line;
+                f->a = int(k);
+                f->kids.push_back(std::move(base));
+                return selectors(std::move(f));
+            }
+        } else if (t->cls->findMethod(up) || t->cls->findProp(up)) {
+            return selectors(methodOrProperty(std::move(base), t->cls, line));
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+std::string labelText(const Token &t) { return t.kind == Tok::Int ? std::to_string(t.ival) : t.text; }
+} // namespace
+
+// labelled = label ":" statement
+NodeP Parser::labelledStatement()
+{
+    Frame &f = m_frames.back();
+    std::string name = labelText(m_tok);
+    auto it = f.labels.find(upper(name));
+    if (it == f.labels.end()) error("Undeclared label '" + name + "'");
+    LabelInfo &li = f.labelInfos[size_t(it->second)];
+    if (li.defined) error("Label '" + name + "' already defined");
+    li.defined = true;
+    li.path = m_context;
+    NodeP n = node(NK::Label, nullptr);
+    n->a = it->second;
+    next();
+    expect(Tok::Colon);
+    n->kids.push_back(statement());
+    return n;
+}
+
+// goto = "goto" label
+NodeP Parser::gotoStatement()
+{
+    int line = m_tok.line, col = m_tok.col;
+    next();
+    if (m_tok.kind != Tok::Ident && m_tok.kind != Tok::Int) error("Identifier expected");
+    Frame &f = m_frames.back();
+    std::string name = labelText(m_tok);
+    auto it = f.labels.find(upper(name));
+    if (it == f.labels.end()) error("Undeclared label '" + name + "'");
+    next();
+    NodeP n = node(NK::Goto, nullptr);
+    n->a = it->second;
+    f.gotos.push_back(GotoSite{it->second, m_context, n.get(), line, col});
+    return n;
+}
+
+// A goto may leave loops and protected regions but not enter them, and neither leaves nor enters
+// a finally block: the label's enclosing statements must all enclose the goto too.
+void Parser::resolveGotos(Frame &f)
+{
+    for (const GotoSite &g : f.gotos) {
+        const LabelInfo &li = f.labelInfos[size_t(g.label)];
+        if (!li.defined) errorAt(g.line, g.col, "Label '" + li.name + "' is not defined");
+        bool enclosed = li.path.size() <= g.path.size() && std::equal(li.path.begin(), li.path.end(), g.path.begin());
+        if (!enclosed) errorAt(g.line, g.col, "goto into a loop, try or with statement is not allowed");
+        int regions = 0;
+        for (size_t k = 0; k < g.path.size(); ++k) {
+            if (k >= li.path.size() && g.path[k].kind == Context::Sealed)
+                errorAt(g.line, g.col, "goto out of a finally block is not allowed");
+            if (k < li.path.size() && li.path[k].kind == Context::Region) ++regions;
+        }
+        g.node->b = regions;
+    }
+    f.gotos.clear();
 }
 
 // raise = "raise" [ expression ]

@@ -67,8 +67,33 @@ public:
     std::shared_ptr<Program> parseProgram(const std::function<bool(const std::string &)> &usesUnit);
 
 private:
+    // The statements a goto may leave but not enter: loops, protected regions (a try part or an
+    // except block, left by undoing them) and sealed blocks (finally, neither left nor entered).
+    struct Context
+    {
+        enum Kind : uint8_t { Loop, Region, Sealed } kind;
+        int id;
+        bool operator==(const Context &o) const { return id == o.id; }
+    };
+    struct LabelInfo
+    {
+        std::string name;
+        bool defined = false;
+        std::vector<Context> path;
+    };
+    struct GotoSite
+    {
+        int label;
+        std::vector<Context> path;
+        Node *node;
+        int line, col;
+    };
+
     struct Frame
     {
+        std::unordered_map<std::string, int> labels; // upper-cased name: index in labelInfos
+        std::vector<LabelInfo> labelInfos;
+        std::vector<GotoSite> gotos;
         RoutineInfo *routine = nullptr; // null for the main block
         int level = 0;
         int nslots = 0;
@@ -110,7 +135,9 @@ private:
     NodeP compound();
     NodeP statement();
     NodeP statementList(Tok end1, Tok end2 = Tok::Eof);
+    static bool startsStatement(Tok t);
     NodeP assignmentOrCall();
+    NodeP assignmentOrCallOf(NodeP lhs, int line, int col);
     NodeP ifStatement();
     NodeP whileStatement();
     NodeP repeatStatement();
@@ -118,6 +145,20 @@ private:
     NodeP caseStatement();
     NodeP tryStatement();
     NodeP raiseStatement();
+    NodeP gotoStatement();
+    NodeP withStatement();
+    // The member of an enclosing with's record or object that the current identifier names, with
+    // its selectors; null when it names none.
+    NodeP withMember(int line, int col);
+    NodeP labelledStatement();
+    void labelSection();
+    void parameters(Signature &sig);
+    const Type *routineType();
+    NodeP routineAddress(int line, int col);
+    NodeP indirectCall(NodeP callee, int line);
+    void resolveGotos(Frame &f);
+    void pushContext(Context::Kind k) { m_context.push_back(Context{k, m_nextContext++}); }
+    void popContext() { m_context.pop_back(); }
     void emitBody(NodeP body, int procIndex);
 
     // expressions
@@ -137,8 +178,13 @@ private:
     NodeP methodOrProperty(NodeP obj, const ClassInfo *cls, int line);
     NodeP setConstructor(const Type *expected);
     NodeP binary(int op, NodeP l, NodeP r, int line);
+    static bool evaluationVisible(const Node &n);
     NodeP sign(NodeP t, bool neg);
     NodeP coerce(NodeP e, const Type *to, const char *what = "Type mismatch");
+    // A call of a library helper the compiler inserts (Variant conversions and operators).
+    NodeP libraryCall(const char *name, std::vector<NodeP> args, int line);
+    NodeP variantConversion(NodeP e, const Type *to, const char *what);
+    NodeP retypeNode(NodeP x, const Type *t);
     NodeP constInt(int64_t v, const Type *t, int line);
     NodeP constStr(std::string s, int line);
     NodeP node(NK k, const Type *t);
@@ -167,6 +213,14 @@ private:
     int m_depth = 0;
     int m_callCol = 1; // column of the routine name being called, for argument errors
     int m_loopDepth = 0;
+    struct WithBase
+    {
+        const Type *type; // record or class
+        int slot, level;  // a record's address, or the object reference
+    };
+    std::vector<WithBase> m_with; // innermost last
+    std::vector<Context> m_context; // enclosing loops and blocks of the statement being parsed
+    int m_nextContext = 0;
     int m_exceptDepth = 0;
     std::vector<NodeP> m_pendingInits; // initialised variables of the frame being parsed
 };

@@ -14,10 +14,82 @@ void Parser::declarations(bool top)
         case Tok::Var: next(); varSection(top && m_frames.size() == 1); break;
         case Tok::Procedure: next(); routine(false); break;
         case Tok::Function: next(); routine(true); break;
-        case Tok::Label: error("Labels and goto are not supported");
+        case Tok::Label: next(); labelSection(); break;
         default: return;
         }
     }
+}
+
+// parameters = [ "(" [ group { ";" group } ] ")" ] ; group = [ "var" | "const" | "out" ] idents ":" type
+void Parser::parameters(Signature &sig)
+{
+    if (accept(Tok::LParen)) {
+        if (m_tok.kind != Tok::RParen) {
+            do {
+                ParamMode mode = ParamMode::Value;
+                if (accept(Tok::Var)) mode = ParamMode::Var;
+                else if (accept(Tok::Const)) mode = ParamMode::Const;
+                else if (m_tok.kind == Tok::Ident && upper(m_tok.text) == "OUT" && peek2().kind == Tok::Ident) {
+                    next(); // an out parameter is passed by reference, as var is
+                    mode = ParamMode::Var;
+                }
+                std::vector<std::string> names;
+                do { names.push_back(identifier()); } while (accept(Tok::Comma));
+                expect(Tok::Colon);
+                const Type *t;
+                if (m_tok.kind == Tok::Array) {
+                    next();
+                    expect(Tok::Of);
+                    if (accept(Tok::Const)) {
+                        t = &basicTypes().tArrayOfConst;
+                    } else {
+                        Type &ot = m_types.emplace_back();
+                        ot.kind = TK::OpenArray;
+                        ot.elem = type();
+                        t = &ot;
+                    }
+                } else {
+                    t = type();
+                }
+                for (auto &n : names) sig.params.push_back(Param{n, t, mode});
+            } while (accept(Tok::Semi));
+        }
+        expect(Tok::RParen);
+    }
+}
+
+// A procedural type: "procedure" [ parameters ] | "function" [ parameters ] ":" type
+const Type *Parser::routineType()
+{
+    bool isFunction = m_tok.kind == Tok::Function;
+    next();
+    Signature &sig = m_sigs.emplace_back();
+    parameters(sig);
+    if (isFunction) {
+        expect(Tok::Colon);
+        sig.result = type();
+    }
+    if (m_tok.kind == Tok::Of) error("Method pointers are not supported");
+    Type &t = m_types.emplace_back();
+    t.kind = TK::Routine;
+    t.sig = &sig;
+    return &t;
+}
+
+// labelSection = label { "," label } ";" ; label = ident | digits
+void Parser::labelSection()
+{
+    Frame &f = m_frames.back();
+    do {
+        if (m_tok.kind != Tok::Ident && m_tok.kind != Tok::Int) error("Identifier expected");
+        std::string name = m_tok.kind == Tok::Int ? std::to_string(m_tok.ival) : m_tok.text;
+        std::string up = upper(name);
+        if (f.labels.count(up)) error("Duplicate identifier '" + name + "'");
+        f.labels[up] = int(f.labelInfos.size());
+        f.labelInfos.push_back(LabelInfo{name, false, {}});
+        next();
+    } while (accept(Tok::Comma));
+    expect(Tok::Semi);
 }
 
 // constSection = { ident ( "=" constExpr | ":" type "=" expression ) ";" }
@@ -163,6 +235,7 @@ const Type *Parser::type()
         result = &t;
         break;
     }
+    case Tok::Procedure: case Tok::Function: result = routineType(); break;
     case Tok::Class: error("Script-defined classes are not supported");
     case Tok::Caret: error("Pointers are not supported");
     case Tok::Ident: {
@@ -170,7 +243,6 @@ const Type *Parser::type()
             int line = m_tok.line, col = m_tok.col;
             std::string name = identifier();
             std::string up = upper(name);
-            if (up == "VARIANT" || up == "OLEVARIANT") errorAt(line, col, "Variants are not supported");
             if (up == "POINTER" || up == "PCHAR") errorAt(line, col, "Pointers are not supported");
             Symbol *s = lookup(up);
             if (!s) errorAt(line, col, "Unknown identifier '" + name + "'");
@@ -181,7 +253,6 @@ const Type *Parser::type()
                 constExpr(ct);
                 expect(Tok::RBrack);
             }
-            if (up == "VARIANT" || up == "OLEVARIANT") errorAt(line, col, "Variants are not supported");
             if (up == "POINTER" || up == "PCHAR") errorAt(line, col, "Pointers are not supported");
             break;
         }
@@ -274,35 +345,7 @@ Signature Parser::heading(bool isFunction, std::string &name, int &line, int &co
     if (m_tok.kind == Tok::Dot) error("Script-defined classes are not supported");
     Signature sig;
     sig.name = name;
-    if (accept(Tok::LParen)) {
-        if (m_tok.kind != Tok::RParen) {
-            do {
-                ParamMode mode = ParamMode::Value;
-                if (accept(Tok::Var)) mode = ParamMode::Var;
-                else if (accept(Tok::Const)) mode = ParamMode::Const;
-                std::vector<std::string> names;
-                do { names.push_back(identifier()); } while (accept(Tok::Comma));
-                expect(Tok::Colon);
-                const Type *t;
-                if (m_tok.kind == Tok::Array) {
-                    next();
-                    expect(Tok::Of);
-                    if (accept(Tok::Const)) {
-                        t = &basicTypes().tArrayOfConst;
-                    } else {
-                        Type &ot = m_types.emplace_back();
-                        ot.kind = TK::OpenArray;
-                        ot.elem = type();
-                        t = &ot;
-                    }
-                } else {
-                    t = type();
-                }
-                for (auto &n : names) sig.params.push_back(Param{n, t, mode});
-            } while (accept(Tok::Semi));
-        }
-        expect(Tok::RParen);
-    }
+    parameters(sig);
     if (isFunction) {
         expect(Tok::Colon);
         sig.result = type();

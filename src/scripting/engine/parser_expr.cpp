@@ -57,6 +57,7 @@ NodeP Parser::coerce(NodeP e, const Type *to, const char *what)
 {
     const Type *from = e->type;
     if (!to || from == to) return e;
+    if ((to->kind == TK::Variant) != (from->kind == TK::Variant)) return variantConversion(std::move(e), to, what);
     auto retype = [&](NodeP x, const Type *t) {
         if (x->isConst()) { x->type = t; return x; }
         NodeP c = node(NK::Convert, t);
@@ -93,7 +94,7 @@ NodeP Parser::coerce(NodeP e, const Type *to, const char *what)
     }
     if (to->kind == TK::Class && (from->kind == TK::Nil || (from->kind == TK::Class && from->cls->inherits(to->cls))))
         return retype(std::move(e), to);
-    if ((to->kind == TK::DynArray) && from->kind == TK::Nil) return retype(std::move(e), to);
+    if ((to->kind == TK::DynArray || to->kind == TK::Routine) && from->kind == TK::Nil) return retype(std::move(e), to);
     if (to->kind == TK::OpenArray && (from->kind == TK::DynArray || from->kind == TK::StaticArray || from->kind == TK::OpenArray) &&
         sameType(from->elem, to->elem))
         return retype(std::move(e), to);
@@ -135,6 +136,11 @@ NodeP Parser::expression()
 // A leading sign on a term (or, as the dialect allows, on a factor after an operator: 3 * -2).
 NodeP Parser::sign(NodeP t, bool neg)
 {
+    if (t->type->kind == TK::Variant) {
+        if (!neg) return t;
+        int line = t->line;
+        return binary(int(Tok::Minus), constInt(0, &basicTypes().tInteger, line), std::move(t), line);
+    }
     if (!t->type->isNumeric()) errorAt(t->line, t->col, "Type mismatch");
     if (!neg) return t;
     if (t->isConst()) {
@@ -266,8 +272,18 @@ NodeP Parser::factor()
         next();
         n = setConstructor(nullptr);
         break;
-    case Tok::At: case Tok::Caret: error("Pointers are not supported");
+    case Tok::At:
+        next();
+        n = routineAddress(line, col);
+        break;
+    case Tok::Caret: error("Pointers are not supported");
     case Tok::Ident: {
+        if (!m_with.empty()) {
+            if ((n = withMember(line, col))) {
+                if (n->k == NK::Call && !n->type) errorAt(line, col, "Expression expected");
+                break;
+            }
+        }
         std::string name = m_tok.text;
         std::string up = upper(name);
         Symbol *s = lookup(up);
@@ -328,6 +344,20 @@ NodeP Parser::setConstructor(const Type *)
     return n;
 }
 
+// True when evaluating n can be observed: it calls a routine, or it can raise (an index, a division).
+bool Parser::evaluationVisible(const Node &n)
+{
+    switch (n.k) {
+    case NK::Const: case NK::Var: return false;
+    case NK::Field: case NK::Convert: case NK::Unary: case NK::Binary: case NK::AndThen: case NK::OrElse:
+        if (n.k == NK::Binary && (Op(n.op) == Op::DivL || Op(n.op) == Op::ModL)) return true;
+        for (auto &k : n.kids)
+            if (evaluationVisible(*k)) return true;
+        return false;
+    default: return true;
+    }
+}
+
 NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
 {
     const BasicTypes &bt = basicTypes();
@@ -355,6 +385,18 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
         return n;
     }
     bool cmp = t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
+    if (a->kind == TK::Variant || b->kind == TK::Variant) {
+        // The order of the codes is the library's (VarArith, VarCompare).
+        int code = cmp ? (t == Tok::Eq ? 0 : t == Tok::Ne ? 1 : t == Tok::Lt ? 2 : t == Tok::Le ? 3 : t == Tok::Gt ? 4 : 5)
+                 : t == Tok::Plus ? 0 : t == Tok::Minus ? 1 : t == Tok::Star ? 2 : t == Tok::Slash ? 3 : t == Tok::Div ? 4
+                 : t == Tok::Mod ? 5 : t == Tok::And ? 6 : t == Tok::Or ? 7 : t == Tok::Xor ? 8 : -1;
+        if (code < 0) return mismatch();
+        std::vector<NodeP> args;
+        args.push_back(coerce(std::move(l), &bt.tVariant));
+        args.push_back(coerce(std::move(r), &bt.tVariant));
+        args.push_back(constInt(code, &bt.tInteger, line));
+        return libraryCall(cmp ? "VarCompare" : "VarArith", std::move(args), line);
+    }
     if (cmp) {
         int k = t == Tok::Eq ? 0 : t == Tok::Ne ? 1 : t == Tok::Lt ? 2 : t == Tok::Le ? 3 : t == Tok::Gt ? 4 : 5;
         if (a->isNumeric() && b->isNumeric()) {
@@ -370,6 +412,9 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
                         coerce(std::move(l), &bt.tString), coerce(std::move(r), &bt.tString));
         if ((a->kind == TK::Boolean && b->kind == TK::Boolean) || (a->kind == TK::Enum && b->kind == TK::Enum))
             return make(NK::Binary, &bt.tBoolean, Op(int(Op::EqI) + k), Op::Nop, std::move(l), std::move(r));
+        bool procA = a->kind == TK::Routine || a->kind == TK::Nil, procB = b->kind == TK::Routine || b->kind == TK::Nil;
+        if (procA && procB && (a->kind == TK::Routine || b->kind == TK::Routine) && k <= 1)
+            return make(NK::Binary, &bt.tBoolean, k == 0 ? Op::EqI : Op::NeI, Op::Nop, std::move(l), std::move(r));
         bool refA = a->kind == TK::Class || a->kind == TK::Nil || a->kind == TK::DynArray;
         bool refB = b->kind == TK::Class || b->kind == TK::Nil || b->kind == TK::DynArray;
         if (refA && refB && k <= 1)
@@ -386,7 +431,11 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
             if (t == Tok::Xor) return make(NK::Binary, &bt.tBoolean, Op::BXor, Op::Nop, std::move(l), std::move(r));
             if (l->isConst() && r->isConst())
                 return constInt(t == Tok::And ? (l->i && r->i) : (l->i || r->i), &bt.tBoolean, line);
-            return make(t == Tok::And ? NK::AndThen : NK::OrElse, &bt.tBoolean, Op::Nop, Op::Nop, std::move(l), std::move(r));
+            // Both operands are always evaluated; jumping past the right one is kept only where that
+            // cannot be told apart (it calls nothing and cannot fail), as it saves work in conditions.
+            if (!evaluationVisible(*r))
+                return make(t == Tok::And ? NK::AndThen : NK::OrElse, &bt.tBoolean, Op::Nop, Op::Nop, std::move(l), std::move(r));
+            return make(NK::Binary, &bt.tBoolean, t == Tok::And ? Op::BAnd : Op::BOr, Op::Nop, std::move(l), std::move(r));
         }
         if (a->isInteger() && b->isInteger()) {
             const Type *rt = intResult(a, b);
@@ -407,7 +456,7 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
         return make(NK::Binary, a, t == Tok::Plus ? Op::SetUnion : t == Tok::Minus ? Op::SetDiff : Op::SetInter,
                     Op::Nop, std::move(l), coerce(std::move(r), a));
     if (!a->isNumeric() || !b->isNumeric()) return mismatch();
-    if (t == Tok::Slash || a->kind == TK::Double || b->kind == TK::Double) {
+    if (a->kind == TK::Double || b->kind == TK::Double) {
         if (t == Tok::Div || t == Tok::Mod) return mismatch();
         Op op = t == Tok::Plus ? Op::AddR : t == Tok::Minus ? Op::SubR : t == Tok::Star ? Op::MulR : Op::DivR;
         return make(NK::Binary, &bt.tDouble, op, Op::Nop, coerce(std::move(l), &bt.tDouble), coerce(std::move(r), &bt.tDouble));
@@ -419,7 +468,7 @@ NodeP Parser::binary(int opTok, NodeP l, NodeP r, int line)
     case Tok::Plus: op = i32 ? Op::AddI : Op::AddL; break;
     case Tok::Minus: op = i32 ? Op::SubI : Op::SubL; break;
     case Tok::Star: op = i32 ? Op::MulI : Op::MulL; break;
-    case Tok::Div: op = Op::DivL; break;
+    case Tok::Div: case Tok::Slash: op = Op::DivL; break; // "/" between integers truncates as div does
     case Tok::Mod: op = Op::ModL; wrap = Op::Nop; break;
     default: return mismatch();
     }
@@ -497,6 +546,11 @@ NodeP Parser::selectors(NodeP base)
     for (;;) {
         const Type *t = base->type;
         if (!t) return base;
+        if (t->kind == TK::Routine && m_tok.kind == Tok::LParen) {
+            int line = base->line;
+            base = indirectCall(std::move(base), line);
+            continue;
+        }
         if (m_tok.kind == Tok::LBrack) {
             if (t->kind == TK::Class) {
                 const PropDef *p = t->cls->defaultProp();

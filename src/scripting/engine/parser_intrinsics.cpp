@@ -218,7 +218,8 @@ NodeP Parser::intrinsic(const std::string &up, int line, int col, bool &handled)
         open();
         NodeP e = expression();
         close();
-        if (e->type->kind != TK::Class && e->type->kind != TK::DynArray && e->type->kind != TK::Nil)
+        if (e->type->kind != TK::Class && e->type->kind != TK::DynArray && e->type->kind != TK::Nil &&
+            e->type->kind != TK::Routine)
             errorAt(line, col, "Type mismatch");
         return binary(int(Tok::Ne), std::move(e), constInt(0, &bt.tNil, line), line);
     }

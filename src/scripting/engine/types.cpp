@@ -22,6 +22,7 @@ BasicTypes::BasicTypes()
     set(tDouble, TK::Double, "Double", 0, -1);
     set(tString, TK::String, "String", 0, -1);
     set(tNil, TK::Nil, "nil", 0, -1);
+    set(tVariant, TK::Variant, "Variant", 0, -1);
     set(tArrayOfConst, TK::ArrayOfConst, "array of const", 0, -1);
     set(tCharSet, TK::Set, "set of Char", 0, 255);
     tCharSet.elem = &tChar;
@@ -38,6 +39,15 @@ const BasicTypes &basicTypes()
 int64_t ordLow(const Type *t) { return t->low; }
 int64_t ordHigh(const Type *t) { return t->high; }
 
+bool sameSignature(const Signature &a, const Signature &b)
+{
+    if (a.params.size() != b.params.size() || !a.result != !b.result) return false;
+    if (a.result && !sameType(a.result, b.result)) return false;
+    for (size_t k = 0; k < a.params.size(); ++k)
+        if (a.params[k].mode != b.params[k].mode || !sameType(a.params[k].type, b.params[k].type)) return false;
+    return true;
+}
+
 bool sameType(const Type *a, const Type *b)
 {
     if (a == b) return true;
@@ -49,6 +59,8 @@ bool sameType(const Type *a, const Type *b)
         return sameType(a->elem, b->elem);
     case TK::Record: case TK::Enum: case TK::Class:
         return false; // distinct declarations are distinct types
+    case TK::Routine:
+        return sameSignature(*a->sig, *b->sig);
     case TK::Set:
         return a->elem && b->elem && (a->elem == b->elem || (a->elem->isOrdinal() && b->elem->isOrdinal() && a->elem->kind == b->elem->kind));
     default:

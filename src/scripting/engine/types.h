@@ -18,10 +18,13 @@ enum class TK : uint8_t {
     String,
     StaticArray, DynArray, OpenArray, ArrayOfConst,
     Record, Set, Class, Nil,
+    Routine, // a procedural value: the script routine's index + 1 in Value::i, 0 for nil
+    Variant, // a reference to an immutable tagged value; null is Unassigned
 };
 
 struct ClassInfo;
 struct Type;
+struct Signature;
 
 struct Field
 {
@@ -40,6 +43,7 @@ struct Type
     std::vector<Field> fields;     // records
     std::vector<std::string> enumNames;
     const ClassInfo *cls = nullptr;
+    const Signature *sig = nullptr; // procedural types
 
     bool isOrdinal() const { return kind >= TK::Integer && kind <= TK::Enum; }
     bool isInteger() const { return kind >= TK::Integer && kind <= TK::SmallInt; }
@@ -54,7 +58,7 @@ struct Type
 struct BasicTypes
 {
     Type tVoid, tInteger, tCardinal, tInt64, tByte, tWord, tShortInt, tSmallInt, tBoolean, tChar,
-        tDouble, tString, tNil, tArrayOfConst, tCharSet, tByteSet;
+        tDouble, tString, tNil, tArrayOfConst, tCharSet, tByteSet, tVariant;
     BasicTypes();
 };
 const BasicTypes &basicTypes();
@@ -80,6 +84,8 @@ struct Signature
 };
 
 bool sameType(const Type *a, const Type *b);
+// Parameters (modes and types) and result alike: a routine fits a procedural type of that form.
+bool sameSignature(const Signature &a, const Signature &b);
 std::string typeName(const Type *t);
 
 } // namespace qo::script

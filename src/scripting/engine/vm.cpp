@@ -583,6 +583,27 @@ void RunState::run()
                     pc = code;
                     break;
                 }
+                case Op::CallP: {
+                    // Only routines of the outermost level are referenced, so no static link.
+                    checkTrap();
+                    --sp;
+                    int64_t target = sp->i;
+                    sp->i = 0;
+                    if (target <= 0 || uint64_t(target) > P.procs.size()) raise(ErrorCode::NilObject);
+                    int idx = int(target - 1);
+                    const Proc *callee = &P.procs[size_t(idx)];
+                    if (m_frames.size() > size_t(m_options.maxCallDepth)) raise(ErrorCode::StackOverflow);
+                    Value *nb = sp - callee->nparams;
+                    if (nb + callee->nslots + callee->maxStack >= stackEnd) raise(ErrorCode::StackOverflow);
+                    reach(nb, callee);
+                    m_frames.push_back(Frame{callee, idx, pc, nb, -1});
+                    proc = callee;
+                    base = nb;
+                    sp = nb + callee->nslots;
+                    code = callee->code.data();
+                    pc = code;
+                    break;
+                }
                 case Op::Ret: {
                     Frame f = m_frames.back();
                     m_frames.pop_back();
@@ -686,7 +707,7 @@ void RunState::run()
             }
         } catch (ScriptError &e) {
             RunError info{e.code, std::move(e.param), m_frames.back().procIndex,
-                          m_frames.back().proc->lines[size_t(pc - code - 1)]};
+                          m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
             toHandler(std::move(info));
         } catch (RunError &e) {
             // a re-raised error keeps the position where it was first raised

@@ -19,6 +19,7 @@ struct ScriptError
 {
     ErrorCode code;
     std::string param;
+    std::optional<ExceptionKind> kind = std::nullopt; // named by the script's RaiseException
     bool uncatchable() const
     {
         return code == ErrorCode::OutOfMemory || code == ErrorCode::StackOverflow || code == ErrorCode::Cancelled;

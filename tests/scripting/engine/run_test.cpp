@@ -349,7 +349,7 @@ private:
         case 4: return "if " + cond(1) + " then " + statement(d - 1) + " else " + statement(d - 1);
         case 5: return "for K := 1 to 5 do " + statement(d - 1);
         case 6: return "while K < 20 do begin K := K + 1; " + statement(d - 1) + " end";
-        case 7: return "try " + statement(d - 1) + "; " + statement(d - 1) + " except I := ExceptionType end";
+        case 7: return "try " + statement(d - 1) + "; " + statement(d - 1) + " except I := Ord(ExceptionType) end";
         case 8: return "try " + statement(d - 1) + " finally J := J + 1 end";
         case 9: return "case I mod 4 of 0: " + statement(d - 1) + "; 1..2: K := 0; else S := '' end";
         default: return "L.Add(" + strExpr(1) + ")";
