@@ -92,6 +92,7 @@ struct CommandContext;
 class HelpCommands;
 class ClientCore;
 class FavouritesFile;
+class TextMacroPlayer;
 } // namespace qo::shell
 namespace qo::shell::ui {
 class ClientWindows;
@@ -119,6 +120,7 @@ class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
 class ShellHosts;
+class SettingsPanelsControl;
 class LogWindowControl;
 class OwnAvatarControl;
 class PresenceControl;
@@ -296,6 +298,11 @@ struct ClientParts {
     QPointer<room::OwnAvMenu> ownMenu;
     QPointer<room::QuickBlobsPanel> blobsPanel;
     QPointer<room::ui::MovieWidget> movieImage; // MovieImage, the movie on the room panel
+
+    // The settings window's panels (settings_panels.cpp): what they reach, and the text macro
+    // player they share with the text commands.
+    std::unique_ptr<shell::TextMacroPlayer> textMacros;
+    std::unique_ptr<SettingsPanelsControl> settingsPanels;
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

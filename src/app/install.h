@@ -25,6 +25,8 @@ void installDownloads(ClientParts &p);  // downloads.cpp
 void installStaff(ClientParts &p);      // staff.cpp
 void installChatLine(ClientParts &p);   // input.cpp: the chat line's commands and input
 void installScriptLibrary(ClientParts &p); // script_library.cpp: own AV, pictures, sprites, caps
+// settings_panels.cpp: the settings window's panels' host and the text macro player.
+void installSettingsPanels(ClientParts &p);
 
 // The log window, made as the second window of the creation table (log_window.cpp).
 shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);

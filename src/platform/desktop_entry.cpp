@@ -217,7 +217,7 @@ QString desktopFolder()
     return home + QStringLiteral("/Desktop");
 }
 
-QByteArray desktopShortcutText(const QString &programPath)
+QByteArray desktopShortcutText(const QString &programPath, const QString &workingFolder)
 {
     QString exec = execValueFor(programPath);
     exec.chop(3); // a launcher passes no link: " %u" goes
@@ -226,11 +226,19 @@ QByteArray desktopShortcutText(const QString &programPath)
                                   "Name=Qo\n"
                                   "Comment=Qo (Velmora, Ostrevin)\n");
     text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
+    if (!workingFolder.isEmpty()) {
+        QString path = workingFolder;
+        path.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+            .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+            .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        text += QStringLiteral("Path=") + path + QLatin1Char('\n');
+    }
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }
 
-bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log, const QString &workingFolder)
 {
     const QString folder = desktopFolder();
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDesktopShortcutName);
@@ -239,7 +247,8 @@ bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
         return false;
     }
     QString error;
-    if (!files::writeAtomically(path, desktopShortcutText(programPath), files::Access::Normal, &error)) {
+    if (!files::writeAtomically(path, desktopShortcutText(programPath, workingFolder), files::Access::Normal,
+                                &error)) {
         log.failed("Could not add the desktop icon: " + error.toUtf8());
         return false;
     }

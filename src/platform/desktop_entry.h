@@ -59,13 +59,14 @@ inline constexpr char kDesktopShortcutName[] = "Qo.desktop";
 // relative one.
 QString desktopFolder();
 
-// The launcher's text: the program started without an argument.
-QByteArray desktopShortcutText(const QString &programPath);
+// The launcher's text: the program started without an argument; with a working folder, Path=
+// names it (string-value escapes applied).
+QByteArray desktopShortcutText(const QString &programPath, const QString &workingFolder = {});
 
 // Writes Qo.desktop into the desktop folder (through a temporary name, then executable, as desktops
 // want of a launcher they start) and records it in the install manifest. Every failure is reported
 // to `log` and returns false; nothing is thrown.
-bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log);
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log, const QString &workingFolder = {});
 
 // The registered qoc:// handler's command, unquoted (program path + " %u"); "" when no default is
 // set or its entry is missing or malformed. Reads the mime-apps lists; creates nothing.
