@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window's profile, friends, buddies, speech and macro panels and their files: the
 // profile record's layout, the colour parsing and triangle, the list files, the cache purge.
+#include "avatars/prop_set_file.h"
+#include "avatars/record_file.h"
 #include "common/text_codec.h"
 #include "room/user_menu_commands.h"
 #include "support/fakes/recording_panels_host.h"
@@ -10,6 +12,7 @@
 #include "tools/profile_record.h"
 #include "tools/setup_list_files.h"
 #include "tools/ui/friends_panel.h"
+#include "tools/ui/profile_panel.h"
 #include "tools/ui/setup_form.h"
 
 #include <QDir>
@@ -401,3 +404,44 @@ TEST(BuddiesGrid, ReadAtCreationAndSavedWhole)
 }
 
 } // namespace
+
+namespace {
+
+avatars::PropRec propWithPixels(const QByteArray &id, int x, int y, avatars::PlanePixel p)
+{
+    avatars::PropRec rec;
+    rec.setId(id);
+    rec.setPixel(x, y, p);
+    return rec;
+}
+
+} // namespace
+
+// The preview takes the cached prop first, else the active prop set's record of the same ID;
+// transparent pixels show (96, 96, 116); an unknown ID leaves the preview as it was.
+TEST(ProfilePanel, PreviewFromTheCacheThenTheActiveSet)
+{
+    PanelsFixture f;
+    QDir().mkpath(f.dir.file("Cache"));
+    ASSERT_TRUE(avatars::writeCachedProp(propWithPixels("CACHED", 10, 20, {1, 2, 3, 200}), nullptr));
+    avatars::PropSetFile set(f.dir.file("Default Prop Set.vps"));
+    ASSERT_TRUE(set.create(propWithPixels("OTHER", 0, 0, {9, 9, 9, 9})));
+    ASSERT_TRUE(set.append(propWithPixels("INSET", 5, 6, {40, 50, 60, 255})));
+    f.create();
+    tools::ui::ProfilePanel &panel = f.form->profilePanel();
+
+    f.host.myProp = "CACHED";
+    f.click("SpeedButton2");
+    EXPECT_EQ(panel.record().propId, "CACHED");
+    EXPECT_EQ(panel.preview().pixel(10, 20), qRgba(1, 2, 3, 200));
+    EXPECT_EQ(panel.preview().pixel(11, 20), qRgb(96, 96, 116));
+
+    f.host.myProp = "INSET";
+    f.click("SpeedButton2");
+    EXPECT_EQ(panel.preview().pixel(5, 6), qRgb(40, 50, 60));
+    EXPECT_EQ(panel.preview().pixel(10, 20), qRgb(96, 96, 116));
+
+    f.host.myProp = "INS"; // a prefix is no match
+    f.click("SpeedButton2");
+    EXPECT_EQ(panel.preview().pixel(5, 6), qRgb(40, 50, 60));
+}
