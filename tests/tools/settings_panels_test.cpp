@@ -15,7 +15,9 @@
 #include "tools/ui/profile_panel.h"
 #include "tools/ui/setup_form.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,4 +446,22 @@ TEST(ProfilePanel, PreviewFromTheCacheThenTheActiveSet)
     f.host.myProp = "INS"; // a prefix is no match
     f.click("SpeedButton2");
     EXPECT_EQ(panel.preview().pixel(5, 6), qRgb(40, 50, 60));
+}
+
+// Releasing the mouse over a palette takes the pixel under the pointer into the swatch and labels.
+TEST(ProfilePanel, APaletteReleaseTakesThePixelsColour)
+{
+    PanelsFixture f;
+    f.create();
+    QLabel *palette = f.get<QLabel>("ProfilePaletteSelectGrid");
+    ASSERT_NE(palette, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(53, 0), palette->mapToGlobal(QPointF(53, 0)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(palette, &release);
+    EXPECT_EQ(f.get<QLabel>("ProfileColorLabelR")->text(), "255");
+    EXPECT_EQ(f.get<QLabel>("ProfileColorLabelG")->text(), "0");
+    EXPECT_EQ(f.get<QLabel>("ProfileColorLabelB")->text(), "255");
+    EXPECT_EQ(f.get<QLabel>("ProfileColorImage32")->pixmap().toImage().pixel(5, 5), qRgb(255, 0, 255));
+    f.click("SpeedButton3");
+    EXPECT_EQ(tools::ProfileRecord::fromBytes(f.dir.read("profile.dat"))->colour, "255,0,255");
 }
