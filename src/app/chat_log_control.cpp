@@ -4,11 +4,13 @@
 
 #include "app/client_parts.h"
 #include "app/not_available.h"
+#include "app/settings_panels_control.h"
 #include "app/shell_hosts.h"
 #include "common/text_codec.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/setup_form.h"
 
 namespace qo::app {
 
@@ -27,15 +29,11 @@ void ChatLogControl::debugCopy(const QByteArray &line)
     m_parts.startupLog.debug(line);
 }
 
+// The settings window's friends grid; before the windows exist no line is a friend's.
 QList<shell::FriendColour> ChatLogControl::friendColours()
 {
-    // The settings window's friends list comes with its Friends panel; until then no line is
-    // coloured as a friend's.
-    if (!m_friendsSaid) {
-        m_friendsSaid = true; // first: the debug line below passes through the writer again
-        notAvailable(m_parts, "the friends list's colours");
-    }
-    return {};
+    const tools::ui::SetupForm *setup = m_parts.settingsPanels ? m_parts.settingsPanels->setupForm() : nullptr;
+    return setup ? setup->friendColours() : QList<shell::FriendColour>();
 }
 
 QStringList ChatLogControl::mp3Folders()

@@ -23,7 +23,6 @@ public:
 
 private:
     ClientParts &m_parts;
-    bool m_friendsSaid = false; // the missing friends list is said once per run
 };
 
 } // namespace qo::app

@@ -3,6 +3,7 @@
 #include "app/client.h"
 
 #include "app/client_parts.h"
+#include "app/settings_panels_control.h"
 #include "app/connect_window_control.h"
 #include "app/dialog_prompts.h"
 #include "app/av_editor_control.h"
@@ -74,6 +75,7 @@
 #include "shell/show_sequence.h"
 #include "shell/shutdown_sequence.h"
 #include "shell/startup_logs.h"
+#include "shell/text_macro_player.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"
@@ -167,6 +169,7 @@ Client::Client(shell::AppStartupLog &appLog, ClientOptions options)
     installStaff(p);
     installChatLine(p);
     installScriptLibrary(p);
+    installSettingsPanels(p);
 }
 
 Client::~Client() = default;
@@ -179,8 +182,8 @@ Client::Start Client::start()
     p.windows = std::make_unique<shell::ui::ClientWindows>(
         p.appLog, p.startupLog, p.shell, p.settings,
         [&p](QWidget *mainWindow, bool separate) { return makeLogWindow(p, mainWindow, separate); },
-        [hardwareId](SettingsStore &store, shell::StartupLog &startupLog) {
-            return new tools::ui::SetupForm(store, startupLog, hardwareId);
+        [hardwareId, &p](SettingsStore &store, shell::StartupLog &startupLog) {
+            return new tools::ui::SetupForm(store, startupLog, hardwareId, *p.settingsPanels);
         },
         [&p]() -> QWidget * { return makeAdminWindow(p); },
         [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); },

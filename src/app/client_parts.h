@@ -96,6 +96,7 @@ class MiscCommands;
 class ScriptCommands;
 class ClientCore;
 class FavouritesFile;
+class TextMacroPlayer;
 } // namespace qo::shell
 // The help, position, web page, debug and staff command families.
 namespace qo::shell {
@@ -132,6 +133,7 @@ class ConnectWindowControl;
 class InputWindows;
 class LinkRouter;
 class ShellHosts;
+class SettingsPanelsControl;
 class LogWindowControl;
 class OwnAvatarControl;
 class PresenceControl;
@@ -332,6 +334,10 @@ struct ClientParts {
     std::unique_ptr<shell::GoCommands> goCommands;
     std::unique_ptr<shell::DebugCommands> debugCommands;
     std::unique_ptr<shell::StaffCommands> staffCommands;
+    // The settings window's panels (settings_panels.cpp): what they reach, and the text macro
+    // player they share with the text commands.
+    std::unique_ptr<shell::TextMacroPlayer> textMacros;
+    std::unique_ptr<SettingsPanelsControl> settingsPanels;
 
 private:
     std::unique_ptr<Prompts> m_ownPrompts;

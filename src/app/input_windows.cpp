@@ -6,6 +6,7 @@
 #include "app/link_router.h"
 #include "app/not_available.h"
 #include "app/rooms.h"
+#include "app/settings_panels_control.h"
 #include "common/text_codec.h"
 #include "connection/list_tags.h"
 #include "connection/paced_schedule.h"
@@ -21,6 +22,7 @@
 #include "shell/ui/picture_button.h"
 #include "tools/connect_model.h"
 #include "tools/ui/log_form.h"
+#include "tools/ui/setup_form.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -149,9 +151,10 @@ void InputWindows::setMyName(const QByteArray &name)
         form->nameEdit()->setText(text::fromWire(name));
 }
 
-void InputWindows::addToBuddies(QByteArrayView name, QByteArrayView)
+void InputWindows::addToBuddies(QByteArrayView name, QByteArrayView ident3)
 {
-    notAvailable(m_parts, "the settings window's buddies grid (Add To Buddies for " + name.toByteArray() + ")");
+    if (tools::ui::SetupForm *setup = m_parts.settingsPanels ? m_parts.settingsPanels->setupForm() : nullptr)
+        room::addToBuddies(setup->buddies(), name, ident3, m_parts.chatLog);
 }
 
 void InputWindows::showAvMacroThumb(int n, const avatars::PropRec &)

@@ -29,6 +29,8 @@ void installEverydayCommands(ClientParts &p); // everyday_commands_install.cpp: 
 // installChatLine once the command context exists.
 void installCommandFamilies(ClientParts &p);
 void installScriptLibrary(ClientParts &p); // script_library.cpp: own AV, pictures, sprites, caps
+// settings_panels.cpp: the settings window's panels' host and the text macro player.
+void installSettingsPanels(ClientParts &p);
 
 // The log window, made as the second window of the creation table (log_window.cpp).
 shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);

@@ -129,16 +129,13 @@ void LogWindowControl::showSettingsPanel(tools::SettingsPanel panel)
     showAndRaise(setup);
     switch (panel) {
     case tools::SettingsPanel::Profile:
-        setup->showPanel("aaEditProfilePanel");
-        notAvailable(m_parts, "the settings window's profile editor");
+        setup->pressPanelButton("SetupEditProfileButton");
         return;
     case tools::SettingsPanel::Friends:
-        setup->showPanel("aaSetupFriendsPanel");
-        notAvailable(m_parts, "the settings window's friends list");
+        setup->pressPanelButton("FriendsSpeedButton");
         return;
     case tools::SettingsPanel::TextMacros:
-        setup->showPanel("aaSetupMacrosPanel");
-        notAvailable(m_parts, "the settings window's text macros");
+        setup->pressPanelButton("TextMacrosSpeedButton");
         return;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/client_parts.h"
 #include "app/link_router.h"
 #include "app/not_available.h"
+#include "app/settings_panels_control.h"
 #include "common/text_codec.h"
 #include "connection/speech_text.h"
 #include "platform/speech_queue.h"
@@ -12,6 +13,7 @@
 #include "scripting/ui/script_editor_form.h"
 #include "shell/ui/client_windows.h"
 #include "tools/staff_sign_on.h"
+#include "tools/ui/setup_form.h"
 
 namespace qo::app {
 
@@ -20,15 +22,12 @@ void PresenceControl::speak(const QByteArray &text)
     m_parts.speech->enqueue(text::fromWire(connection::makeSpeakable(text)));
 }
 
-// The aliases live in the settings window's speech panel, which comes with the tool windows; until
-// then every name is spoken as it is.
+// The aliases of the settings window's speech panel; before the windows exist a name is spoken as
+// it is.
 QByteArray PresenceControl::spokenName(const QByteArray &name)
 {
-    if (!m_aliasesReported) {
-        m_aliasesReported = true;
-        notAvailable(m_parts, "the speech aliases of the settings window");
-    }
-    return name;
+    const tools::ui::SetupForm *setup = m_parts.settingsPanels ? m_parts.settingsPanels->setupForm() : nullptr;
+    return setup ? setup->spokenName(name) : name;
 }
 
 // The script editor's capture box; before the windows exist nothing is captured.

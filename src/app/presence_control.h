@@ -35,7 +35,6 @@ public:
 
 private:
     ClientParts &m_parts;
-    bool m_aliasesReported = false;
 };
 
 } // namespace qo::app

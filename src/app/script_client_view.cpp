@@ -4,11 +4,13 @@
 
 #include "app/client_parts.h"
 #include "app/not_available.h"
+#include "app/settings_panels_control.h"
 #include "common/text_codec.h"
 #include "connection/presence_tags.h"
 #include "room/ui/user_context_menu.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
+#include "tools/ui/setup_form.h"
 
 namespace qo::app {
 
@@ -27,8 +29,8 @@ bool ScriptClientView::staffMenuEnabled() const
 
 QByteArrayList ScriptClientView::buddyIds() const
 {
-    notAvailable(m_parts, "the settings window's buddies grid (IsABuddy)");
-    return {};
+    const tools::ui::SetupForm *setup = m_parts.settingsPanels ? m_parts.settingsPanels->setupForm() : nullptr;
+    return setup ? setup->buddyIds() : QByteArrayList();
 }
 
 int ScriptClientView::roomCount() const

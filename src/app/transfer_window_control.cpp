@@ -4,6 +4,7 @@
 
 #include "app/client_parts.h"
 #include "app/not_available.h"
+#include "app/settings_panels_control.h"
 #include "app/window_list_sink.h"
 #include "common/text_codec.h"
 #include "connection/session_state.h"
@@ -14,6 +15,7 @@
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/user_profile_form.h"
+#include "tools/ui/setup_form.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -62,11 +64,23 @@ void TransferWindowControl::setStatus(const QByteArray &text)
         label->setText(text::fromWire(text));
 }
 
-// The profile record and its panel come with the settings window's profile page.
+// The settings window's profile record (Profile), as the last Save or the creation left it.
 std::optional<connection::MyProfile> TransferWindowControl::myProfile()
 {
-    notAvailable(m_parts, "my profile record (profile.dat); a blank profile is sent");
-    return std::nullopt;
+    const tools::ui::SetupForm *setup = m_parts.settingsPanels ? m_parts.settingsPanels->setupForm() : nullptr;
+    if (!setup)
+        return std::nullopt;
+    const tools::ProfileRecord &r = setup->profile();
+    connection::MyProfile my;
+    my.propId = r.propId;
+    my.name = r.name;
+    my.email = r.email;
+    my.url = r.url;
+    my.about = r.about;
+    my.colour = r.colour;
+    my.flag = r.reservedFlag != 0;
+    my.number = r.reservedNumber;
+    return my;
 }
 
 shell::ui::UserProfileForm *TransferWindowControl::profileWindow() const

@@ -319,9 +319,9 @@ QString desktopFolder()
     return home + QStringLiteral("/Desktop");
 }
 
-QByteArray desktopShortcutText(const QString &programPath)
+QByteArray desktopShortcutText(const QString &programPath, const QString &workingFolder)
 {
-    return desktopShortcutText(LaunchTarget{programPath, {}, {}, {}});
+    return desktopShortcutText(LaunchTarget{programPath, {}, {}, workingFolder});
 }
 
 QByteArray desktopShortcutText(const LaunchTarget &target)
@@ -337,9 +337,12 @@ QByteArray desktopShortcutText(const LaunchTarget &target)
     return text.toUtf8();
 }
 
-bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log)
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log, const QString &workingFolder)
 {
-    return addDesktopShortcut(launchTargetFor(programPath), log);
+    LaunchTarget target = launchTargetFor(programPath);
+    if (!workingFolder.isEmpty())
+        target.workingFolder = workingFolder;
+    return addDesktopShortcut(target, log);
 }
 
 bool addDesktopShortcut(const LaunchTarget &target, const RegistrationLog &log)

@@ -87,15 +87,16 @@ inline constexpr char kDesktopShortcutName[] = "Qo.desktop";
 // relative one.
 QString desktopFolder();
 
-// The launcher's text: the program started without an argument.
-QByteArray desktopShortcutText(const QString &programPath);
+// The launcher's text: the program started without an argument; with a working folder, Path=
+// names it (string-value escapes applied).
+QByteArray desktopShortcutText(const QString &programPath, const QString &workingFolder = {});
 QByteArray desktopShortcutText(const LaunchTarget &target);
 
 // Writes Qo.desktop into the desktop folder (through a temporary name, then executable, as desktops
 // want of a launcher they start) and records it in the install manifest. Every failure is reported
 // to `log` and returns false; nothing is thrown.
-// `programPath` alone is launchTargetFor(programPath).
-bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log);
+// `programPath` alone is launchTargetFor(programPath), started in `workingFolder` when one is given.
+bool addDesktopShortcut(const QString &programPath, const RegistrationLog &log, const QString &workingFolder = {});
 bool addDesktopShortcut(const LaunchTarget &target, const RegistrationLog &log);
 
 // The registered qoc:// handler's command, unquoted (program path + " %u"); "" when no default is

@@ -20,6 +20,15 @@ public:
     // refuses them is left as it is.
     virtual void setVolume(int position) = 0;
     virtual void setRate(int position) = 0;
+    // The same scales read back: volume 0..100 (the engine's 0..1), rate -10..10 (its -1..1).
+    virtual int volume() const { return 50; }
+    virtual int rate() const { return 0; }
+    // The installed voices by their descriptions, and the choice of one by its place in that
+    // list; an engine without voices (no speech service, as in CI) lists none.
+    virtual QStringList voices() const { return {}; }
+    virtual void setVoice(int index) { (void)index; }
+    // Cuts the text being spoken short; the engine then reports idle and the queue goes on.
+    virtual void stopCurrent() {}
     void setIdleCallback(std::function<void()> f) { m_idle = std::move(f); }
 
 protected:

@@ -10,11 +10,6 @@ namespace qo::tools {
 
 namespace {
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
 char upperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
@@ -45,6 +40,29 @@ QByteArrayView nextLine(QByteArrayView text, qsizetype &pos)
     return line;
 }
 
+// `count` blanks in a row somewhere in `line`.
+bool hasBlankRun(QByteArrayView line, int count)
+{
+    int run = 0;
+    for (const char c : line) {
+        run = c == ' ' ? run + 1 : 0;
+        if (run == count)
+            return true;
+    }
+    return false;
+}
+
+// The first proxy marker in `line`, found from its "<" bytes; -1 when there is none.
+qsizetype proxyMarkerAt(QByteArrayView line)
+{
+    constexpr QByteArrayView marker(kDirProxyMarker);
+    for (qsizetype at = line.indexOf('<'); at >= 0 && at + marker.size() <= line.size(); at = line.indexOf('<', at + 1)) {
+        if (line.sliced(at, marker.size()) == marker)
+            return at;
+    }
+    return -1;
+}
+
 bool isPort(QByteArrayView digits)
 {
     if (digits.isEmpty() || digits.size() > 5)
@@ -58,11 +76,69 @@ bool isPort(QByteArrayView digits)
     return value >= 1 && value <= 65535;
 }
 
-bool lessLowerName(const QByteArray &a, const QByteArray &b)
+// ASCII lower case as a table: the sort compares names byte by byte many times per row.
+struct LowerTable {
+    std::array<unsigned char, 256> map{};
+    constexpr LowerTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[std::size_t(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+constexpr LowerTable kLower;
+
+bool lessLowerName(QByteArrayView a, QByteArrayView b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
-    });
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char x = kLower.map[static_cast<unsigned char>(a[i])];
+        const unsigned char y = kLower.map[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool equalsUpperAscii(QByteArrayView text, QByteArrayView upperWord)
+{
+    if (text.size() != upperWord.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (upperAscii(text[i]) != upperWord[i])
+            return false;
+    }
+    return true;
+}
+
+// `upperNeedle` (already upper-cased) inside `text`, ASCII case ignored; no copy of `text`.
+bool containsUpperAscii(QByteArrayView text, QByteArrayView upperNeedle)
+{
+    const qsizetype n = upperNeedle.size();
+    if (n == 0)
+        return true;
+    const char first = upperNeedle[0];
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (upperAscii(text[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && upperAscii(text[i + k]) == upperNeedle[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+// Shared texts: every row's adult cell refers to one of these instead of a copy of its own.
+const QByteArray &yesText()
+{
+    static const QByteArray t("Yes");
+    return t;
+}
+const QByteArray &noText()
+{
+    static const QByteArray t("No");
+    return t;
 }
 
 } // namespace
@@ -71,7 +147,7 @@ bool isServerAddress(QByteArrayView line)
 {
     QByteArray unmarked;
     QByteArrayView plain = line;
-    if (const qsizetype marker = line.indexOf(kDirProxyMarker); marker >= 0) {
+    if (const qsizetype marker = proxyMarkerAt(line); marker >= 0) {
         unmarked = line.toByteArray().remove(marker, qsizetype(sizeof kDirProxyMarker - 1));
         plain = unmarked;
     }
@@ -91,6 +167,8 @@ bool isServerAddress(QByteArrayView line)
 void parseDirectory(QByteArrayView text, bool blockLocal, std::vector<DirRow> &rows, int &recordCount,
                     const std::function<void(int)> &progress)
 {
+    // One allocation for the rows instead of one per doubling: at most one row per nine lines.
+    rows.reserve(rows.size() + std::size_t(std::count(text.begin(), text.end(), '\n') / 9 + 1));
     qsizetype pos = 0;
     while (pos < text.size()) {
         std::array<QByteArrayView, 9> line{};
@@ -103,17 +181,20 @@ void parseDirectory(QByteArrayView text, bool blockLocal, std::vector<DirRow> &r
         const QByteArrayView address = line[2];
         const bool local = address.startsWith("localhost") || address.startsWith("192.168.")
             || address.startsWith("127.0.");
-        const bool skip = line[0].contains(' ') || line[1].contains("           ") || !isServerAddress(address)
+        const bool skip = line[0].contains(' ') || hasBlankRun(line[1], 11) || !isServerAddress(address)
             || (blockLocal && local);
         if (!skip) {
             DirRow row;
             row[DirUsers] = line[3].toByteArray();
             row[DirName] = line[1].toByteArray();
             row[DirMinutes] = line[7].toByteArray();
-            row[DirAddress] = "qoc://" + address.toByteArray();
+            QByteArray qoc;
+            qoc.reserve(6 + address.size());
+            qoc.append("qoc://", 6).append(address);
+            row[DirAddress] = std::move(qoc);
             row[DirPicture] = line[5].toByteArray();
             row[DirDescription] = line[6].toByteArray();
-            row[DirAdult] = upper(line[4]) == "YES" ? "Yes" : "No";
+            row[DirAdult] = equalsUpperAscii(line[4], "YES") ? yesText() : noText();
             rows.push_back(std::move(row));
         }
         if (progress)
@@ -123,36 +204,59 @@ void parseDirectory(QByteArrayView text, bool blockLocal, std::vector<DirRow> &r
 
 void sortAndCollapse(std::vector<DirRow> &rows)
 {
-    std::vector<std::pair<int, std::size_t>> keys; // users once per row, not per comparison
+    // The users once per row, not per comparison, and the name beside it so that a comparison
+    // reads no row.
+    struct Key {
+        int users;
+        QByteArrayView name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(leadingDigits(rows[i][DirUsers]), i);
-    std::stable_sort(keys.begin(), keys.end(), [&rows](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first > b.first;
-        return lessLowerName(rows[a.second][DirName], rows[b.second][DirName]);
+        keys.push_back({leadingDigits(rows[i][DirUsers]), rows[i][DirName], i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.users != b.users)
+            return a.users > b.users;
+        return lessLowerName(a.name, b.name);
     });
-    std::vector<DirRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys) {
-        DirRow &row = rows[key.second];
-        if (!sorted.empty() && sorted.back()[DirAddress] == row[DirAddress])
-            continue;
-        sorted.push_back(std::move(row));
+    // The collapse walks the sorted order and swaps each kept row into the next slot at the front,
+    // so the rows are reordered in place instead of copied into a second table. Slots before
+    // `kept` hold the kept rows; a row not yet taken is always at `kept` or later.
+    std::vector<std::size_t> placeOf(rows.size());
+    std::vector<std::size_t> rowAt(rows.size()); // which original row each slot holds now
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        placeOf[i] = rowAt[i] = i;
+    std::size_t kept = 0;
+    for (const Key &key : keys) {
+        if (kept > 0 && rows[kept - 1][DirAddress] == rows[placeOf[key.index]][DirAddress])
+            continue; // the same server as the row kept last
+        // swap the row into slot `kept`, keeping track of where the displaced row went
+        const std::size_t from = placeOf[key.index];
+        if (from != kept) {
+            std::swap(rows[from], rows[kept]);
+            const std::size_t displaced = rowAt[kept];
+            placeOf[displaced] = from;
+            rowAt[from] = displaced;
+            placeOf[key.index] = kept;
+            rowAt[kept] = key.index;
+        }
+        ++kept;
     }
-    rows = std::move(sorted);
+    rows.resize(kept);
 }
 
 std::vector<DirRow> filterServers(const std::vector<DirRow> &servers, const DirFilter &filter)
 {
     std::vector<DirRow> found;
+    found.reserve(servers.size());
     const bool all = filter.find == "*";
     const QByteArray find = upper(filter.find);
     for (const DirRow &row : servers) {
-        if (!all && !upper(row[DirName]).contains(find))
+        if (!all && !containsUpperAscii(row[DirName], find))
             continue;
         const bool adult = row[DirAdult] == "Yes";
-        if (!((filter.adult && adult) || (filter.general && row[DirAdult] == "No")))
+        if (!((filter.adult && adult) || (filter.general && !adult && row[DirAdult] == "No")))
             continue;
         if (!filter.zeroUsers && row[DirUsers] == "0")
             continue;

@@ -43,7 +43,7 @@ avatars::PropRec prop(const QByteArray &id)
 } // namespace
 
 // A new settings store has "Enable Profile" off: the request is refused. Turned on, my profile
-// goes out; with no profile record yet it is the blank one, and the debug line says why.
+// goes out; a new profile record (made at the settings window's creation) is the blank one.
 TEST(ProfileEndToEnd, RequestsFollowEnableProfile)
 {
     test::RunningClient c;
@@ -65,7 +65,8 @@ TEST(ProfileEndToEnd, RequestsFollowEnableProfile)
     }
     EXPECT_EQ(answer, (QList<QByteArray>{"[MY PROPROP] ", "[MY PROFILE]N0| | | | | | | | | |0,0,0|||Bob"}));
     EXPECT_FALSE(sent(server, "[NO PROFILE]Bob", 0));
-    EXPECT_TRUE(c.logged(QStringLiteral("Not available yet: my profile record (profile.dat)")));
+    EXPECT_EQ(c.dir.read("profile.dat").size(), 892);
+    EXPECT_FALSE(c.logged(QStringLiteral("Not available yet")));
 }
 
 TEST(ProfileEndToEnd, PropHeaderFetchesThePictureFromTheMediaPort)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: widgets named and bound to the live store both ways, handlers on user
 // changes only.
+#include "support/fakes/recording_panels_host.h"
 #include "support/temp_app_dir.h"
 #include "tools/ui/setup_form.h"
 
@@ -21,7 +22,8 @@ struct Fixture {
     test::TempAppDir dir;
     SettingsStore store;
     shell::StartupLog log{QStringLiteral("QoStartUpLog.txt")};
-    tools::ui::SetupForm form{store, log, "0A1B2C3D"};
+    test::RecordingPanelsHost host;
+    tools::ui::SetupForm form{store, log, "0A1B2C3D", host};
 
     template <typename W>
     W *get(const char *name)

@@ -2,10 +2,17 @@
 // The settings window over the settings table.
 #include "tools/ui/setup_form.h"
 
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "common/text_codec.h"
 #include "platform/desktop_entry.h"
 #include "platform/install_manifest.h"
+#include "shell/desktop_registration.h"
+#include "tools/ui/buddies_table.h"
+#include "tools/ui/friends_panel.h"
+#include "tools/ui/macros_panel.h"
+#include "tools/ui/profile_panel.h"
+#include "tools/ui/tts_panel.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -100,8 +107,9 @@ constexpr std::pair<Setting, Setting> kAskPairs[] = {{Setting::AskDLWavs, Settin
 
 } // namespace
 
-SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId, QWidget *parent)
-    : shell::ui::SetupWindow(parent), m_store(store), m_startupLog(log)
+SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
+                     SettingsPanelsHost &host, QWidget *parent)
+    : shell::ui::SetupWindow(parent), m_store(store), m_startupLog(log), m_host(host)
 {
     setWindowFlags(Qt::Tool);
     setObjectName(QStringLiteral("SetupForm"));
@@ -131,10 +139,13 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
                     return; // already shown
                 if (!m_ttsLoaded) {
                     m_ttsLoaded = true;
+                    m_tts->firstOpening();
                     emit ttsAliasesLoaded();
                 }
             }
             showPanel(name.constData());
+            if (name == "aaEditProfilePanel")
+                m_profile->showProfileProp();
         });
     }
     auto *floatLog = button("FloatLogSpeedButton", QStringLiteral("Normal Log"), this);
@@ -176,6 +187,8 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
     m_pages.insert("Effects", m_panels.value("aaEffectsSetupPanel"));
     m_pages.insert("TTS", m_panels.value("aaTTSPanel"));
     new QGridLayout(m_panels.value("aaEditProfilePanel"));
+    new QGridLayout(m_panels.value("aaSetupFriendsPanel"));
+    new QGridLayout(m_panels.value("aaSetupMacrosPanel"));
     m_pages.insert("Profile", m_panels.value("aaEditProfilePanel"));
     m_pages.insert("Window", this);
 
@@ -234,12 +247,27 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
     });
 
     QToolButton *shortcut = button("AddShortcut", QStringLiteral("Add desktop icon"), general);
-    QToolButton *protocol = button("RegisterQoProtocol", QStringLiteral("RegisterQoProtocol"), general);
-    for (QToolButton *b : {shortcut, protocol, button("TTSSave", QStringLiteral("TTSSave"), general),
-                           button("SaveBuddiesSettings", QStringLiteral("SaveBuddiesSettings"), general)})
+    QToolButton *protocol = button("RegisterQoProtocol", QStringLiteral("Enable qoc:// URLs"), general);
+    QToolButton *saveBuddies = button("SaveBuddiesSettings", QStringLiteral("SaveBuddiesSettings"), general);
+    saveBuddies->hide(); // the close clicks it; the buddies grid has no visible editor
+    for (QToolButton *b : {shortcut, protocol, saveBuddies})
         grid->addWidget(b, row + 8, col++ % 4);
     connect(shortcut, &QToolButton::clicked, this, &SetupForm::addShortcut);
     connect(protocol, &QToolButton::clicked, this, &SetupForm::registerProtocol);
+    connect(saveBuddies, &QToolButton::clicked, this, [this] {
+        QString error;
+        if (!saveBuddiesSettings(&error) && chat)
+            chat->addChatLine(text::toWire(error));
+    });
+
+    // The profile (with both palettes), the friends list, the speech panel off-screen, the
+    // buddies: in this order, as the files are read at creation.
+    m_profile = new ProfilePanel(m_panels.value("aaEditProfilePanel"), m_store, m_host);
+    m_friends = new FriendsPanel(m_panels.value("aaSetupFriendsPanel"), m_host);
+    m_tts = new TtsPanel(m_panels.value("aaTTSPanel"), m_store, m_host);
+    m_macros = new MacrosPanel(m_panels.value("aaSetupMacrosPanel"), m_store, m_host);
+    m_buddies = new BuddiesTable(m_pages.value("Privacy"));
+    m_buddies->load(QString::fromLatin1(names::kBuddiesFile));
 
     if (auto *id = qobject_cast<QLabel *>(control(Setting::HardwareID)))
         id->move(-800, id->y());
@@ -250,36 +278,61 @@ SetupForm::SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteAr
     log.plain("Created Settings Form...");
 }
 
-namespace {
-
-constexpr char kUninstallDisplayName[] = "Qo (Velmora, Ostrevin)";
-constexpr char kUninstallKeyName[] = "Qo Win Client";
-
-// The uninstaller is the program started under the name "removeqo" in AppDir.
-QString uninstallCommand()
-{
-    return QDir::current().filePath(QStringLiteral("removeqo"));
-}
-
-} // namespace
+SetupForm::~SetupForm() = default;
 
 void SetupForm::addShortcut()
 {
     const platform::RegistrationLog log{[this](const QByteArray &line) { m_startupLog.step(line); }, chat};
-    platform::addDesktopShortcut(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath, log);
-    platform::registerUninstallEntry(QString::fromLatin1(kUninstallDisplayName), QString::fromLatin1(kUninstallKeyName),
-                                     uninstallCommand(), log);
+    shell::addDesktopIcon(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath,
+                          QDir::currentPath(), log);
 }
 
 void SetupForm::registerProtocol()
 {
     const platform::RegistrationLog log{[this](const QByteArray &line) { m_startupLog.step(line); }, chat};
-    platform::registerUninstallEntry(QString::fromLatin1(kUninstallDisplayName), QString::fromLatin1(kUninstallKeyName),
-                                     uninstallCommand(), log);
     platform::QtProcessRunner runner;
-    platform::registerUrlScheme(QStringLiteral("Launches Qo, Velmora Ostrevin"), QStringLiteral("qoc"),
-                                programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath, runner,
-                                log);
+    shell::registerQoProtocol(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath,
+                              QDir::currentPath(), runner, log);
+}
+
+bool SetupForm::saveTtsAliases(QString *error)
+{
+    return m_tts->saveAliases(error);
+}
+
+bool SetupForm::saveBuddiesSettings(QString *error)
+{
+    return m_buddies->save(QString::fromLatin1(names::kBuddiesFile), error);
+}
+
+const ProfileRecord &SetupForm::profile() const
+{
+    return m_profile->record();
+}
+
+QList<shell::FriendColour> SetupForm::friendColours() const
+{
+    return m_friends->friends();
+}
+
+QByteArray SetupForm::spokenName(const QByteArray &name) const
+{
+    return m_tts->spokenName(name);
+}
+
+room::BuddyRows &SetupForm::buddies()
+{
+    return *m_buddies;
+}
+
+QByteArrayList SetupForm::buddyIds() const
+{
+    QByteArrayList ids;
+    for (int r = 0; r < m_buddies->rowCount(); ++r) {
+        if (!m_buddies->id(r).isEmpty())
+            ids << m_buddies->id(r);
+    }
+    return ids;
 }
 
 QToolButton *SetupForm::button(const char *name, const QString &caption, QWidget *parent)
@@ -402,6 +455,8 @@ void SetupForm::userSlider(Setting setting, int position)
         m_store.setText(Setting::AnimMultiplier, QByteArray::number(position));
     } else if (task >= 0 && task < 8) { // TaskBar1..8
         emit taskButtonsChanged();
+    } else if (setting == Setting::VoiceVolume || setting == Setting::VoiceSpeed) {
+        m_tts->sliderMoved(setting, position);
     }
 }
 
@@ -450,6 +505,12 @@ void SetupForm::showPanel(const char *panel)
         it.value()->move(shown ? 0 : -900, 0);
         it.value()->setVisible(shown);
     }
+}
+
+void SetupForm::pressPanelButton(const char *name)
+{
+    if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name)))
+        b->click();
 }
 
 void SetupForm::showPage(const char *page)

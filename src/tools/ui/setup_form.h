@@ -7,7 +7,10 @@
 #include "common/chat_log.h"
 #include "common/settings_store.h"
 #include "shell/startup_logs.h"
+#include "shell/chat_log_writer.h"
 #include "shell/ui/setup_window.h"
+#include "tools/profile_record.h"
+#include "tools/settings_panels_host.h"
 
 #include <QHash>
 
@@ -18,28 +21,57 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace qo::room {
+class BuddyRows;
+}
+
 namespace qo::tools::ui {
+
+class BuddiesTable;
+class FriendsPanel;
+class MacrosPanel;
+class ProfilePanel;
+class TtsPanel;
 
 class SetupForm : public shell::ui::SetupWindow {
     Q_OBJECT
 public:
-    SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId,
+    // At creation "profile.dat" is created or read, "friends.dat" and "QoBuddies.dat" are read
+    // (all in the current folder, AppDir).
+    SetupForm(SettingsStore &store, shell::StartupLog &log, const QByteArray &hardwareId, SettingsPanelsHost &host,
               QWidget *parent = nullptr);
+    ~SetupForm() override;
 
-    // AddShortcutClick: the desktop icon and the uninstall entry. RegisterQoProtocolClick: the
-    // uninstall entry and the qoc:// handler. Failures go to the start-up log and the chat log.
+    // AddShortcutClick: the uninstall entry and the desktop icon. RegisterQoProtocolClick: the
+    // uninstall entry, the qoc:// handler and the uninstaller copy. Failures go to the start-up
+    // log and the chat log.
     void addShortcut() override;
     void registerProtocol();
     QString programPath;     // the client's own program
     ChatLog *chat = nullptr; // the chat log, once the client runs
-    bool saveTtsAliases(QString *) override { return true; }        // shell: writes nothing yet
-    bool saveBuddiesSettings(QString *) override { return true; }   // shell: writes nothing yet
+    bool saveTtsAliases(QString *error) override;      // TTSSave: "TTSAliases.txt"
+    bool saveBuddiesSettings(QString *error) override; // SaveBuddiesSettings: "QoBuddies.dat"
+
+    // What the other windows read of the panels: the profile record in memory (Profile), the
+    // friends grid, the speech aliases and the buddies grid.
+    const ProfileRecord &profile() const;
+    QList<shell::FriendColour> friendColours() const;
+    QByteArray spokenName(const QByteArray &name) const;
+    room::BuddyRows &buddies();
+    QByteArrayList buddyIds() const; // the non-empty user IDs of the grid
+    ProfilePanel &profilePanel() { return *m_profile; }
+    FriendsPanel &friendsPanel() { return *m_friends; }
+    TtsPanel &ttsPanel() { return *m_tts; }
+    MacrosPanel &macrosPanel() { return *m_macros; }
     void setPasswordLocked(bool locked) override;
     bool passwordLocked() const { return m_passwordLocked; }
     QLineEdit *sampleChatLine() const override;
 
     // Paging: one panel at left 0, the others at -900; one preferences page at 2, the others -1900.
     void showPanel(const char *panel);
+    // Clicks a panel button (SetupEditProfileButton, TextMacrosSpeedButton, FriendsSpeedButton...)
+    // as other windows' menus do, so the panel's own opening work runs.
+    void pressPanelButton(const char *button);
     void showPage(const char *page);
     QByteArray currentPanel() const { return m_panel; }
 
@@ -66,6 +98,12 @@ private:
     QLabel *m_customScheme = nullptr; // CustomColorSchemeLabel
     bool m_ttsLoaded = false;
     bool m_passwordLocked = false;
+    SettingsPanelsHost &m_host;
+    ProfilePanel *m_profile = nullptr; // the panels are children of their panel widgets
+    FriendsPanel *m_friends = nullptr;
+    TtsPanel *m_tts = nullptr;
+    MacrosPanel *m_macros = nullptr;
+    BuddiesTable *m_buddies = nullptr;
 };
 
 } // namespace qo::tools::ui
