@@ -73,6 +73,10 @@
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 #include "tools/ui/system_admin_form.h"
+#include "tools/games_model.h"
+#include "tools/profile_friend.h"
+#include "tools/ui/games_form.h"
+#include "tools/ui/sounds_binding.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -172,6 +176,7 @@ Client::Start Client::start()
         },
         [&p]() -> QWidget * { return makeAdminWindow(p); },
         [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); });
+    p.windows->setToolWindowFactories(toolWindowFactories(p));
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {
@@ -186,6 +191,7 @@ Client::Start Client::start()
         p.options.reportFatal(error);
         return Start::Failed;
     }
+    attachToolWindows(p);
     attachConnectWindow(p);
     attachTransferWindows(p);
     attachListWindows(p);

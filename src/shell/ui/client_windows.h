@@ -20,17 +20,22 @@ class QWidget;
 namespace qo::avatars::ui {
 class AVEditorForm;
 }
+namespace qo::tools::ui {
+class GamesForm;
+class ToursForm;
+}
 
 namespace qo::shell::ui {
 
 using avatars::ui::AVEditorForm;
+using tools::ui::GamesForm;
+using tools::ui::ToursForm;
 
 class AuthenticateForm;
 class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
 class MainWindow;
-class GamesForm;
 class LogWindow;
 class NamedAVMacrosForm;
 class PropsForm;
@@ -38,7 +43,6 @@ class RoomEditorForm;
 class RoomListForm;
 class SetupWindow;
 class SoundsForm;
-class ToursForm;
 class UserListForm;
 class UserProfileForm;
 class vseditor;
@@ -51,6 +55,13 @@ using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, Start
 using AdminWindowFactory = std::function<QWidget *()>;
 // The AV editor, made as the fifth window over the client's services.
 using AvEditorFactory = std::function<AVEditorForm *()>;
+
+// The tool windows built over their models, made in their rows by these; set before
+// createWindows().
+struct ToolWindowFactories {
+    std::function<GamesForm *()> games;
+    std::function<ToursForm *()> tours;
+};
 
 class ClientWindows {
 public:
@@ -68,6 +79,7 @@ public:
     };
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
+    void setToolWindowFactories(ToolWindowFactories factories) { m_tools = std::move(factories); }
 
     MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
@@ -111,6 +123,7 @@ private:
     SetupFormFactory m_makeSetupWindow;
     AdminWindowFactory m_makeAdminWindow;
     AvEditorFactory m_makeAvEditor;
+    ToolWindowFactories m_tools;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tool windows over their models: the games window plays on the chat log writer's game
+// state, which the writer scores; the tours window and the log window's tour band step through
+// the list tags' one tour.
+#include "app/client_parts.h"
+#include "app/install.h"
+#include "connection/client_context.h"
+#include "tools/games_model.h"
+#include "app/not_available.h"
+#include "app/staff_window_control.h"
+#include "shell/client_core.h"
+#include "tools/staff_badge.h"
+#include "connection/list_tags.h"
+#include "shell/ui/user_profile_form.h"
+#include "tools/profile_friend.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/sounds_form.h"
+#include "tools/ui/games_form.h"
+#include "tools/ui/log_form.h"
+#include "tools/ui/room_lock_icon.h"
+#include "tools/ui/sounds_binding.h"
+#include "tools/ui/tours_form.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QToolButton>
+
+namespace qo::app {
+
+namespace {
+
+// The desktop's opener and folder dialog for the sounds window.
+class DesktopSounds final : public tools::ui::SoundsDesktop {
+public:
+    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+    std::optional<QString> chooseFolder(const QString &from) override
+    {
+        const QString chosen = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Add Dir"), from);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+};
+
+// The settings window's friends editor comes with its Friends panel; until then the friend a
+// profile adds says so.
+class PendingFriendsEditor final : public tools::FriendsEditor {
+public:
+    explicit PendingFriendsEditor(ClientParts &p) : m_parts(p) {}
+    void addAndSaveFriend(const tools::FriendEntry &entry) override
+    {
+        notAvailable(m_parts, "the settings window's friends editor (AddFriend, SaveFriends for " + entry.name + ")");
+    }
+
+private:
+    ClientParts &m_parts;
+};
+
+} // namespace
+
+shell::ui::ToolWindowFactories toolWindowFactories(ClientParts &p)
+{
+    shell::ui::ToolWindowFactories f;
+    f.games = [&p] {
+        p.gameDice = std::make_unique<tools::SeededDice>(
+            p.options.gameSeed.value_or(std::uint32_t(QDateTime::currentMSecsSinceEpoch())));
+        p.games = std::make_unique<tools::GamesModel>(*p.context, p.chatLog.quiz(), *p.gameDice);
+        p.gamesForm = new tools::ui::GamesForm(*p.games, p.prompts());
+        return p.gamesForm;
+    };
+    f.tours = [&p] {
+        // The band lives on the log window (made before this row), where the list tags find it.
+        auto *band = new tools::ui::TourBand(*p.lists, p.logForm);
+        band->raise();
+        return new tools::ui::ToursForm(*p.context, p.logForm);
+    };
+    return f;
+}
+
+void attachToolWindows(ClientParts &p)
+{
+    p.soundsDesktop = std::make_unique<DesktopSounds>();
+    p.sounds = new tools::ui::SoundsBinding(*p.windows->soundsForm(), *p.context, p.chatLog, *p.soundsDesktop);
+    // The badge changer: the menu panels close, then a press while empowered steps the badge.
+    if (QAction *badge = p.logForm->staffAction(QStringLiteral("ToolBandB"))) {
+        QObject::connect(badge, &QAction::triggered, p.logForm, [&p] {
+            p.logForm->showMenuPanel(0);
+            tools::pressBadge(p.staff.empowered, p.core->session().connected.load(), p.staff.myBadge, *p.staffWindows,
+                              p.core->connection());
+        });
+    }
+    // The lock icons stand out of view until a room-state line places them.
+    for (const bool locked : {true, false})
+        (new tools::ui::RoomLockIcon(*p.context, locked, tools::kStaffStripTop, p.logForm))->raise();
+    p.friendsEditor = std::make_unique<PendingFriendsEditor>(p);
+    shell::ui::UserProfileForm *profile = p.windows->userProfileForm();
+    QObject::connect(profile->addToFriendsButton(), &QToolButton::clicked, profile, [&p, profile] {
+        tools::addFriendFromProfile(profile->profileUserName(), profile->profileColour(), *p.friendsEditor, p.chatLog);
+    });
+}
+
+} // namespace qo::app

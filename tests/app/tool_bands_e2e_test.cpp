@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The log window's staff strip and Actions panel in the running client: after the staff sign-on
+// the badge changer's "[REPOWERUP ]" passes the server's check, and Z+ asks for my next Z level.
+#include "running_client.h"
+
+#include "app/client_parts.h"
+#include "connection/room_users.h"
+#include "shell/ui/client_windows.h"
+#include "tools/ui/log_form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace qo;
+
+namespace {
+
+using test::RunningClient;
+using test::sent;
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    return test::waitUntil(done, timeoutMs);
+}
+
+} // namespace
+
+TEST(ToolBandsE2e, BadgeAfterStaffSignOnPassesTheServersCheck)
+{
+    RunningClient c;
+    c.server.setStaff("boss", "pa,ss");
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    tools::ui::LogForm *log = c.client->logWindow();
+    QAction *badge = log->staffAction(QStringLiteral("ToolBandB"));
+    ASSERT_NE(badge, nullptr);
+    badge->trigger(); // not empowered: nothing
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_EQ(c.client->parts().staff.myBadge, 0);
+
+    c.server.sendAuthChallenge("QWERTYUIOP");
+    ASSERT_TRUE(waitUntil([&] { return c.client->core().session().authChallenge == "QWERTYUIOP"; }));
+    QWidget *dialog = c.windows->window("AUthenticateForm");
+    log->staffAction(QStringLiteral("ToolBandCop"))->trigger();
+    dialog->findChild<QLineEdit *>(QStringLiteral("AuthenticateName"))->setText(QStringLiteral("boss"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("AuthenticatePassword"))->setText(QStringLiteral("pa,ss"));
+    dialog->findChild<QAbstractButton *>(QStringLiteral("AuthenticateSpeedButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return c.client->parts().staff.empowered; }));
+    c.server.inject(" ", "[MODERATOR ]", "");
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
+
+    const int before = c.server.goodRepowers();
+    const int from = c.client->parts().staff.myBadge;
+    badge->trigger();
+    EXPECT_EQ(c.client->parts().staff.myBadge, (from + 1) % 10);
+    ASSERT_TRUE(waitUntil([&] { return c.server.goodRepowers() == before + 1; }));
+    for (const test::TestServer::Received &r : c.server.received())
+        EXPECT_FALSE(r.line.contains("pa,ss"));
+}
+
+TEST(ToolBandsE2e, ZPlusAsksForTheNextZLevel)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    connection::RoomUsers &users = c.client->users();
+    ASSERT_TRUE(waitUntil([&] { return users.myUserIndex() >= 0 && users.myUserIndex() <= users.lastUserIndex(); }));
+    const int z = users[users.myUserIndex()].z;
+    c.client->logWindow()->button(QStringLiteral("ZPlusSpeedButton"))->click();
+    ASSERT_TRUE(sent(c.server, "[SET MY Z  ]" + QByteArray::number(std::min(255, z + 1))));
+    EXPECT_EQ(users[users.myUserIndex()].z, z); // the server's answer changes it
+}
