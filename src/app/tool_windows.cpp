@@ -9,6 +9,9 @@
 #include "app/not_available.h"
 #include "app/staff_window_control.h"
 #include "shell/client_core.h"
+#include "common/app_dir.h"
+#include "common/file_names.h"
+#include "tools/skin_file.h"
 #include "tools/staff_badge.h"
 #include "connection/list_tags.h"
 #include "shell/ui/user_profile_form.h"
@@ -24,7 +27,9 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QToolButton>
 
 namespace qo::app {
@@ -52,6 +57,49 @@ public:
     void addAndSaveFriend(const tools::FriendEntry &entry) override
     {
         notAvailable(m_parts, "the settings window's friends editor (AddFriend, SaveFriends for " + entry.name + ")");
+    }
+
+private:
+    ClientParts &m_parts;
+};
+
+// The skin file, applied once, at the log window's first showing.
+void applySkin(ClientParts &p)
+{
+    const QString path = paths::findNoCase(QStringLiteral("."), QString::fromLatin1(names::kSkinFile));
+    const QList<QImage> icons = tools::readSkin(path, p.chatLog);
+    shell::ui::MainWindow *main = p.windows->mainWindow();
+    QImage band = main->toolBandPicture();
+    for (int n = 1; n <= icons.size(); ++n) {
+        const QImage &icon = icons[n - 1];
+        const tools::SkinCell cell = tools::skinCell(n);
+        const QString target = QString::fromLatin1(cell.target);
+        if (n <= 6) {
+            tools::drawSkinIcon(band, cell.left, icon);
+        } else if (QAction *action = p.logForm->staffAction(target)) {
+            action->setIcon(QIcon(QPixmap::fromImage(icon)));
+        } else if (auto *lock = p.logForm->findChild<tools::ui::RoomLockIcon *>(target)) {
+            lock->setPicture(icon);
+        }
+        // The room AV strip draws its own cells (records 7 to 11): it keeps its built-in look.
+    }
+    if (!icons.isEmpty()) {
+        main->setToolBandPicture(band);
+        p.frame.setToolBand(band);
+    }
+}
+
+class FirstShowSkin final : public QObject {
+public:
+    explicit FirstShowSkin(ClientParts &p) : QObject(p.logForm), m_parts(p) { p.logForm->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == m_parts.logForm) {
+            m_parts.logForm->removeEventFilter(this);
+            applySkin(m_parts);
+            deleteLater();
+        }
+        return false;
     }
 
 private:
@@ -94,6 +142,7 @@ void attachToolWindows(ClientParts &p)
     // The lock icons stand out of view until a room-state line places them.
     for (const bool locked : {true, false})
         (new tools::ui::RoomLockIcon(*p.context, locked, tools::kStaffStripTop, p.logForm))->raise();
+    new FirstShowSkin(p);
     p.friendsEditor = std::make_unique<PendingFriendsEditor>(p);
     shell::ui::UserProfileForm *profile = p.windows->userProfileForm();
     QObject::connect(profile->addToFriendsButton(), &QToolButton::clicked, profile, [&p, profile] {

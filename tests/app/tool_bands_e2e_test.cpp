@@ -6,6 +6,7 @@
 #include "app/client_parts.h"
 #include "connection/room_users.h"
 #include "shell/ui/client_windows.h"
+#include "shell/ui/main_window.h"
 #include "tools/ui/log_form.h"
 
 #include <QAbstractButton>
@@ -70,4 +71,31 @@ TEST(ToolBandsE2e, ZPlusAsksForTheNextZLevel)
     c.client->logWindow()->button(QStringLiteral("ZPlusSpeedButton"))->click();
     ASSERT_TRUE(sent(c.server, "[SET MY Z  ]" + QByteArray::number(std::min(255, z + 1))));
     EXPECT_EQ(users[users.myUserIndex()].z, z); // the server's answer changes it
+}
+
+// A skin file (found without regard to case) re-skins the tool band and the strip's icons when the
+// log window first shows; a short file keeps what it holds and says where it ended.
+TEST(ToolBandsE2e, SkinFileReskinsTheToolsAtTheLogWindowsFirstShow)
+{
+    RunningClient c;
+    QByteArray skin;
+    for (int n = 1; n <= 12; ++n) {
+        QByteArray record(1024, '\0');
+        for (int i = 0; i < 256; ++i) {
+            record[i * 4] = char(n * 10);
+            record[i * 4 + 1] = char(i % 16); // row y of the column
+            record[i * 4 + 2] = 7;
+            record[i * 4 + 3] = char(255);
+        }
+        skin += record;
+    }
+    c.dir.write(QStringLiteral("QODEFAULT.SKN"), skin);
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(waitUntil([&] { return c.client->logWindow()->isVisible(); }));
+    const QImage band = c.windows->mainWindow()->toolBandPicture();
+    EXPECT_EQ(band.pixel(0, 3), qRgba(10, 3, 7, 255));
+    EXPECT_EQ(band.pixel(80 + 15, 15), qRgba(60, 15, 7, 255));
+    const QImage admin = c.client->logWindow()->staffAction(QStringLiteral("AdminIcon"))->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(admin.convertToFormat(QImage::Format_ARGB32).pixel(2, 5), qRgba(120, 5, 7, 255));
+    EXPECT_TRUE(c.logged(QStringLiteral("The skin file ends before icon 13 of 17.")));
 }

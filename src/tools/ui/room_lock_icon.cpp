@@ -24,10 +24,21 @@ void RoomLockIcon::mousePressEvent(QMouseEvent *)
         m_ctx.sender.sendLine(m_locked ? "[UNLOCKROOM]" : "[LOCK ROOM ]", {});
 }
 
-// The built-in look: a padlock, shut or open.
+void RoomLockIcon::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+// A skin's picture, else the built-in look: a padlock, shut or open.
 void RoomLockIcon::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!m_picture.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_picture);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette().windowText().color(), 1.5));
     p.setBrush(m_locked ? QColor(200, 40, 40) : QColor(40, 160, 40));

@@ -4,6 +4,7 @@
 // the locked icon asks to unlock the room, on the unlocked one to lock it, only when connected.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 namespace qo::connection {
@@ -18,6 +19,8 @@ public:
     static constexpr int kSide = 16;
     // `locked`: LockedImage32, which sends "[UNLOCKROOM]"; else UnlockedImage32 with "[LOCK ROOM ]".
     RoomLockIcon(connection::ClientContext &ctx, bool locked, int top, QWidget *parent);
+    // A skin's 16 x 16 picture in place of the built-in padlock.
+    void setPicture(const QImage &picture);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -26,6 +29,7 @@ protected:
 private:
     connection::ClientContext &m_ctx;
     bool m_locked;
+    QImage m_picture;
 };
 
 } // namespace qo::tools::ui
