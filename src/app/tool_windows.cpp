@@ -11,6 +11,7 @@
 #include "shell/client_core.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "tools/room_move_band.h"
 #include "tools/skin_file.h"
 #include "tools/staff_badge.h"
 #include "connection/list_tags.h"
@@ -30,6 +31,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QToolButton>
 
 namespace qo::app {
@@ -106,6 +109,47 @@ private:
     ClientParts &m_parts;
 };
 
+// The room move band's presses and hover hints on its strip button. The room editor is not
+// built here: until it is, it is never open.
+class RoomMoveBandControl final : public QObject, public tools::RoomMoveBandHost {
+public:
+    RoomMoveBandControl(ClientParts &p, QWidget *button)
+        : QObject(button), m_parts(p), m_button(button), m_band(*p.context, p.prompts(), *this)
+    {
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+    }
+    bool bandVisible() const override { return m_button->isVisible(); }
+    bool authorIconVisible() const override
+    {
+        const QAction *author = m_parts.logForm->staffAction(QStringLiteral("AuthorIcon"));
+        return author && author->isVisible();
+    }
+    bool roomEditorActive() const override { return false; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_button)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_band.press(int(static_cast<QMouseEvent *>(event)->position().x()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            auto *move = static_cast<QMouseEvent *>(event);
+            if (const std::optional<QByteArray> hint = tools::roomMoveHint(int(move->position().x()))) {
+                m_button->setToolTip(QString::fromLatin1(*hint));
+                QToolTip::showText(move->globalPosition().toPoint(), m_button->toolTip(), m_button);
+            }
+        }
+        return false;
+    }
+
+private:
+    ClientParts &m_parts;
+    QWidget *m_button;
+    tools::RoomMoveBand m_band;
+};
+
 } // namespace
 
 shell::ui::ToolWindowFactories toolWindowFactories(ClientParts &p)
@@ -143,6 +187,8 @@ void attachToolWindows(ClientParts &p)
     for (const bool locked : {true, false})
         (new tools::ui::RoomLockIcon(*p.context, locked, tools::kStaffStripTop, p.logForm))->raise();
     new FirstShowSkin(p);
+    if (auto *move = p.logForm->findChild<QToolButton *>(QStringLiteral("RoomMoveToolBand")))
+        new RoomMoveBandControl(p, move);
     p.friendsEditor = std::make_unique<PendingFriendsEditor>(p);
     shell::ui::UserProfileForm *profile = p.windows->userProfileForm();
     QObject::connect(profile->addToFriendsButton(), &QToolButton::clicked, profile, [&p, profile] {

@@ -99,3 +99,20 @@ TEST(ToolBandsE2e, SkinFileReskinsTheToolsAtTheLogWindowsFirstShow)
     EXPECT_EQ(admin.convertToFormat(QImage::Format_ARGB32).pixel(2, 5), qRgba(120, 5, 7, 255));
     EXPECT_TRUE(c.logged(QStringLiteral("The skin file ends before icon 13 of 17.")));
 }
+
+// The carpenter's room move band: a press at X 20 asks to move the room and, on Yes, moves it up.
+TEST(ToolBandsE2e, RoomMoveBandMovesTheRoomAfterTheQuestion)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    tools::ui::LogForm *log = c.client->logWindow();
+    c.server.inject(" ", "[CARPENTER ]", "");
+    ASSERT_TRUE(waitUntil([&] { return log->staffAction(QStringLiteral("RoomMoveToolBand"))->isVisible(); }));
+    auto *band = log->findChild<QToolButton *>(QStringLiteral("RoomMoveToolBand"));
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return band->isVisible(); }));
+    c.prompts.yesNo.push_back(true);
+    test::mouse(band, QEvent::MouseButtonPress, QPointF(20, 5));
+    ASSERT_TRUE(sent(c.server, "[MOVEROOMUP]1"));
+    EXPECT_TRUE(c.prompts.asked.contains(QStringLiteral("Are you sure you want to move the room?")));
+}
