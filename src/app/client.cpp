@@ -76,6 +76,7 @@
 #include "tools/games_model.h"
 #include "tools/profile_friend.h"
 #include "tools/ui/games_form.h"
+#include "tools/ui/av_macro_strip.h"
 #include "tools/ui/sounds_binding.h"
 
 #include <QCoreApplication>

@@ -108,6 +108,8 @@ class DirectoryModel;
 class RepowerSender;
 } // namespace qo::tools
 namespace qo::tools::ui {
+class AvMacroStrip;
+class AvMacroStripActions;
 class GamesForm;
 class SoundsBinding;
 class SoundsDesktop;
@@ -291,6 +293,8 @@ struct ClientParts {
     std::unique_ptr<tools::ui::SoundsDesktop> soundsDesktop;
     QPointer<tools::ui::SoundsBinding> sounds; // owned by the sounds window
     std::unique_ptr<tools::FriendsEditor> friendsEditor; // where a profile's user becomes a friend
+    std::unique_ptr<tools::ui::AvMacroStripActions> avMacroActions;
+    QPointer<tools::ui::AvMacroStrip> avMacroStrip; // AVMacrosImage, owned by the log window
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.

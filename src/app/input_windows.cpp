@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room input's windows and neighbours over the running client (see input_windows.h).
 #include "app/input_windows.h"
+#include "tools/ui/av_macro_strip.h"
 
 #include "app/client_parts.h"
 #include "app/link_router.h"
@@ -154,9 +155,10 @@ void InputWindows::addToBuddies(QByteArrayView name, QByteArrayView)
     notAvailable(m_parts, "the settings window's buddies grid (Add To Buddies for " + name.toByteArray() + ")");
 }
 
-void InputWindows::showAvMacroThumb(int n, const avatars::PropRec &)
+void InputWindows::showAvMacroThumb(int n, const avatars::PropRec &prop)
 {
-    notAvailable(m_parts, "the log window's AV macro strip (thumbnail of macro " + QByteArray::number(n) + ")");
+    if (m_parts.avMacroStrip)
+        m_parts.avMacroStrip->showMacro(n, &prop);
 }
 
 void InputWindows::requestRoomList()

@@ -11,7 +11,10 @@
 #include "shell/client_core.h"
 #include "common/app_dir.h"
 #include "common/file_names.h"
+#include "room/keyboard_input.h"
+#include "room/own_av.h"
 #include "tools/room_move_band.h"
+#include "tools/ui/av_macro_strip.h"
 #include "tools/skin_file.h"
 #include "tools/staff_badge.h"
 #include "connection/list_tags.h"
@@ -31,6 +34,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QToolButton>
@@ -150,6 +154,36 @@ private:
     tools::RoomMoveBand m_band;
 };
 
+// The AV-macro strip's presses: wear a macro (my own AV; refused while pinned), or save my worn AV
+// into one. Both need my own slot.
+class AvMacroStripControl final : public tools::ui::AvMacroStripActions {
+public:
+    explicit AvMacroStripControl(ClientParts &p) : m_parts(p) {}
+    void wearAvMacro(int slot) override
+    {
+        if (!m_parts.ownAv)
+            return;
+        m_parts.ownAv->wearAvMacroSlot(slot);
+        if (shell::ui::MainWindow *main = m_parts.windows->mainWindow()) {
+            main->activateWindow();
+            if (QLineEdit *chat = main->chatLine())
+                chat->setFocus();
+        }
+    }
+    void saveAvMacro(int slot) override
+    {
+        connection::RoomUsers &users = m_parts.users;
+        const connection::RoomUserRec *me = users.at(users.myUserIndex());
+        if (!me || !room::saveCurrentAvAsMacro(*me, m_parts.shell.avMacros, slot))
+            return;
+        if (m_parts.avMacroStrip)
+            m_parts.avMacroStrip->showMacro(slot, me->av.frameCount > 0 ? &me->av.props[0] : nullptr);
+    }
+
+private:
+    ClientParts &m_parts;
+};
+
 } // namespace
 
 shell::ui::ToolWindowFactories toolWindowFactories(ClientParts &p)
@@ -186,6 +220,11 @@ void attachToolWindows(ClientParts &p)
     // The lock icons stand out of view until a room-state line places them.
     for (const bool locked : {true, false})
         (new tools::ui::RoomLockIcon(*p.context, locked, tools::kStaffStripTop, p.logForm))->raise();
+    p.avMacroActions = std::make_unique<AvMacroStripControl>(p);
+    p.avMacroStrip = new tools::ui::AvMacroStrip(*p.avMacroActions, p.logForm);
+    p.avMacroStrip->move(p.logForm->width() - tools::ui::AvMacroStrip::kWidth - tools::ui::TourBand::kWidth - 2,
+                         tools::kStaffStripTop);
+    p.avMacroStrip->raise();
     new FirstShowSkin(p);
     if (auto *move = p.logForm->findChild<QToolButton *>(QStringLiteral("RoomMoveToolBand")))
         new RoomMoveBandControl(p, move);

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -115,4 +116,23 @@ TEST(ToolBandsE2e, RoomMoveBandMovesTheRoomAfterTheQuestion)
     test::mouse(band, QEvent::MouseButtonPress, QPointF(20, 5));
     ASSERT_TRUE(sent(c.server, "[MOVEROOMUP]1"));
     EXPECT_TRUE(c.prompts.asked.contains(QStringLiteral("Are you sure you want to move the room?")));
+}
+
+// "Save AV Macro" on the strip's third cell keeps my worn AV as macro 3.
+TEST(ToolBandsE2e, AvMacroStripSavesMyAvIntoTheCellUnderThePointer)
+{
+    RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    connection::RoomUsers &users = c.client->users();
+    ASSERT_TRUE(waitUntil([&] { return users.at(users.myUserIndex()) != nullptr; }));
+    auto *strip = c.client->logWindow()->findChild<QWidget *>(QStringLiteral("AVMacrosImage"));
+    ASSERT_NE(strip, nullptr);
+    auto *menu = strip->findChild<QMenu *>(QStringLiteral("AVPopupMenu"));
+    ASSERT_NE(menu, nullptr);
+    test::mouse(strip, QEvent::MouseButtonRelease, QPointF(35, 5), Qt::RightButton);
+    menu->hide();
+    menu->actions().first()->trigger();
+    const connection::RoomUserRec *me = users.at(users.myUserIndex());
+    EXPECT_EQ(c.client->parts().shell.avMacros[2].propCount(), me->av.frameCount);
+    EXPECT_EQ(c.client->parts().shell.avMacros[2].propId(1), me->av.props[0].id());
 }
