@@ -46,6 +46,7 @@ struct CountingSink : qo::shell::ChatLogSink, qo::shell::ChatLogHost {
     QStringList mp3Folders() override { return {}; }
     void playSong(const QString &) override {}
     bool sendRoomSpeech(const QByteArray &) override { return false; }
+    void gameScored(qo::shell::QuizGame) override {}
     qsizetype spans = 0;
 };
 

@@ -9,6 +9,8 @@
 #include "common/text_codec.h"
 #include "shell/client_core.h"
 #include "shell/ui/client_windows.h"
+#include "tools/games_model.h"
+#include "tools/ui/games_form.h"
 #include "tools/ui/log_form.h"
 #include "tools/ui/setup_form.h"
 
@@ -54,6 +56,14 @@ void ChatLogControl::playSong(const QString &path)
 bool ChatLogControl::sendRoomSpeech(const QByteArray &text)
 {
     return m_parts.core && m_parts.core->connection().sendLine("[ROOMSPEACH]", text);
+}
+
+void ChatLogControl::gameScored(shell::QuizGame game)
+{
+    if (game == shell::QuizGame::Trivia && m_parts.games)
+        m_parts.games->triviaAnswered();
+    if (m_parts.gamesForm)
+        m_parts.gamesForm->showState();
 }
 
 } // namespace qo::app

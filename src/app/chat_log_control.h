@@ -20,6 +20,7 @@ public:
     QStringList mp3Folders() override;
     void playSong(const QString &path) override;
     bool sendRoomSpeech(const QByteArray &text) override;
+    void gameScored(shell::QuizGame game) override;
 
 private:
     ClientParts &m_parts;

@@ -87,6 +87,11 @@
 #include "tools/ui/room_editor_form.h"
 #include "tools/ui/setup_form.h"
 #include "tools/ui/system_admin_form.h"
+#include "tools/games_model.h"
+#include "tools/profile_friend.h"
+#include "tools/ui/games_form.h"
+#include "tools/ui/av_macro_strip.h"
+#include "tools/ui/sounds_binding.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -190,6 +195,7 @@ Client::Start Client::start()
         [&p] { return p.roomEditor.makeWindow(); });
     // The script editor window over its control.
     p.windows->setScriptEditorFactory([&p] { return makeScriptEditor(p); });
+    p.windows->setToolWindowFactories(toolWindowFactories(p));
 
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
@@ -205,6 +211,7 @@ Client::Start Client::start()
         p.options.reportFatal(error);
         return Start::Failed;
     }
+    attachToolWindows(p);
     attachConnectWindow(p);
     attachTransferWindows(p);
     attachListWindows(p);

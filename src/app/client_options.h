@@ -51,6 +51,7 @@ struct ClientOptions {
     scripting::ScriptEditorDialogs *scriptEditorDialogs = nullptr; // the script editor's; none: the desktop's
     std::optional<shell::ClientIdentity> identity; // none: hashed from the machine
     std::optional<connection::ConnectionSettings> connection; // none: the protocol's time-outs
+    std::optional<std::uint32_t> gameSeed;   // the games' shuffles; none: seeded from the clock
     std::optional<int> startupTicks;         // none: the tick's own start-up count (50 ticks)
     // The qoc handler the desktop names; none: xdg-mime is asked.
     std::function<QString()> qocHandler;

@@ -111,12 +111,20 @@ class MainWindowActions;
 class MainWindowControls;
 } // namespace qo::shell::ui
 namespace qo::tools {
+class FriendsEditor;
+class GameDice;
+class GamesModel;
 class ConnectModel;
 class TourEnd;
 class DirectoryModel;
 class RepowerSender;
 } // namespace qo::tools
 namespace qo::tools::ui {
+class AvMacroStrip;
+class AvMacroStripActions;
+class GamesForm;
+class SoundsBinding;
+class SoundsDesktop;
 class AuthenticateBinding;
 class LogForm;
 class SystemAdminForm;
@@ -305,6 +313,17 @@ struct ClientParts {
     std::unique_ptr<room::MouseInput> mouse;
     std::unique_ptr<room::QuickBlobs> quickBlobs;
     room::PointerState pointer;
+
+    // The tool windows' models (tool_windows.cpp), before the windows that show them; the window
+    // pointers are owned by `windows`.
+    std::unique_ptr<tools::GameDice> gameDice;
+    std::unique_ptr<tools::GamesModel> games;
+    QPointer<tools::ui::GamesForm> gamesForm;
+    std::unique_ptr<tools::ui::SoundsDesktop> soundsDesktop;
+    QPointer<tools::ui::SoundsBinding> sounds; // owned by the sounds window
+    std::unique_ptr<tools::FriendsEditor> friendsEditor; // where a profile's user becomes a friend
+    std::unique_ptr<tools::ui::AvMacroStripActions> avMacroActions;
+    QPointer<tools::ui::AvMacroStrip> avMacroStrip; // AVMacrosImage, owned by the log window
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.

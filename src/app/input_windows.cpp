@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room input's windows and neighbours over the running client (see input_windows.h).
 #include "app/input_windows.h"
+#include "tools/ui/av_macro_strip.h"
 
 #include "app/client_parts.h"
 #include "app/link_router.h"
@@ -157,9 +158,10 @@ void InputWindows::addToBuddies(QByteArrayView name, QByteArrayView ident3)
         room::addToBuddies(setup->buddies(), name, ident3, m_parts.chatLog);
 }
 
-void InputWindows::showAvMacroThumb(int n, const avatars::PropRec &)
+void InputWindows::showAvMacroThumb(int n, const avatars::PropRec &prop)
 {
-    notAvailable(m_parts, "the log window's AV macro strip (thumbnail of macro " + QByteArray::number(n) + ")");
+    if (m_parts.avMacroStrip)
+        m_parts.avMacroStrip->showMacro(n, &prop);
 }
 
 void InputWindows::requestRoomList()

@@ -4,6 +4,8 @@
 // client calls them in this order.
 #pragma once
 
+#include "shell/ui/client_windows.h"
+
 class QWidget;
 
 namespace qo::shell::ui {
@@ -35,6 +37,9 @@ void installSettingsPanels(ClientParts &p);
 // The log window, made as the second window of the creation table (log_window.cpp).
 shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate);
 
+// The tool windows' factories over their models (tool_windows.cpp), handed to the window creation.
+shell::ui::ToolWindowFactories toolWindowFactories(ClientParts &p);
+
 // After the windows exist.
 void attachConnectWindow(ClientParts &p); // connect_window.cpp: the connect window and its favourites
 void attachTransferWindows(ClientParts &p); // transfers.cpp: the main window's transfer gauge
@@ -42,6 +47,7 @@ void attachListWindows(ClientParts &p);   // lists.cpp: the lists' windows, grid
 void attachStaffWindows(ClientParts &p);  // staff.cpp: the staff dialog and the user list's menu
 void attachOwnAv(ClientParts &p);         // own_av.cpp: my AV, its macros and the room AV strip
 void attachRoomView(ClientParts &p);      // input.cpp: the room view, mouse, keys, menus
+void attachToolWindows(ClientParts &p);  // tool_windows.cpp: the sounds window's behaviour
 void attachMainWindow(ClientParts &p);    // main_window.cpp: the tick, controls, update check, close
 
 } // namespace qo::app

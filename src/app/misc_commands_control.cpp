@@ -3,8 +3,8 @@
 
 #include "app/client_parts.h"
 #include "app/input_windows.h"
-#include "app/not_available.h"
 #include "app/room_web_views.h"
+#include "app/script_room_media.h"
 #include "common/text_codec.h"
 #include "connection/pull_downloads.h"
 #include "connection/transfer_display.h"
@@ -15,14 +15,19 @@
 #include "room/ui/own_av_menu.h"
 #include "room/ui/room_view_widget.h"
 #include "shell/commands/command_context.h"
+#include "shell/desktop_registration.h"
+#include "shell/text_macro_player.h"
 #include "shell/main_controls.h"
 #include "shell/ui/client_windows.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/main_window_controls.h"
 #include "shell/ui/picture_button.h"
+#include "shell/ui/sounds_form.h"
 #include "app/command_desktop_control.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -35,7 +40,12 @@ namespace qo::app {
 
 void MiscCommandsControl::registerDesktop()
 {
-    notAvailable(m_parts, "the desktop registration");
+    // The settings window's "Enable qoc:// URLs" routine; its first failure becomes one chat line.
+    platform::QtProcessRunner runner;
+    const QString program =
+        m_parts.options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_parts.options.programPath;
+    if (const std::optional<QByteArray> failed = shell::registerQoProtocol(program, QDir::currentPath(), runner, {}))
+        m_parts.chatLog.addChatLine(*failed);
 }
 
 void MiscCommandsControl::clearDownloads()
@@ -63,7 +73,13 @@ void MiscCommandsControl::hideWebSpots()
 
 bool MiscCommandsControl::playTextMacro(const QByteArray &name)
 {
-    notAvailable(m_parts, "the text macro player, macro " + name);
+    if (!m_parts.textMacros)
+        return false;
+    QString error;
+    if (m_parts.textMacros->play(name, &error))
+        return true;
+    if (!error.isEmpty())
+        m_parts.chatLog.addChatLine(text::toWire(error));
     return false;
 }
 
@@ -109,7 +125,8 @@ void MiscCommandsControl::reloadDirectory()
 
 void MiscCommandsControl::clearUpgradeOffer()
 {
-    notAvailable(m_parts, "the upgrade offer flag");
+    if (m_parts.mainControls)
+        m_parts.mainControls->upgradeBlink = false;
 }
 
 void MiscCommandsControl::downloadUpgrade()
@@ -118,22 +135,22 @@ void MiscCommandsControl::downloadUpgrade()
         m_parts.windows->mainWindow()->upgradeButton()->hide();
     // Saved as setupqo.exe in AppDir and never started (the download completion says so).
     if (m_parts.downloads)
-        m_parts.downloads->get(QUrl::fromEncoded(shell::webPage(shell::kInstallerPage)), room::DownloadKind::Installer,
+        m_parts.downloads->get(QUrl::fromEncoded(m_parts.settings.text(Setting::InstallerAddress)), room::DownloadKind::Installer,
                                room::kInstallerFile);
 }
 
 QByteArray MiscCommandsControl::siteName()
 {
-    return "Qo";
+    return m_parts.settings.text(Setting::WebSiteName);
 }
 
 void MiscCommandsControl::openTutorial(Tutorial which)
 {
-    const char *page = which == Tutorial::Props     ? "/tutorials/props.html"
-                       : which == Tutorial::Scripts ? "/tutorials/scripts.html"
-                                                    : shell::kTutorialsPage;
+    const Setting page = which == Tutorial::Props     ? Setting::AvTutorialsPage
+                         : which == Tutorial::Scripts ? Setting::ScriptTutorialsPage
+                                                      : Setting::TutorialsPage;
     if (m_parts.commandDesktop)
-        m_parts.commandDesktop->openUrl(shell::webPage(page));
+        m_parts.commandDesktop->openUrl(m_parts.settings.text(page));
 }
 
 void MiscCommandsControl::playRoomVideo()
@@ -160,12 +177,20 @@ void MiscCommandsControl::stopMidi()
 
 void MiscCommandsControl::sendRandomMp3(const QByteArray &text)
 {
-    notAvailable(m_parts, "the random MP3 of the sounds window, " + text);
+    if (m_parts.scriptMedia)
+        m_parts.scriptMedia->sendRandomMp3(text);
 }
 
+// The sounds window's MP3 search, as if the text were typed into FindMP3 and Find pressed.
 void MiscCommandsControl::findMp3(const QByteArray &text)
 {
-    notAvailable(m_parts, "the MP3 search of the sounds window, " + text);
+    QWidget *sounds = m_parts.windows ? m_parts.windows->soundsForm() : nullptr;
+    auto *edit = sounds ? sounds->findChild<QLineEdit *>(QStringLiteral("FindMP3")) : nullptr;
+    auto *find = sounds ? sounds->findChild<QAbstractButton *>(QStringLiteral("FindMp3sButton")) : nullptr;
+    if (!edit || !find)
+        return;
+    edit->setText(text::fromWire(text));
+    find->click();
 }
 
 QByteArray MiscCommandsControl::lastLogLink()

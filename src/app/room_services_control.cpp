@@ -5,6 +5,7 @@
 #include "app/client_parts.h"
 #include "app/link_router.h"
 #include "app/not_available.h"
+#include "tools/ui/log_form.h"
 #include "room/spot_states.h"
 #include "tools/directory_model.h"
 #include "room/web_spots.h"
@@ -50,9 +51,15 @@ void RoomServicesControl::fillRoomEditor(const connection::RoomEditFields &field
     m_parts.roomEditor.fill(fields);
 }
 
-void RoomServicesControl::placeLockIcons(connection::LockIconPlaces)
+void RoomServicesControl::placeLockIcons(connection::LockIconPlaces places)
 {
-    notAvailable(m_parts, "the log window's room lock icons");
+    if (!m_parts.logForm)
+        return;
+    const std::pair<const char *, int> icons[] = {{"LockedImage32", places.locked}, {"UnlockedImage32", places.unlocked}};
+    for (const auto &[name, left] : icons) {
+        if (QWidget *icon = m_parts.logForm->findChild<QWidget *>(QString::fromLatin1(name)))
+            icon->move(left, icon->y());
+    }
 }
 
 void RoomServicesControl::setSpotState(int spot, int state)

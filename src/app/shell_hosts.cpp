@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sequences' requests answered on the windows and the other families.
 #include "app/shell_hosts.h"
+#include "tools/ui/av_macro_strip.h"
 
 #include "app/client_parts.h"
 #include "avatars/ui/av_editor_form.h"
@@ -247,9 +248,10 @@ void ShellHosts::runClientScript(const QByteArray &source)
     m_parts.scripts->runClientScript(source, {}, {}, {});
 }
 
-void ShellHosts::drawAvMacroStrip(int slot, const std::optional<avatars::PropRec> &)
+void ShellHosts::drawAvMacroStrip(int slot, const std::optional<avatars::PropRec> &prop)
 {
-    notAvailable(m_parts, "the log window's AV macro strip, macro " + QByteArray::number(slot));
+    if (m_parts.avMacroStrip)
+        m_parts.avMacroStrip->showMacro(slot, prop ? &*prop : nullptr);
 }
 
 void ShellHosts::unlockMainWindow()

@@ -93,6 +93,7 @@ void TransferWindowControl::showProfileOf(const QByteArray &name)
     shell::ui::UserProfileForm *form = profileWindow();
     if (!form)
         return;
+    form->setProfileUserName(name);
     form->setWindowTitle(text::fromWire("Profile for: " + name));
     form->showPropStandby();
     form->show();

@@ -307,6 +307,26 @@ void WindowListSink::invoke(ListAction action)
             return;
         }
     }
+    // The sounds window's find boxes run their search on Enter; its WAVs/MIDIs switch is a button.
+    auto enterIn = [](QWidget *edit) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(edit, &enter);
+    };
+    if (action == ListAction::FilterSoundsList || action == ListAction::FilterMidisList) {
+        const ListControl box = action == ListAction::FilterSoundsList ? ListControl::SoundsListFind
+                                                                       : ListControl::MidisListFind;
+        if (QWidget *edit = m_controls[index(box)]) {
+            enterIn(edit);
+            return;
+        }
+    }
+    if (action == ListAction::ShowMidisPanel) {
+        QWidget *sounds = m_windows[index(ListWindow::SoundsForm)];
+        if (auto *b = sounds ? sounds->findChild<QAbstractButton *>(QStringLiteral("MidisButton")) : nullptr) {
+            b->click();
+            return;
+        }
+    }
     reportOnce(m_reportedActions, index(action), bytesOf(connection::actionText(action)));
 }
 

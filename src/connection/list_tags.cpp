@@ -273,11 +273,45 @@ void ListTags::endTourRooms(LineContext &)
     m_tourActive = true;
     s.setTop(ListControl::TourToolBand, 17);
     m_tourIndex = 1;
-    m_roomChange.prepare(RoomChange::LeaveEvent::MeThenRoom);
+    gotoTourRoom();
+}
+
+void ListTags::stepTour(bool forward)
+{
+    const int rooms = m_sink.rowCount(ListGrid::TourRoomsGrid);
+    if (forward) {
+        if (m_tourIndex + 1 <= rooms) {
+            ++m_tourIndex;
+            gotoTourRoom();
+        } else {
+            chat("You are already in the last room in the tour!");
+        }
+        return;
+    }
+    if (m_tourIndex - 1 >= 1) {
+        --m_tourIndex;
+        gotoTourRoom();
+    } else {
+        chat("You are already in the first room in the tour!");
+    }
+}
+
+void ListTags::gotoTourRoom()
+{
+    const int rooms = m_sink.rowCount(ListGrid::TourRoomsGrid);
+    if (m_tourIndex < 1 || m_tourIndex > rooms) {
+        chat("The tour has no room " + QByteArray::number(m_tourIndex) + ".");
+        return;
+    }
+    const QByteArray room = m_sink.cell(ListGrid::TourRoomsGrid, m_tourIndex - 1, 0);
+    const bool connected = m_ctx.session.connected.load();
+    m_roomChange.prepare(RoomChange::LeaveEvent::RoomThenMe);
     m_ctx.session.roomScriptReady = false;
-    m_roomChange.sendLeft(); // send errors are ignored here
+    if (connected)
+        m_roomChange.sendLeft(); // send errors are ignored here
     m_roomChange.finishLeave();
-    send("[GOTORMNAME]", first);
+    if (connected)
+        send("[GOTORMNAME]", room);
     chat("Room " + QByteArray::number(m_tourIndex) + " of " + QByteArray::number(rooms));
 }
 

@@ -39,6 +39,13 @@ public:
     // tour band leaves the log window.
     void endTour();
     int tourIndex() const { return m_tourIndex; }
+    // The tour band: a step forward or back to the next room of TourRoomsGrid. A step past either
+    // end is undone and says so.
+    void stepTour(bool forward);
+    // GotoTourRoom: my AV kept, the room's media stopped, the room script's leave event, the
+    // leave, the view reset, then the room at TourIndex asked for and "Room i of n" logged. Only
+    // the two lines need the connection; a TourIndex outside the rooms goes nowhere.
+    void gotoTourRoom();
 
     // The handlers by family.
     void chatList(LineContext &ctx, const char *text, bool payload);

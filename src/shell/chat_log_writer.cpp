@@ -159,9 +159,11 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
             clean.chop(4);
             m_requestedMp3Name = clean;
         }
-        if (colon >= 0 && (m_quiz.scrambleActive || m_quiz.triviaActive)) {
-            m_quiz.checkAnswer(copy.left(colon), trimmed(copy.mid(colon + 2)).toUpper(),
-                               [this](const QByteArray &t) { sendRoomSpeech(t); });
+        if (colon >= 0 && (m_quiz.scramblerActive || m_quiz.triviaActive)) {
+            const QuizGame scored = m_quiz.checkLine(QByteArrayView(copy).first(colon), QByteArrayView(copy).sliced(colon + 2),
+                                                     [this](const QByteArray &t) { sendRoomSpeech(t); });
+            if (scored != QuizGame::None)
+                m_host.gameScored(scored);
         }
         // No player here reports a song already playing, so PreservePlayingMP3s never holds a
         // request back.

@@ -101,6 +101,8 @@ public:
     virtual void playSong(const QString &path) = 0;
     // "[ROOMSPEACH]" + text on the connection; false when it could not be written.
     virtual bool sendRoomSpeech(const QByteArray &text) = 0;
+    // A chat line answered the waiting word or question of `game`; the games window shows it.
+    virtual void gameScored(QuizGame game) = 0;
 };
 
 class ChatLogWriter : public ChatLog {

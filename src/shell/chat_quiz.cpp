@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quiz answers in the chat log and score grids.
+// Game answers in the chat log and the score grids.
 #include "shell/chat_quiz.h"
 
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace qo::shell {
 
@@ -15,67 +16,70 @@ int scoreOf(const QByteArray &cell)
     return ok ? v : 0;
 }
 
-// Adds `points` to every row named `winner`; a winner without a row gets one, in the last row when
-// that row's name is empty, else in a new row.
+// The winner's first row takes the points; a new name takes the last row when that row is empty,
+// else a new one.
 void award(ScoreGrid &grid, const QByteArray &winner, int points)
 {
-    bool matched = false;
     for (ScoreRow &row : grid) {
-        if (row.name == winner) {
+        if (row.name.trimmed() == winner) {
             row.score = QByteArray::number(scoreOf(row.score) + points);
-            matched = true;
+            sortScoreGrid(grid);
+            return;
         }
     }
-    if (!matched) {
-        if (grid.isEmpty() || !grid.last().name.isEmpty())
-            grid.append(ScoreRow{});
-        grid.last() = {winner, QByteArray::number(points)};
-    }
+    if (grid.isEmpty() || !grid.last().name.trimmed().isEmpty())
+        grid.append(ScoreRow{});
+    grid.last() = {winner, QByteArray::number(points)};
     sortScoreGrid(grid);
 }
 
 } // namespace
 
+QByteArray quizUpper(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    for (char &c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
 void sortScoreGrid(ScoreGrid &grid)
 {
     if (grid.size() < 2)
         return;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (qsizetype i = 0; i + 1 < grid.size(); ++i) {
-            if (scoreOf(grid[i + 1].score) > scoreOf(grid[i].score)) {
-                std::swap(grid[i], grid[i + 1]);
-                swapped = true;
-            }
-        }
-    }
+    std::vector<std::pair<int, ScoreRow>> keyed;
+    keyed.reserve(std::size_t(grid.size()));
+    for (ScoreRow &row : grid)
+        keyed.emplace_back(scoreOf(row.score), std::move(row));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < grid.size(); ++i)
+        grid[i] = std::move(keyed[std::size_t(i)].second);
 }
 
-void ChatQuiz::checkAnswer(const QByteArray &speaker, const QByteArray &answer,
-                           const std::function<void(const QByteArray &)> &announce)
+QuizGame ChatQuiz::checkLine(QByteArrayView speaker, QByteArrayView text,
+                             const std::function<void(const QByteArray &)> &announce)
 {
-    if (scrambleActive && answer == scrambleAnswer && scrambleWinner.isEmpty()) {
-        scrambleWinner = speaker;
-        if (announce)
-            announce("Yes " + scrambleWinner.trimmed() + " it was " + scrambleAnswer);
-        scrambleActive = false;
-        award(scramblerGrid, speaker, 1);
+    const QByteArray answer = quizUpper(text.toByteArray().trimmed());
+    const QByteArray name = speaker.toByteArray().trimmed();
+    if (answer.isEmpty())
+        return QuizGame::None;
+    if (scramblerActive && scramblerWinner.isEmpty() && !scramblerWord.isEmpty() && answer == scramblerWord) {
+        scramblerWinner = name;
+        announce("Yes " + name + " it was " + scramblerWord);
+        scramblerActive = false;
+        award(scramblerGrid, name, 1);
+        return QuizGame::Scrambler;
     }
-    if (triviaActive && answer == triviaAnswer && triviaWinner.isEmpty()) {
-        triviaWinner = speaker;
-        if (announce)
-            announce("Yes " + triviaWinner.trimmed() + " it was " + triviaAnswer);
+    if (triviaActive && triviaWinner.isEmpty() && !triviaAnswer.isEmpty() && answer == triviaAnswer) {
+        triviaWinner = name;
+        announce("Yes " + name + " it was " + triviaAnswer);
         triviaActive = false;
-        if (triviaIndex >= 0 && triviaIndex < triviaSet.size()) {
-            const TriviaQuestion &q = triviaSet[triviaIndex];
-            triviaQDisplay = q.question;
-            triviaADisplay = q.answer;
-            triviaNote = q.note;
-            triviaAnswer = q.answer.toUpper();
-        }
-        award(triviaPlayersGrid, speaker, triviaPoints);
+        award(triviaPlayersGrid, name, triviaPoints);
+        return QuizGame::Trivia;
     }
+    return QuizGame::None;
 }
 
 } // namespace qo::shell

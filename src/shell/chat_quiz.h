@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The games' answers as they reach the chat log: the word scramble and trivia state that the log
-// writer checks each line against, their score grids and the sort of a score grid.
+// The games' shared state as the chat log writer sees it: the word scrambler's and the trivia
+// quiz's waiting answers, their winners and score grids. The games window sets a game going; the
+// writer checks each chat line against it and credits the first right answer.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <functional>
@@ -14,39 +16,41 @@ namespace qo::shell {
 struct ScoreRow {
     QByteArray name;
     QByteArray score;
+    friend bool operator==(const ScoreRow &, const ScoreRow &) = default;
 };
 using ScoreGrid = QList<ScoreRow>;
 
-// SortScoreGrid: bubble passes until one swaps nothing, highest score first; a score cell that holds
-// no number counts as 0.
+// Highest score first, equal scores in their old order; a score cell that holds no number counts
+// as 0.
 void sortScoreGrid(ScoreGrid &grid);
 
-struct TriviaQuestion {
-    QByteArray question, answer, note;
-};
+// The one upper-case of the games: ASCII letters only, so the expected word and a typed answer
+// compare the same whatever the locale.
+QByteArray quizUpper(QByteArrayView text);
 
-// The games window's state the writer reads and changes.
+enum class QuizGame { None, Scrambler, Trivia };
+
 struct ChatQuiz {
-    bool scrambleActive = false;
-    QByteArray scrambleAnswer; // upper case
-    QByteArray scrambleWinner;
-    ScoreGrid scramblerGrid;
+    bool scramblerActive = false;
+    QByteArray scramblerWord;   // trimmed, upper case
+    QByteArray scrambledWord;   // the form that was said
+    QByteArray scramblerWinner; // empty while unanswered
+    ScoreGrid scramblerGrid{ScoreRow{}};
 
     bool triviaActive = false;
-    QByteArray triviaAnswer;   // upper case
+    QByteArray triviaAnswer; // upper case; for multiple choice the letter
     QByteArray triviaWinner;
-    int triviaIndex = 0;
-    int triviaPoints = 1;
-    ScoreGrid triviaPlayersGrid;
-    QByteArray triviaQDisplay, triviaADisplay, triviaNote;
-    // The loaded trivia set; after a right answer the question at triviaIndex (0-based) comes
-    // next, and nothing changes when there is none at that index.
-    QList<TriviaQuestion> triviaSet;
+    int triviaQuestionNo = 1; // the next question to send, 1..50
+    int triviaPoints = 10;    // points of the question last sent
+    ScoreGrid triviaPlayersGrid{ScoreRow{}};
 
-    // Scores one line's answer; `speaker` is the text before ": ", `answer` the upper-case
-    // trimmed text after it. `announce` sends the room speech "Yes <winner> it was <answer>".
-    void checkAnswer(const QByteArray &speaker, const QByteArray &answer,
-                     const std::function<void(const QByteArray &)> &announce);
+    // One chat line, `speaker` the text before ": " and `text` the rest. When its trimmed,
+    // upper-cased text is a waiting, non-empty word or answer that nobody has taken, the trimmed
+    // speaker wins: "Yes <name> it was <word>" goes to `announce`, the game's flag is cleared and
+    // the points go to the speaker's row (a new row for a new name), highest score first. Returns
+    // the game that scored; a line scores at most one.
+    QuizGame checkLine(QByteArrayView speaker, QByteArrayView text,
+                       const std::function<void(const QByteArray &)> &announce);
 };
 
 } // namespace qo::shell

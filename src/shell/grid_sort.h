@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The row sort of the list grids: an in-place partition sort with the first row of each range as
-// pivot. Not stable; the order it gives equal keys is part of its behaviour (tests pin it).
+// The row sort of the list grids: the rows of a range read once with their keys, sorted stably
+// (equal keys keep their order) and written back once.
 #pragma once
 
 #include <QByteArray>

@@ -55,7 +55,7 @@ bool hasBlankRun(QByteArrayView line, int count)
 // The first proxy marker in `line`, found from its "<" bytes; -1 when there is none.
 qsizetype proxyMarkerAt(QByteArrayView line)
 {
-    constexpr QByteArrayView marker(kDirProxyMarker);
+    const QByteArrayView marker(kDirProxyMarker);
     for (qsizetype at = line.indexOf('<'); at >= 0 && at + marker.size() <= line.size(); at = line.indexOf('<', at + 1)) {
         if (line.sliced(at, marker.size()) == marker)
             return at;

@@ -72,7 +72,7 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     EXPECT_EQ(staffGrid->item(0, 1)->text(), QStringLiteral("********"));
     EXPECT_FALSE(c.logged(QStringLiteral("secret")));
 
-    // The sounds list, twice: what the sounds window lacks is reported once, not dropped.
+    // The sounds list, twice: each arrival runs the window's search over the whole list.
     for (int i = 0; i < 2; ++i) {
         server.inject(" ", "[BEG SOUNDS]", "");
         server.inject(" ", "[ADDA SOUND]", "zap.wav|zoo");
@@ -83,8 +83,9 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     QTableWidget *sounds = grid(c, "SoundsForm", "SoundsList");
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(column(sounds, 0), (QStringList{"bell.wav", "zap.wav"}));
+    EXPECT_EQ(column(grid(c, "SoundsForm", "SoundsSearchList"), 0), (QStringList{"bell.wav", "zap.wav"}));
     const QString log = c.log->toPlainText();
     for (const char *line : {"Not available yet: the control SoundsListFind",
                              "Not available yet: the sounds list's find box"})
-        EXPECT_EQ(log.count(QString::fromLatin1(line)), 1) << line;
+        EXPECT_EQ(log.count(QString::fromLatin1(line)), 0) << line;
 }

@@ -170,6 +170,7 @@ TEST(ScriptRoomView, GotoRoomNumberIsTheShortRoomChangeAndReadsWhereTheStateIs)
         QStringList mp3Folders() override { return {}; }
         void playSong(const QString &) override {}
         bool sendRoomSpeech(const QByteArray &) override { return false; }
+        void gameScored(qo::shell::QuizGame) override {}
         QByteArrayList lines;
         int scrolls = 0;
     } sink;

@@ -167,6 +167,7 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
 {
     Fixture f;
     f.session.roomScriptReady = true;
+    f.session.connected = true;
     f.line("[BEGIN TOUR]", {});
     f.line("[ADD TOURRM]", "Lobby");
     f.line("[ADD TOURRM]", "Garden");
@@ -177,7 +178,8 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
     EXPECT_EQ(f.media.calls, (QStringList{"stop room media", "stop room media"}));
     EXPECT_TRUE(f.view.calls.contains("clear view"));
     EXPECT_TRUE(f.session.lastRoomName.isEmpty());
-    EXPECT_EQ(f.c.scripts.calls, QList<QByteArray>{"room 6 Me "});
+    // The leave event names the room, then me.
+    EXPECT_EQ(f.c.scripts.calls, QList<QByteArray>{"room 6  Me"});
     EXPECT_FALSE(f.session.roomScriptReady);
     EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Lobby"}));
     EXPECT_EQ(f.chat.lines.back(), "Room 1 of 2");
@@ -188,6 +190,39 @@ TEST(ListTags, TourStartsAtItsFirstRoomInOrder)
     g.line("[END TOURRM]", {});
     EXPECT_FALSE(g.tags.tourActive());
     EXPECT_TRUE(g.sender.lines.isEmpty());
+}
+
+// The band steps through the rooms: past either end the index stays and the exact line says so;
+// a step sends the leave and the next room's name, and logs where the tour is. Offline the view
+// still resets and the line is logged, but nothing is sent.
+TEST(ListTags, TourStepsForwardAndBackWithinItsRooms)
+{
+    Fixture f;
+    f.session.connected = true;
+    f.line("[BEGIN TOUR]", {});
+    for (const char *room : {"Lobby", "Garden", "Attic"})
+        f.line("[ADD TOURRM]", room);
+    f.line("[END TOURRM]", {});
+    f.sender.lines.clear();
+    f.tags.stepTour(false);
+    EXPECT_EQ(f.chat.lines.back(), "You are already in the first room in the tour!");
+    EXPECT_EQ(f.tags.tourIndex(), 1);
+    f.tags.stepTour(true);
+    EXPECT_EQ(f.sender.lines, (QList<QByteArray>{"[LEFT ROOM ]", "[GOTORMNAME]Garden"}));
+    EXPECT_EQ(f.chat.lines.back(), "Room 2 of 3");
+    f.tags.stepTour(true);
+    f.sender.lines.clear();
+    f.tags.stepTour(true);
+    EXPECT_EQ(f.chat.lines.back(), "You are already in the last room in the tour!");
+    EXPECT_EQ(f.tags.tourIndex(), 3);
+    EXPECT_TRUE(f.sender.lines.isEmpty());
+
+    f.session.connected = false;
+    f.view.calls.clear();
+    f.tags.stepTour(false);
+    EXPECT_TRUE(f.sender.lines.isEmpty());
+    EXPECT_TRUE(f.view.calls.contains("clear view"));
+    EXPECT_EQ(f.chat.lines.back(), "Room 2 of 3");
 }
 
 TEST(ListTags, ModUsersFileIsWrittenWholeAtTheEnd)

@@ -3,10 +3,12 @@
 # Builds the Debian package from this build tree into a temporary folder and checks what it holds:
 # the program, the two relative links, the menu entry, the notices, the dependencies, and nothing
 # of the tests or the build tree.
-# Usage: deb_package_check.sh <build dir> <source dir>
+# Usage: deb_package_check.sh <build dir> <source dir> [build type]
+# Only a Release tree maps the build paths away; a sanitizer build keeps them in its metadata.
 set -eu
 build=$1
 source=$2
+type=${3:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -33,6 +35,8 @@ entry="$out/root/usr/share/applications/qo-setup.desktop"
 grep -qx 'Name=Qo Setup' "$entry" || fail "menu entry name"
 grep -qx 'Exec=setupqo' "$entry" || fail "menu entry command"
 cmp -s "$out/root/usr/share/doc/qo/copyright" "$source/packaging/copyright" || fail "copyright differs"
-if strings "$out/root/usr/lib/qo/qo" | grep -qF "$build"; then fail "build paths inside the program"; fi
+if [ "$type" = Release ] && strings "$out/root/usr/lib/qo/qo" | grep -qF "$build"; then
+    fail "build paths inside the program"
+fi
 readelf -d "$out/root/usr/lib/qo/qo" | grep -Eiq 'rpath|runpath' && fail "run path inside the program"
 echo "package ok: $deb"

@@ -27,6 +27,7 @@ struct FakeHost : ChatLogHost {
     QStringList mp3Folders() override { return folders; }
     void playSong(const QString &p) override { opened.append(p); }
     bool sendRoomSpeech(const QByteArray &t) override { return sender.sendLine("[ROOMSPEACH]", t); }
+    void gameScored(QuizGame g) override { scored.append(g); }
 
     ChatLogSink *sink = nullptr;
     qo::test::RecordingSender sender;
@@ -35,6 +36,7 @@ struct FakeHost : ChatLogHost {
     QList<QString> opened;
     QList<FriendColour> friends;
     QStringList folders;
+    QList<QuizGame> scored;
 };
 
 struct Fixture {
@@ -48,6 +50,7 @@ struct Fixture {
     QList<FriendColour> &friends = host.friends;
     QStringList &folders = host.folders;
     ChatQuiz &quiz = writer.quiz();
+    QList<QuizGame> &scored = host.scored;
 
     Fixture()
     {
@@ -183,16 +186,48 @@ TEST(ChatLogWriter, Mp3RequestUsesTheListAndRefusesPaths)
 TEST(ChatLogWriter, QuizScoresOnlyTheFirstRightAnswer)
 {
     Fixture f;
-    f.quiz.scrambleActive = true;
-    f.quiz.scrambleAnswer = "APPLE";
+    f.quiz.scramblerActive = true;
+    f.quiz.scramblerWord = "APPLE";
     f.quiz.scramblerGrid = {{"Bob", "3"}, {"", ""}};
-    f.writer.addChatLine("Alice: apple ");
+    f.writer.addChatLine(" Alice : apple ");
     f.writer.addChatLine("Bob: apple");
     EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]Yes Alice it was APPLE"});
-    EXPECT_EQ(f.quiz.scramblerGrid.size(), 2);
-    EXPECT_EQ(f.quiz.scramblerGrid[0].name, "Bob");
-    EXPECT_EQ(f.quiz.scramblerGrid[1].name, "Alice");
-    EXPECT_EQ(f.quiz.scramblerGrid[1].score, "1");
+    EXPECT_EQ(f.quiz.scramblerWinner, "Alice");
+    EXPECT_FALSE(f.quiz.scramblerActive);
+    EXPECT_EQ(f.quiz.scramblerGrid, (ScoreGrid{{"Bob", "3"}, {"Alice", "1"}}));
+    EXPECT_EQ(f.scored, QList<QuizGame>{QuizGame::Scrambler});
+}
+
+// The trimmed name keys the row: a second win adds to the first row of that name only, and the
+// grid is sorted highest first with equal scores in their old order.
+TEST(ChatLogWriter, TriviaAddsPointsToTheTrimmedNamesFirstRow)
+{
+    Fixture f;
+    f.quiz.triviaPlayersGrid = {{"Cy", "30"}, {"Alice", "10"}, {"Alice", "5"}};
+    f.quiz.triviaActive = true;
+    f.quiz.triviaAnswer = "C";
+    f.quiz.triviaPoints = 25;
+    f.writer.addChatLine("Alice  : c");
+    EXPECT_EQ(f.quiz.triviaPlayersGrid, (ScoreGrid{{"Alice", "35"}, {"Cy", "30"}, {"Alice", "5"}}));
+    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]Yes Alice it was C"});
+    EXPECT_EQ(f.scored, QList<QuizGame>{QuizGame::Trivia});
+}
+
+// An empty expected word never scores, nor an answer that is only blanks; a line without ": "
+// is not an answer.
+TEST(ChatLogWriter, EmptyWordsAndNonAnswersNeverScore)
+{
+    Fixture f;
+    f.quiz.scramblerActive = true;
+    f.quiz.triviaActive = true;
+    f.writer.addChatLine("Alice:    ");
+    f.writer.addChatLine("Alice: ");
+    f.quiz.scramblerWord = "PEAR";
+    f.writer.addChatLine("pear");
+    f.writer.addChatLine("Alice:pear");
+    EXPECT_TRUE(f.sender.lines.isEmpty());
+    EXPECT_TRUE(f.scored.isEmpty());
+    EXPECT_TRUE(f.quiz.scramblerActive);
 }
 
 TEST(ChatLogWriter, RequestsWaitForPlayMp3sAndPlainLinesSkipEveryStep)
@@ -215,25 +250,6 @@ TEST(ChatLogWriter, RequestsWaitForPlayMp3sAndPlainLinesSkipEveryStep)
     EXPECT_EQ(f.debug.size(), debugLines);
     EXPECT_EQ(f.opened.size(), 1);
     EXPECT_EQ(f.sink.lines.last().spans, (QList<LogSpan>{{"x http://plain.example ;playmp3 tune.mp3", SpanStyle::Plain}}));
-}
-
-TEST(ChatLogWriter, TriviaTakesTheNextQuestionOfTheLoadedSet)
-{
-    Fixture f;
-    f.quiz.triviaActive = true;
-    f.quiz.triviaAnswer = "PARIS";
-    f.quiz.triviaIndex = 1;
-    f.quiz.triviaSet = {{"q0", "a0", ""}, {"Largest planet?", "Jupiter", "gas giant"}};
-    f.writer.addChatLine("Alice: paris");
-    EXPECT_EQ(f.sender.lines, QList<QByteArray>{"[ROOMSPEACH]Yes Alice it was PARIS"});
-    EXPECT_EQ(f.quiz.triviaQDisplay, "Largest planet?");
-    EXPECT_EQ(f.quiz.triviaAnswer, "JUPITER");
-    EXPECT_EQ(f.quiz.triviaPlayersGrid.value(0).name, "Alice");
-    f.quiz.triviaActive = true;
-    f.quiz.triviaWinner.clear();
-    f.quiz.triviaIndex = 5; // past the set: the question stays
-    f.writer.addChatLine("Bob: jupiter");
-    EXPECT_EQ(f.quiz.triviaAnswer, "JUPITER");
 }
 
 TEST(ChatLogWriter, SortScoreGridHighestFirstAndColourScheme)

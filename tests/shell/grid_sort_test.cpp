@@ -32,11 +32,11 @@ TEST(GridSort, OrdersByBytesNotByLocale)
     EXPECT_EQ(g.column(1), (QList<QByteArray>{"3", "5", "4", "6", "1", "2"}));
 }
 
-TEST(GridSort, EqualKeysComeOutInThePartitionsOrder)
+TEST(GridSort, EqualKeysKeepTheirOrder)
 {
-    FakeGrid g({{"b", "1"}, {"a", "1"}, {"b", "2"}, {"a", "2"}});
-    sortGridRows(g, 0, 3);
-    EXPECT_EQ(g.rows, (QList<QList<QByteArray>>{{"a", "1"}, {"a", "2"}, {"b", "2"}, {"b", "1"}}));
+    FakeGrid g({{"b", "1"}, {"a", "1"}, {"b", "2"}, {"a", "2"}, {"b", "3"}});
+    sortGridRows(g, 0, 4);
+    EXPECT_EQ(g.rows, (QList<QList<QByteArray>>{{"a", "1"}, {"a", "2"}, {"b", "1"}, {"b", "2"}, {"b", "3"}}));
 }
 
 TEST(GridSort, ByNameComparesCapitalizedColumnOne)
@@ -71,10 +71,13 @@ TEST(GridSort, LargeInputsSortAndKeepEveryRow)
         sortGridRows(g, 0, int(input.size()) - 1);
         for (qsizetype i = 1; i < g.rows.size(); ++i)
             ASSERT_TRUE(keyLessOrEqual(g.rows[i - 1][0], g.rows[i][0])) << i;
-        auto a = input, b = g.rows;
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        EXPECT_EQ(a, b);
+        // Stable: the rows equal in key come out in their input order, which column 1 numbers
+        // for the random input.
+        auto expected = input;
+        std::stable_sort(expected.begin(), expected.end(), [](const auto &x, const auto &y) {
+            return !keyLessOrEqual(y[0], x[0]);
+        });
+        EXPECT_EQ(g.rows, expected);
     }
 }
 

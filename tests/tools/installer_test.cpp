@@ -15,6 +15,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <optional>
+
 namespace qo::tools::test {
 namespace {
 
@@ -27,13 +29,19 @@ protected:
         write(m_program, QByteArray(64 * 1024, 'q'));
     }
 
-    Installer installer() { return Installer(desk, xdg, m_program); }
+    // A fresh installer that lives as long as the test, as its timers outlive the call that set them.
+    Installer &installer()
+    {
+        m_installer.emplace(desk, xdg, m_program);
+        return *m_installer;
+    }
     QString folder() const { return root() + QStringLiteral("/My Qo"); }
     QString in(const QString &name) const { return folder() + QLatin1Char('/') + name; }
 
     FakeDesk desk{trash()};
     FakeXdgMime xdg{config()};
     QString m_program;
+    std::optional<Installer> m_installer;
 };
 
 TEST_F(InstallerTest, FolderKindsTakeOnlyNewEmptyOrInstallationFolders)

@@ -158,6 +158,7 @@ struct LogHost : qo::shell::ChatLogHost, qo::shell::ChatLogSink {
     QStringList mp3Folders() override { return {}; }
     void playSong(const QString &) override {}
     bool sendRoomSpeech(const QByteArray &) override { return false; }
+    void gameScored(qo::shell::QuizGame) override {}
     void appendLogLine(const qo::shell::LogLine &line) override
     {
         QByteArray text;

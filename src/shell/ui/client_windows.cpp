@@ -18,6 +18,8 @@
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
 #include "shell/ui/user_profile_form.h"
+#include "tools/ui/games_form.h"
+#include "tools/ui/tours_form.h"
 
 #include <QTableWidget>
 #include <stdexcept>
@@ -139,10 +141,24 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                       return w;
                   },
                   error) &&
-        createRow(nullptr, nullptr, m_gamesForm, [] { return new GamesForm; }, error) &&
+        createRow(nullptr, nullptr, m_gamesForm,
+                  [this] {
+                      GamesForm *w = m_tools.games ? m_tools.games() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no games window");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, "Error Creating Profile Form ", m_userProfileForm, [] { return new UserProfileForm; },
                   error) &&
-        createRow(nullptr, nullptr, m_toursForm, [] { return new ToursForm; }, error) &&
+        createRow(nullptr, nullptr, m_toursForm,
+                  [this] {
+                      ToursForm *w = m_tools.tours ? m_tools.tours() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no tours window");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
         createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
         createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor,

@@ -23,17 +23,22 @@ class AVEditorForm;
 namespace qo::scripting::ui {
 class ScriptEditorForm;
 }
+namespace qo::tools::ui {
+class GamesForm;
+class ToursForm;
+}
 
 namespace qo::shell::ui {
 
 using avatars::ui::AVEditorForm;
+using tools::ui::GamesForm;
+using tools::ui::ToursForm;
 
 class AuthenticateForm;
 class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
 class MainWindow;
-class GamesForm;
 class LogWindow;
 class NamedAVMacrosForm;
 class PropsForm;
@@ -41,7 +46,6 @@ class RoomEditorForm;
 class RoomListForm;
 class SetupWindow;
 class SoundsForm;
-class ToursForm;
 class UserListForm;
 class UserProfileForm;
 
@@ -56,6 +60,13 @@ using AvEditorFactory = std::function<AVEditorForm *()>;
 using RoomEditorFactory = std::function<RoomEditorForm *()>;
 // The script editor (object name "vseditor"), made as the eleventh window.
 using ScriptEditorFactory = std::function<scripting::ui::ScriptEditorForm *()>;
+
+// The tool windows built over their models, made in their rows by these; set before
+// createWindows().
+struct ToolWindowFactories {
+    std::function<GamesForm *()> games;
+    std::function<ToursForm *()> tours;
+};
 
 class ClientWindows {
 public:
@@ -74,6 +85,7 @@ public:
     };
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
+    void setToolWindowFactories(ToolWindowFactories factories) { m_tools = std::move(factories); }
 
     MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
@@ -122,6 +134,7 @@ private:
     AvEditorFactory m_makeAvEditor;
     RoomEditorFactory m_makeRoomEditor;
     ScriptEditorFactory m_makeScriptEditor;
+    ToolWindowFactories m_tools;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

@@ -196,6 +196,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(&m_timer, &QTimer::timeout, this, &MainWindow::tick);
 }
 
+void MainWindow::setToolBandPicture(const QImage &picture)
+{
+    m_toolBandPicture = picture;
+    m_toolBand->setPixmap(QPixmap::fromImage(m_toolBandPicture));
+}
+
 void MainWindow::buildControls()
 {
     m_toolBand = new PictureButton(m_controlsPanel);

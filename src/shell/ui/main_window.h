@@ -47,6 +47,8 @@ public:
     PictureButton *toolBand() const { return m_toolBand; }
     // The tool band's picture: six 16 x 16 icons, which the welcome screen shows too.
     const QImage &toolBandPicture() const { return m_toolBandPicture; }
+    // A re-skinned tool band picture (the skin file's first six icons).
+    void setToolBandPicture(const QImage &picture);
     QWidget *propsPanel() const { return m_propsPanel; }
     PictureButton *propsImage() const { return m_propsImage; }
     QWidget *aboutBox() const { return m_aboutBox; }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sounds window's panels and the MP3 folder list.
+// The sounds window's panels, the MP3 folder list and the radio presets file.
 #include "shell/ui/sounds_form.h"
 
 #include "common/atomic_file.h"
@@ -7,8 +7,11 @@
 #include "common/text_codec.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,22 +33,50 @@ QWidget *panel(QWidget *parent, QLayout *into, const char *name)
     return p;
 }
 
-QTableWidget *grid(QWidget *panel, const char *name, int columns)
+template <typename Grid> void setUpGrid(Grid *g, QWidget *panel, const char *name)
 {
-    auto *g = new QTableWidget(0, columns, panel);
     g->setObjectName(QString::fromLatin1(name));
     g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
     panel->layout()->addWidget(g);
+}
+
+// A list grid whose columns after the first are hidden (width 0).
+QTableWidget *grid(QWidget *panel, const char *name, int columns, int shownColumns = 1)
+{
+    auto *g = new QTableWidget(0, columns, panel);
+    setUpGrid(g, panel, name);
+    for (int c = shownColumns; c < columns; ++c)
+        g->setColumnHidden(c, true);
+    g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
 
-QToolButton *button(QWidget *panel, const char *name, const char *caption)
+QTableView *view(QWidget *panel, const char *name)
+{
+    auto *v = new QTableView(panel);
+    setUpGrid(v, panel, name);
+    return v;
+}
+
+QToolButton *addButton(QWidget *panel, const char *name, const char *caption)
 {
     auto *b = new QToolButton(panel);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromLatin1(caption));
     panel->layout()->addWidget(b);
     return b;
+}
+
+QLineEdit *edit(QWidget *panel, const char *name, const QString &text = {})
+{
+    auto *e = new QLineEdit(text, panel);
+    e->setObjectName(QString::fromLatin1(name));
+    panel->layout()->addWidget(e);
+    return e;
 }
 
 } // namespace
@@ -55,31 +86,70 @@ SoundsForm::SoundsForm(QTableWidget &dirsGrid, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("SoundsForm"));
     setWindowTitle(QStringLiteral("Sounds"));
     auto *layout = new QVBoxLayout(this);
+    auto *switches = new QWidget(this);
+    switches->setObjectName(QStringLiteral("SoundsSwitchPanel"));
+    switches->setLayout(new QHBoxLayout);
+    layout->addWidget(switches);
+    addButton(switches, "WavsButton", "WAVs");
+    addButton(switches, "MidisButton", "MIDIs");
+    addButton(switches, "Mp3sButton", "MP3s");
+    addButton(switches, "RadioButton", "RADIO");
     m_wavs = panel(this, layout, "WavsPanel");
     m_midis = panel(this, layout, "MidisPanel");
     m_mp3s = panel(this, layout, "Mp3sPanel");
     m_radio = panel(this, layout, "RadioPanel");
 
+    addButton(m_wavs, "SoundsSpeedButton", "Sound Effects");
+    m_soundsFind = edit(m_wavs, "SoundsListFind", QStringLiteral("*"));
     m_soundsList = grid(m_wavs, "SoundsList", 2);
+    m_soundsSearch = grid(m_wavs, "SoundsSearchList", 2);
+    addButton(m_midis, "RequestMidis", "MIDIs");
+    m_midisFind = edit(m_midis, "MidisListFind", QStringLiteral("*"));
     m_midisList = grid(m_midis, "MidisList", 2);
-    m_mp3Grid = grid(m_mp3s, "MP3sInFolderGrid", 3);
-    m_findGrid = grid(m_mp3s, "FindMp3sGrid", 1);
-    m_listMp3s = button(m_mp3s, "ListMp3s", "List MP3s");
-    m_loadDirs = button(m_mp3s, "LoadMP3Dirs", "Load Dirs");
-    m_addDir = button(m_mp3s, "AddMp3Dir", "Add Dir");
-    m_findSubDirs = button(m_mp3s, "FindSubDirs", "Find Sub Dirs");
-    for (const char *name : {"MP3Label6", "NumberOfFoundMp3s", "MP3Label7", "NumberOfMP3sLabel", "MP3Label8",
-                             "NumberOfDirsLabel"}) {
-        auto *l = new QLabel(m_mp3s);
+    m_midisSearch = grid(m_midis, "MidisSearchList", 2);
+
+    m_findMp3 = edit(m_mp3s, "FindMP3");
+    addButton(m_mp3s, "FindMp3sButton", "Find");
+    addButton(m_mp3s, "MP3sSpeedButton", "Found / All");
+    m_mp3Grid = view(m_mp3s, "MP3sInFolderGrid");
+    m_findGrid = view(m_mp3s, "FindMp3sGrid");
+    m_listMp3s = addButton(m_mp3s, "ListMp3s", "List MP3s");
+    m_loadDirs = addButton(m_mp3s, "LoadMP3Dirs", "Load Dirs");
+    m_addDir = addButton(m_mp3s, "AddMp3Dir", "Add Dir");
+    m_findSubDirs = addButton(m_mp3s, "FindSubDirs", "Find Subs");
+    const std::pair<const char *, const char *> labels[] = {
+        {"MP3Label6", "Found:"}, {"NumberOfFoundMp3s", ""}, {"MP3Label7", "Mp3s:"},
+        {"NumberOfMP3sLabel", ""}, {"MP3Label8", "Dirs:"}, {"NumberOfDirsLabel", ""}};
+    for (const auto &[name, text] : labels) {
+        auto *l = new QLabel(QString::fromLatin1(text), m_mp3s);
         l->setObjectName(QString::fromLatin1(name));
         m_mp3s->layout()->addWidget(l);
         m_mp3Labels.append(l);
     }
-    m_dirCount = m_mp3Labels.last();
-    m_radioGrid = grid(m_radio, "RadioGrid", 2);
-    m_radioSave = button(m_radio, "RadioSave", "Save");
+    m_foundCount = m_mp3Labels[1];
+    m_mp3Count = m_mp3Labels[3];
+    m_dirCount = m_mp3Labels[5];
+
+    auto *title = new QLabel(QStringLiteral("Qo Radio"), m_radio);
+    m_radio->layout()->addWidget(title);
+    m_radio->layout()->addWidget(new QLabel(QStringLiteral("Presets"), m_radio));
+    m_radioGrid = grid(m_radio, "RadioGrid", 2, 2);
+    m_radioName = edit(m_radio, "RadioEditName");
+    m_radioName->setPlaceholderText(QStringLiteral("Name"));
+    m_radioAddress = edit(m_radio, "RadioEditAddress");
+    m_radioAddress->setPlaceholderText(QStringLiteral("Address"));
+    addButton(m_radio, "RadioToEdit", "To Edit");
+    addButton(m_radio, "RadioFromEdit", "From Edit");
+    addButton(m_radio, "RadioAdd", "Add");
+    addButton(m_radio, "RadioDelete", "Delete");
+    m_radioSave = addButton(m_radio, "RadioSave", "Save");
 
     connect(m_loadDirs, &QToolButton::clicked, this, &SoundsForm::loadMp3Dirs);
+}
+
+QToolButton *SoundsForm::button(const char *name) const
+{
+    return findChild<QToolButton *>(QString::fromLatin1(name));
 }
 
 QList<QWidget *> SoundsForm::mp3Buttons() const
@@ -119,6 +189,18 @@ void SoundsForm::setRadioStations(const QList<QPair<QByteArray, QByteArray>> &st
         m_radioGrid->setItem(row, 1, new QTableWidgetItem(text::fromWire(s.second)));
         ++row;
     }
+}
+
+bool SoundsForm::radioSave(QString *error)
+{
+    QList<QByteArray> lines;
+    for (int r = 0; r < m_radioGrid->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QTableWidgetItem *item = m_radioGrid->item(r, c);
+            lines << (item ? text::toWire(item->text()) : QByteArray());
+        }
+    }
+    return files::writeLines(QString::fromLatin1(names::kRadioListFile), lines, files::Access::Normal, error);
 }
 
 void SoundsForm::loadMp3Dirs()

@@ -159,18 +159,6 @@ void UserListForm::moderate(std::size_t row)
         m_chat->addChatLine(room::moderationChatText(r, name));
 }
 
-GamesForm::GamesForm(QWidget *parent) : ToolFormShell("GamesForm", QStringLiteral("Games"), parent)
-{
-    addGrid("ScramblerGrid", 2);
-    addGrid("TriviaPlayersGrid", 2);
-}
-
-ToursForm::ToursForm(QWidget *parent) : ToolFormShell("ToursForm", QStringLiteral("Tours"), parent)
-{
-    addGrid("ToursListGrid", 1);
-    addGrid("TourRoomsGrid", 1);
-}
-
 NamedAVMacrosForm::NamedAVMacrosForm(QWidget *parent)
     : ToolFormShell("NamedAVMacrosForm", QStringLiteral("Named AVs"), parent)
 {

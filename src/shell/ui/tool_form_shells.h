@@ -61,18 +61,6 @@ private:
     ChatLog *m_chat = nullptr;
 };
 
-class GamesForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit GamesForm(QWidget *parent = nullptr);
-};
-
-class ToursForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit ToursForm(QWidget *parent = nullptr);
-};
-
 class NamedAVMacrosForm : public ToolFormShell {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 #include <QPixmap>
 
 namespace qo::shell::ui {
@@ -60,7 +61,12 @@ UserProfileForm::UserProfileForm(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_chatColour = new QLabel(QStringLiteral(" Chat "), this);
     m_chatColour->setObjectName(QStringLiteral("LogChatColor"));
-    grid->addWidget(m_chatColour, row++, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_chatColour, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    m_addToFriends = new QToolButton(this);
+    m_addToFriends->setObjectName(QStringLiteral("AddToFriends"));
+    m_addToFriends->setText(QStringLiteral("+"));
+    m_addToFriends->setToolTip(QStringLiteral("Add To Friends"));
+    grid->addWidget(m_addToFriends, row++, 2, Qt::AlignLeft | Qt::AlignVCenter);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
 }
@@ -95,6 +101,7 @@ void UserProfileForm::paintPicture()
 
 void UserProfileForm::setChatColour(const QColor &colour)
 {
+    m_colour = colour;
     QPalette p = m_chatColour->palette();
     p.setColor(QPalette::WindowText, colour);
     m_chatColour->setPalette(p);

@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
+class QToolButton;
 
 namespace qo::shell::ui {
 
@@ -38,6 +40,13 @@ public:
     QLabel *emailLabel() const { return m_email; }           // ProfileEmail
     QLabel *urlLabel() const { return m_url; }               // ProfileURL
     QLabel *aboutLabel(int n) const;                         // ProfileAbout1..5; nullptr otherwise
+    QToolButton *addToFriendsButton() const { return m_addToFriends; } // AddToFriends
+
+    // ProfileUserName: whose profile is shown; ProfileColorR/G/B: that user's chat colour, unset
+    // until a colour line came.
+    void setProfileUserName(const QByteArray &name) { m_userName = name; }
+    const QByteArray &profileUserName() const { return m_userName; }
+    std::optional<QColor> profileColour() const { return m_colour; }
 
 private:
     void paintPicture();
@@ -45,6 +54,9 @@ private:
     QImage m_picture;
     QLabel *m_pictureLabel, *m_chatColour, *m_name, *m_email, *m_url;
     std::array<QLabel *, 5> m_about{};
+    QToolButton *m_addToFriends = nullptr;
+    QByteArray m_userName;
+    std::optional<QColor> m_colour;
 };
 
 } // namespace qo::shell::ui

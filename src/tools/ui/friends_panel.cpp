@@ -103,6 +103,13 @@ QList<shell::FriendColour> FriendsPanel::friends() const
     return out;
 }
 
+void FriendsPanel::fillEdits(const QByteArray &name, const QByteArray &red, const QByteArray &green,
+                             const QByteArray &blue)
+{
+    m_name->setText(text::fromWire(name));
+    m_colour->setLabels(red, green, blue);
+}
+
 void FriendsPanel::addFriend()
 {
     const QByteArray name = text::toWire(m_name->text());

@@ -25,6 +25,8 @@ public:
     FriendsPanel(QWidget *panel, SettingsPanelsHost &host);
 
     QList<shell::FriendColour> friends() const; // every grid row
+    // The name edit and the colour labels as another window fills them before pressing Add.
+    void fillEdits(const QByteArray &name, const QByteArray &red, const QByteArray &green, const QByteArray &blue);
     void addFriend();              // AddFriendClick
     void deleteFriend();           // DeleteFriendClick
     void loadFriends();            // LoadFriendsClick
