@@ -8,6 +8,9 @@
 #include "app/av_editor_control.h"
 #include "app/input_windows.h"
 #include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/named_av_macros_form.h"
+#include "avatars/ui/props_form.h"
+#include "app/props_window_control.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/log_window_control.h"
@@ -172,6 +175,14 @@ Client::Start Client::start()
         },
         [&p]() -> QWidget * { return makeAdminWindow(p); },
         [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); });
+    // The props window and the named AV macros window.
+    p.propsWindow = std::make_unique<PropsWindowControl>(p);
+    p.windows->setAvatarWindowFactories(
+        [&p] {
+            p.propsWindow->sets().open();
+            return new avatars::ui::PropsForm(p.propsWindow->sets(), p.propsWindow->preview(), *p.propsWindow);
+        },
+        [&p] { return new avatars::ui::NamedAVMacrosForm(*p.propsWindow); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {
@@ -191,6 +202,7 @@ Client::Start Client::start()
     attachListWindows(p);
     attachStaffWindows(p);
     attachOwnAv(p);
+    attachPropsWindow(p);
     attachRoomView(p);
     attachMainWindow(p);
     return Start::Running;

@@ -121,6 +121,7 @@ class LinkRouter;
 class ShellHosts;
 class LogWindowControl;
 class OwnAvatarControl;
+class PropsWindowControl;
 class PresenceControl;
 class RoomMediaControl;
 class RoomServicesControl;
@@ -276,6 +277,9 @@ struct ClientParts {
     std::unique_ptr<room::MouseInput> mouse;
     std::unique_ptr<room::QuickBlobs> quickBlobs;
     room::PointerState pointer;
+
+    // The props and named AV windows' services: made before the windows, which show them.
+    std::unique_ptr<PropsWindowControl> propsWindow;
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.

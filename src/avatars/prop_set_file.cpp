@@ -118,6 +118,24 @@ bool PropSetFile::insert(int index, const PropRec &rec, QString *error)
         error);
 }
 
+bool PropSetFile::insert(int index, std::span<const PropRec> recs, QString *error)
+{
+    if (!checkIndex(index, count() + 1, error))
+        return false;
+    if (recs.empty())
+        return true;
+    QByteArray block;
+    block.reserve(qsizetype(recs.size()) * kPropRecSize);
+    for (const PropRec &rec : recs)
+        block += rec.bytes();
+    return rebuild(
+        [&](QByteArray &all) {
+            all.insert(qsizetype(index) * kPropRecSize, block);
+            return true;
+        },
+        error);
+}
+
 bool PropSetFile::remove(int index, QString *error)
 {
     const int n = count();

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <span>
 
 namespace qo::avatars {
 
@@ -28,6 +29,8 @@ public:
 
     bool append(const PropRec &rec, QString *error = nullptr);
     bool insert(int index, const PropRec &rec, QString *error = nullptr); // 0..count
+    // Several records in one rewrite, the first at `index`, in their order.
+    bool insert(int index, std::span<const PropRec> recs, QString *error = nullptr);
     bool remove(int index, QString *error = nullptr);                     // refused on a one-record set
     bool exchange(int index, QString *error = nullptr);                   // index and index + 1
     // Reads record `index` and appends it to `target`.

@@ -9,6 +9,8 @@
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
 #include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/named_av_macros_form.h"
+#include "avatars/ui/props_form.h"
 #include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
@@ -56,6 +58,12 @@ ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, Shel
       m_makeSetupWindow(std::move(makeSetupWindow)),
       m_makeAdminWindow(std::move(makeAdminWindow)), m_makeAvEditor(std::move(makeAvEditor))
 {
+}
+
+void ClientWindows::setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs)
+{
+    m_makePropsForm = std::move(makeProps);
+    m_makeNamedAvForm = std::move(makeNamedAvs);
 }
 
 ClientWindows::~ClientWindows()
@@ -140,7 +148,14 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow(nullptr, "Error Creating Profile Form ", m_userProfileForm, [] { return new UserProfileForm; },
                   error) &&
         createRow(nullptr, nullptr, m_toursForm, [] { return new ToursForm; }, error) &&
-        createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
+        createRow(nullptr, nullptr, m_namedAvMacrosForm,
+                  [this] {
+                      NamedAVMacrosForm *w = m_makeNamedAvForm ? m_makeNamedAvForm() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no named AV macros window");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
         createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor, [] { return new vseditor; }, error) &&
         createRow(nullptr, "Error Creating Admin Form ", m_systemAdminForm,
@@ -156,12 +171,21 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
         createRow(nullptr, nullptr, m_connectForm, [] { return new ConnectForm; }, error) &&
         createRow(nullptr, "Error Creating Props Form ", m_propsForm,
                   [this] {
+                      m_log.plain("Creating Props Form...");
+                      m_log.plain("Props Form Bitmaps Setup...");
                       // A data folder without the default prop set gets it with the props window.
                       QString failed;
                       if (!writeDefaultPropSetIfMissing(
                               [this](QByteArrayView line) { m_log.step(" " + line.toByteArray()); }, &failed))
                           throw std::runtime_error(failed.toStdString());
-                      return new PropsForm;
+                      m_log.plain("Opening Prop Set...");
+                      PropsForm *w = m_makePropsForm ? m_makePropsForm() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no props window");
+                      m_log.plain("Displaying Prop Set 2...");
+                      m_log.plain("Displayed Prop Set 2...");
+                      m_log.plain("Created Props Form...");
+                      return w;
                   },
                   error) &&
         createRow(nullptr, "Error Creating Settings Form ", m_setupForm,

@@ -19,11 +19,15 @@ class QWidget;
 
 namespace qo::avatars::ui {
 class AVEditorForm;
-}
+class NamedAVMacrosForm;
+class PropsForm;
+} // namespace qo::avatars::ui
 
 namespace qo::shell::ui {
 
 using avatars::ui::AVEditorForm;
+using avatars::ui::NamedAVMacrosForm;
+using avatars::ui::PropsForm;
 
 class AuthenticateForm;
 class AVImporterForm;
@@ -32,8 +36,6 @@ class ConnectForm;
 class MainWindow;
 class GamesForm;
 class LogWindow;
-class NamedAVMacrosForm;
-class PropsForm;
 class RoomEditorForm;
 class RoomListForm;
 class SetupWindow;
@@ -51,6 +53,9 @@ using SetupFormFactory = std::function<SetupWindow *(SettingsStore &store, Start
 using AdminWindowFactory = std::function<QWidget *()>;
 // The AV editor, made as the fifth window over the client's services.
 using AvEditorFactory = std::function<AVEditorForm *()>;
+// The props window (its sets opened as it is made) and the named AV macros window.
+using PropsFormFactory = std::function<PropsForm *()>;
+using NamedAvFormFactory = std::function<NamedAVMacrosForm *()>;
 
 class ClientWindows {
 public:
@@ -68,6 +73,8 @@ public:
     };
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
+    // The avatar windows over the client's services; set before createWindows.
+    void setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs);
 
     MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
@@ -111,6 +118,8 @@ private:
     SetupFormFactory m_makeSetupWindow;
     AdminWindowFactory m_makeAdminWindow;
     AvEditorFactory m_makeAvEditor;
+    PropsFormFactory m_makePropsForm;
+    NamedAvFormFactory m_makeNamedAvForm;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

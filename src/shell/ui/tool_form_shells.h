@@ -73,12 +73,6 @@ public:
     explicit ToursForm(QWidget *parent = nullptr);
 };
 
-class NamedAVMacrosForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit NamedAVMacrosForm(QWidget *parent = nullptr);
-};
-
 class BuddiesForm : public ToolFormShell {
     Q_OBJECT
 public:
@@ -95,13 +89,6 @@ class AVImporterForm : public ToolFormShell {
     Q_OBJECT
 public:
     explicit AVImporterForm(QWidget *parent = nullptr);
-};
-
-// The props window shell with the buttons whose hints the caption file sets.
-class PropsForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit PropsForm(QWidget *parent = nullptr);
 };
 
 class RoomEditorForm : public ToolFormShell {

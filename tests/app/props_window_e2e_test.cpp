@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The props window in the running client, end to end: shown by Ctrl+P, the caption strip's AVS,
+// the log window's "Prop Sets" and a task button; a double click in its matrix wears that prop
+// alone; the log window's "Naked" and "Save AV"; a named AV saved and worn from the named AV
+// macros window; the AV editor's append shown at the matrix end.
+#include "running_client.h"
+
+#include "app/props_window_control.h"
+#include "avatars/prop_matrix.h"
+#include "avatars/prop_set_file.h"
+#include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/named_av_macros_form.h"
+#include "avatars/ui/props_form.h"
+#include "connection/room_users.h"
+#include "room/own_av.h"
+#include "shell/ui/main_window.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace qo;
+
+namespace {
+
+using test::sent;
+using test::waitUntil;
+
+avatars::PropRec prop(const QByteArray &id)
+{
+    avatars::PropRec p;
+    p.setId(id);
+    p.setPixel(10, 10, {200, 0, 0, 255});
+    return p;
+}
+
+// What the client sent from line `from` on, without the round trips' answers and the periodic
+// "[SCALE     ]" lines.
+QList<QByteArray> linesFrom(test::TestServer &server, int from)
+{
+    QList<QByteArray> out;
+    const auto all = server.received();
+    for (int i = from; i < all.size(); ++i)
+        if (!all[i].line.contains("sync") && !all[i].line.startsWith("[SCALE     ]"))
+            out << all[i].line;
+    return out;
+}
+
+void key(QWidget *to, int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+QAbstractButton *logButton(test::RunningClient &c, const char *name)
+{
+    return c.windows->logForm()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+}
+
+// The active set with the default prop and HAT1, shown in a started client.
+struct PropsClient {
+    test::RunningClient c;
+    void start()
+    {
+        ASSERT_NO_FATAL_FAILURE(c.start());
+        ASSERT_TRUE(sent(c.server, "[MYAVFRAMES]"));
+        c.roundTrip();
+        avatars::PropSetFile set(c.dir.file("Default Prop Set.vps"));
+        ASSERT_EQ(set.count(), 1); // written with the props window
+        ASSERT_TRUE(set.append(prop("HAT1")));
+    }
+    QWidget *props() { return c.windows->window("PropsForm"); }
+    avatars::PropMatrix &sets() { return c.client->parts().propsWindow->sets(); }
+};
+
+} // namespace
+
+TEST(PropsWindowE2e, ShownByCtrlPTheCaptionStripTheLogWindowAndATaskButton)
+{
+    test::RunningClient c;
+    c.settings = "TASK1= 3\r\n";
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QWidget *props = c.windows->window("PropsForm");
+    ASSERT_NE(props, nullptr);
+    EXPECT_TRUE(props->isWindow());
+    EXPECT_EQ(props->parentWidget(), nullptr);
+    EXPECT_TRUE(c.dir.read("QoStartUpLog.txt").contains("Opening Prop Set..."));
+    key(c.windows->mainWindow()->chatLine(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(props->isVisible());
+    EXPECT_EQ(props->windowTitle(), QStringLiteral("Prop Sets [(1/1)] [(1/1)] Double Click a prop to wear it, "
+                                                   "Right Click to wear additional props."));
+    // The set list: the default set and one empty row.
+    auto *grid = props->findChild<QTableWidget *>(QStringLiteral("vpsGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Default Prop Set.vps"));
+    props->hide();
+    c.windows->mainWindow()->captionButton("JvCaptionButtonAVs")->click();
+    EXPECT_TRUE(props->isVisible());
+    props->hide();
+    logButton(c, "PropSetsSpeedButton")->click();
+    EXPECT_TRUE(props->isVisible());
+    props->hide();
+    logButton(c, "TaskSpeedButton1")->click();
+    EXPECT_TRUE(props->isVisible());
+}
+
+TEST(PropsWindowE2e, ADoubleClickInTheMatrixWearsThatPropAloneAfterTheNakedLine)
+{
+    PropsClient t;
+    ASSERT_NO_FATAL_FAILURE(t.start());
+    test::RunningClient &c = t.c;
+    t.props()->show();
+    t.props()->findChild<QAbstractButton *>(QStringLiteral("LastProp1"))->click();
+    EXPECT_TRUE(t.props()->windowTitle().contains(QStringLiteral("[(1/2)]")));
+    auto *matrix = t.props()->findChild<QWidget *>(QStringLiteral("PropMatrix"));
+    ASSERT_NE(matrix, nullptr);
+    const int from = int(c.server.received().size());
+    test::mouse(matrix, QEvent::MouseButtonPress, {60, 5});
+    test::mouse(matrix, QEvent::MouseButtonRelease, {60, 5});
+    test::mouse(matrix, QEvent::MouseButtonDblClick, {60, 5});
+    ASSERT_TRUE(sent(c.server, "HAT1|"));
+    c.roundTrip();
+    const QList<QByteArray> lines = linesFrom(c.server, from);
+    ASSERT_EQ(lines.size(), 2) << lines.join("\n").constData();
+    EXPECT_EQ(lines[0], QByteArray("[NAKED PROP]"));
+    EXPECT_TRUE(lines[1].startsWith("[MYAVFRAMES]"));
+    EXPECT_TRUE(lines[1].endsWith("HAT1|"));
+    EXPECT_EQ(lines[1].count('|'), 1);
+    EXPECT_TRUE(QFileInfo::exists(c.dir.file("Cache/HAT1.prp")));
+    connection::RoomUsers &users = c.client->users();
+    EXPECT_EQ(users[users.myUserIndex()].av.frameCount, 1);
+}
+
+TEST(PropsWindowE2e, TheLogWindowsNakedSendsItsLineOnlyAndSaveAvSaysSavedOnlyAfterASave)
+{
+    PropsClient t;
+    ASSERT_NO_FATAL_FAILURE(t.start());
+    test::RunningClient &c = t.c;
+    int from = int(c.server.received().size());
+    logButton(c, "NakedSpeedButton")->click();
+    c.roundTrip();
+    EXPECT_EQ(linesFrom(c.server, from), QList<QByteArray>{"[NAKED     ]"});
+    // Naked: nothing to store, no success line.
+    logButton(c, "SaveAVSpeedButton")->click();
+    EXPECT_FALSE(c.logged(QStringLiteral("AV Saved To Prop Set.")));
+    EXPECT_EQ(avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).count(), 2);
+    // Wearing HAT1 and saving appends it; the matrix shows the set's end.
+    t.sets().selCell = 1;
+    c.client->parts().propsWindow->addSelected();
+    ASSERT_TRUE(sent(c.server, "HAT1|"));
+    logButton(c, "SaveAVSpeedButton")->click();
+    EXPECT_TRUE(c.logged(QStringLiteral("AV Saved To Prop Set.")));
+    EXPECT_EQ(avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).count(), 3);
+    EXPECT_EQ(t.sets().last, 2);
+    EXPECT_TRUE(t.props()->windowTitle().contains(QStringLiteral("[(1/3)]")));
+}
+
+TEST(PropsWindowE2e, ANamedAvSavedThenWornFromTheNamedAvWindowRoundTrips)
+{
+    PropsClient t;
+    ASSERT_NO_FATAL_FAILURE(t.start());
+    test::RunningClient &c = t.c;
+    t.sets().lastProp();
+    t.sets().selCell = 1;
+    c.client->parts().propsWindow->wearSelected();
+    ASSERT_TRUE(sent(c.server, "HAT1|"));
+    ASSERT_TRUE(c.client->parts().ownAv->saveNamedAvMacro(QStringLiteral("Party")));
+    logButton(c, "NakedSpeedButton")->click();
+    c.roundTrip();
+
+    t.props()->show();
+    t.props()->findChild<QAbstractButton *>(QStringLiteral("NamedAVMacros"))->click();
+    auto *named = c.windows->namedAvMacrosForm();
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(named->isVisible());
+    QListWidget *list = named->list();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Party.avd"));
+    const int from = int(c.server.received().size());
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    ASSERT_TRUE(sent(c.server, "HAT1|"));
+    c.roundTrip();
+    const QList<QByteArray> lines = linesFrom(c.server, from);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[MYAVFRAMES]"));
+    EXPECT_TRUE(lines[0].endsWith("HAT1|"));
+}
+
+TEST(PropsWindowE2e, EditPropHandsTheSelectedPropToTheAvEditor)
+{
+    PropsClient t;
+    ASSERT_NO_FATAL_FAILURE(t.start());
+    test::RunningClient &c = t.c;
+    t.props()->show();
+    t.sets().lastProp();
+    t.sets().pointAt({60, 5});
+    t.props()->findChild<QAbstractButton *>(QStringLiteral("EditProp"))->click();
+    avatars::ui::AVEditorForm *editor = c.windows->avEditorForm();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->editor().images.fullSize.pixel(10, 10), qRgba(200, 0, 0, 255));
+}
