@@ -11,6 +11,8 @@
 #include "avatars/ui/named_av_macros_form.h"
 #include "avatars/ui/props_form.h"
 #include "app/props_window_control.h"
+#include "app/importer_control.h"
+#include "avatars/ui/av_importer_form.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/log_window_control.h"
@@ -177,12 +179,14 @@ Client::Start Client::start()
         [&p] { return new avatars::ui::AVEditorForm(*p.avEditorControl, p.options.pictureChooser, QDir::currentPath()); });
     // The props window and the named AV macros window.
     p.propsWindow = std::make_unique<PropsWindowControl>(p);
+    p.importerControl = std::make_unique<ImporterControl>(p);
     p.windows->setAvatarWindowFactories(
         [&p] {
             p.propsWindow->sets().open();
             return new avatars::ui::PropsForm(p.propsWindow->sets(), p.propsWindow->preview(), *p.propsWindow);
         },
-        [&p] { return new avatars::ui::NamedAVMacrosForm(*p.propsWindow); });
+        [&p] { return new avatars::ui::NamedAVMacrosForm(*p.propsWindow); },
+        [&p] { return new avatars::ui::AVImporterForm(*p.importerControl); });
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
     switch (p.windows->createWindows(*p.hosts, &error)) {

@@ -122,6 +122,7 @@ class ShellHosts;
 class LogWindowControl;
 class OwnAvatarControl;
 class PropsWindowControl;
+class ImporterControl;
 class PresenceControl;
 class RoomMediaControl;
 class RoomServicesControl;
@@ -280,6 +281,7 @@ struct ClientParts {
 
     // The props and named AV windows' services: made before the windows, which show them.
     std::unique_ptr<PropsWindowControl> propsWindow;
+    std::unique_ptr<ImporterControl> importerControl;
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.

@@ -9,6 +9,8 @@
 #include "avatars/prop_matrix.h"
 #include "avatars/prop_set_file.h"
 #include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/av_importer_form.h"
+#include "support/fakes/fake_picture_chooser.h"
 #include "avatars/ui/named_av_macros_form.h"
 #include "avatars/ui/props_form.h"
 #include "connection/room_users.h"
@@ -205,4 +207,51 @@ TEST(PropsWindowE2e, EditPropHandsTheSelectedPropToTheAvEditor)
     avatars::ui::AVEditorForm *editor = c.windows->avEditorForm();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->editor().images.fullSize.pixel(10, 10), qRgba(200, 0, 0, 255));
+}
+
+// The importer loads a picture through the faked chooser; AVGrid1 with the clip at the view's
+// origin appends the four tiles that hold picture (5, 6, 8, 9), and the props window shows them
+// at the matrix end. Its live preview follows the clip on the tick.
+TEST(PropsWindowE2e, TheImporterLoadsAPictureAndItsTileButtonAppendsTheNonFlatTiles)
+{
+    test::FakePictureChooser chooser;
+    PropsClient t;
+    t.c.adjustOptions = [&](app::ClientOptions &o) { o.pictureChooser = &chooser; };
+    ASSERT_NO_FATAL_FAILURE(t.start());
+    test::RunningClient &c = t.c;
+    QImage picture(672, 672, QImage::Format_ARGB32);
+    for (int y = 0; y < 672; ++y)
+        for (int x = 0; x < 672; ++x)
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    const QString file = c.dir.file("fixture.png");
+    ASSERT_TRUE(picture.save(file));
+    chooser.opens = {avatars::ChosenFile{file, 1}};
+
+    t.props()->show();
+    t.props()->findChild<QAbstractButton *>(QStringLiteral("MakeAV"))->click();
+    auto *importer = c.windows->avImporterForm();
+    ASSERT_TRUE(importer->isVisible());
+    importer->findChild<QAbstractButton *>(QStringLiteral("LoadButton"))->click();
+    EXPECT_TRUE(importer->importer().pictureLoaded);
+    EXPECT_FALSE(importer->importer().loadInProgress);
+    // The tick renders the clip while the window shows.
+    ASSERT_TRUE(waitUntil([&] { return importer->importer().clip().pixel(10, 20) == qRgb(10, 20, 200 % 239); }));
+
+    const int before = avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).count();
+    importer->findChild<QAbstractButton *>(QStringLiteral("AVGrid1"))->click();
+    avatars::PropSetFile set(c.dir.file("Default Prop Set.vps"));
+    ASSERT_EQ(set.count(), before + 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(set.read(before + i)->gridPos(), (std::array<int, 4>{5, 6, 8, 9}[std::size_t(i)]));
+    EXPECT_EQ(t.sets().last, before + 3);
+    EXPECT_TRUE(t.props()->windowTitle().contains(QStringLiteral("/%1)]").arg(before + 4)));
+    EXPECT_EQ(importer->importer().clipOriginX, 0);
+
+    // A file Qt cannot read: the error box, the source kept, the load over.
+    c.dir.write(QStringLiteral("broken.png"), "not a picture");
+    chooser.opens = {avatars::ChosenFile{c.dir.file("broken.png"), 1}};
+    importer->findChild<QAbstractButton *>(QStringLiteral("LoadButton"))->click();
+    EXPECT_FALSE(c.prompts.messages.isEmpty());
+    EXPECT_FALSE(importer->importer().loadInProgress);
+    EXPECT_EQ(importer->importer().source().size(), QSize(672, 672));
 }

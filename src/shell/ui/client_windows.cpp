@@ -9,6 +9,7 @@
 #include "shell/default_av.h"
 #include "shell/settings_file.h"
 #include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/av_importer_form.h"
 #include "avatars/ui/named_av_macros_form.h"
 #include "avatars/ui/props_form.h"
 #include "shell/ui/authenticate_form.h"
@@ -60,10 +61,12 @@ ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, Shel
 {
 }
 
-void ClientWindows::setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs)
+void ClientWindows::setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs,
+                                             ImporterFactory makeImporter)
 {
     m_makePropsForm = std::move(makeProps);
     m_makeNamedAvForm = std::move(makeNamedAvs);
+    m_makeImporter = std::move(makeImporter);
 }
 
 ClientWindows::~ClientWindows()
@@ -167,7 +170,15 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                   },
                   error) &&
         createRow("Creating AV Importer Form...", "Error Creating AV Importer Form ", m_avImporterForm,
-                  [] { return new AVImporterForm; }, error) &&
+                  [this] {
+                      m_log.plain("Creating Av Importer...");
+                      AVImporterForm *w = m_makeImporter ? m_makeImporter() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no AV importer");
+                      m_log.plain("Av Importer Created...");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_connectForm, [] { return new ConnectForm; }, error) &&
         createRow(nullptr, "Error Creating Props Form ", m_propsForm,
                   [this] {

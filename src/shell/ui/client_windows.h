@@ -19,6 +19,7 @@ class QWidget;
 
 namespace qo::avatars::ui {
 class AVEditorForm;
+class AVImporterForm;
 class NamedAVMacrosForm;
 class PropsForm;
 } // namespace qo::avatars::ui
@@ -26,11 +27,11 @@ class PropsForm;
 namespace qo::shell::ui {
 
 using avatars::ui::AVEditorForm;
+using avatars::ui::AVImporterForm;
 using avatars::ui::NamedAVMacrosForm;
 using avatars::ui::PropsForm;
 
 class AuthenticateForm;
-class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
 class MainWindow;
@@ -56,6 +57,7 @@ using AvEditorFactory = std::function<AVEditorForm *()>;
 // The props window (its sets opened as it is made) and the named AV macros window.
 using PropsFormFactory = std::function<PropsForm *()>;
 using NamedAvFormFactory = std::function<NamedAVMacrosForm *()>;
+using ImporterFactory = std::function<AVImporterForm *()>;
 
 class ClientWindows {
 public:
@@ -74,7 +76,8 @@ public:
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
     // The avatar windows over the client's services; set before createWindows.
-    void setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs);
+    void setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs,
+                                  ImporterFactory makeImporter);
 
     MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
@@ -120,6 +123,7 @@ private:
     AvEditorFactory m_makeAvEditor;
     PropsFormFactory m_makePropsForm;
     NamedAvFormFactory m_makeNamedAvForm;
+    ImporterFactory m_makeImporter;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

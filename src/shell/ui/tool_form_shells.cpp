@@ -178,12 +178,6 @@ vseditor::vseditor(QWidget *parent) : ToolFormShell("vseditor", QStringLiteral("
     addEdit("Edit1");
 }
 
-AVImporterForm::AVImporterForm(QWidget *parent)
-    : ToolFormShell("AVImporterForm", QStringLiteral("AV Importer"), parent)
-{
-    addEdit("Edit1");
-}
-
 RoomEditorForm::RoomEditorForm(QWidget *parent)
     : ToolFormShell("RoomEditorForm", QStringLiteral("Room Editor"), parent)
 {

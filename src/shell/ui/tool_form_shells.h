@@ -85,12 +85,6 @@ public:
     explicit vseditor(QWidget *parent = nullptr);
 };
 
-class AVImporterForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit AVImporterForm(QWidget *parent = nullptr);
-};
-
 class RoomEditorForm : public ToolFormShell {
     Q_OBJECT
 public:
