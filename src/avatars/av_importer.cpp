@@ -24,6 +24,44 @@ QRgb markerRule(QRgb c)
 
 } // namespace
 
+void applyPspAlpha(QImage &picture, bool autoAlpha, bool protectRgb)
+{
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = picture.width(), h = picture.height();
+    if (w == 0 || h == 0)
+        return;
+    const QRgb corner = picture.pixel(0, 0);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] |= 0xFF000000u;
+    }
+    if (!autoAlpha)
+        return;
+    constexpr QRgb kEmpty = 0x0000FF00u; // (0, 255, 0), alpha 0
+    picture.setPixel(0, 0, kEmpty);
+    auto passes = [&](int x, int y, QRgb rgb) {
+        if (!protectRgb)
+            return true;
+        bool allSame = true, oneClear = false;
+        const QPoint around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (QPoint p : around) {
+            if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h)
+                continue;
+            const QRgb n = picture.pixel(p);
+            allSame = allSame && (n & 0x00FFFFFFu) == (rgb & 0x00FFFFFFu);
+            oneClear = oneClear || qAlpha(n) == 0;
+        }
+        return allSame || oneClear;
+    };
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const QRgb c = picture.pixel(x, y);
+            if ((c & 0x00FFFFFFu) == corner && passes(x, y, c))
+                picture.setPixel(x, y, kEmpty);
+        }
+}
+
 std::vector<int> tileGroup(int n)
 {
     switch (n) {

@@ -91,6 +91,13 @@ private:
     QImage m_clip;
 };
 
+// The ".psp" step of a load (no codec here reads the format, so the load never reaches it): every
+// pixel made opaque; with `autoAlpha` the corner pixel becomes the empty pixel and then, column by
+// column and in place, every pixel whose colour with alpha 0 equals the corner as loaded and
+// whose neighbours pass the protection test (with `protectRgb`: all of the same colour, or one of
+// them transparent) becomes the empty pixel too. A corner loaded opaque matches nothing.
+void applyPspAlpha(QImage &picture, bool autoAlpha, bool protectRgb);
+
 // The tiles a tile button makes, in order: AVGrid n's grid positions.
 std::vector<int> tileGroup(int n);
 

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prop sets (*.vps): TPropRec records of 200,802 bytes, no header, record i at i * 200,802.
 // Every operation opens the file, works and closes it. Append writes in place; insert, delete and
-// exchange rebuild the set in a copy in the same folder and rename it over the set, so an
-// interruption never loses or duplicates a record.
+// exchange stream the set record by record into a copy in the same folder and rename it over the
+// set, so an interruption never loses or duplicates a record and a set is never held whole.
 #pragma once
 
 #include "avatars/prop_record.h"
 
 #include <QImage>
+#include <functional>
 #include <QString>
 #include <optional>
 #include <span>
+
+class QFile;
+class QSaveFile;
 
 namespace qo::avatars {
 
@@ -41,7 +45,7 @@ public:
 
 private:
     bool checkIndex(int index, int limit, QString *error) const;
-    bool rebuild(const std::function<bool(QByteArray &)> &edit, QString *error);
+    bool rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &copy, QString *error);
     QString m_path;
 };
 

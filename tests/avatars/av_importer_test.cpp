@@ -185,3 +185,36 @@ TEST(AvImporter, TileGroupsAppendTheirNonFlatTilesInOrderAndRestoreTheOrigin)
     EXPECT_EQ(edit.pixel(1, 1), kSensitivityMarker);
     EXPECT_EQ(imp.clipProp().pixel(1, 1).a, 254); // the record keeps the clip
 }
+
+TEST(AvImporter, ThePspStepMakesThePictureOpaqueAndClearsTheCornerColour)
+{
+    const QRgb key = qRgba(10, 20, 30, 0);
+    QImage img(4, 3, QImage::Format_ARGB32);
+    img.fill(qRgba(10, 20, 30, 0)); // loaded transparent: matches the corner
+    img.setPixel(3, 2, qRgba(200, 0, 0, 0));
+    img.setPixel(2, 2, qRgba(10, 20, 30, 255));
+    QImage plain = img;
+    applyPspAlpha(plain, false, false);
+    EXPECT_EQ(plain.pixel(0, 0), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(plain.pixel(3, 2), qRgba(200, 0, 0, 255));
+    QImage cleared = img;
+    applyPspAlpha(cleared, true, false);
+    EXPECT_EQ(cleared.pixel(0, 0), qRgba(0, 255, 0, 0));
+    EXPECT_EQ(cleared.pixel(1, 1), qRgba(0, 255, 0, 0));
+    EXPECT_EQ(cleared.pixel(2, 2), qRgba(0, 255, 0, 0)); // its colour with alpha 0 is the corner
+    EXPECT_EQ(cleared.pixel(3, 2), qRgba(200, 0, 0, 255));
+    // Protected: a pixel beside another colour needs a transparent neighbour; the scan works in
+    // place, so the cleared column before it counts.
+    QImage guarded(3, 1, QImage::Format_ARGB32);
+    guarded.setPixel(0, 0, key);
+    guarded.setPixel(1, 0, key);
+    guarded.setPixel(2, 0, qRgba(1, 1, 1, 255));
+    applyPspAlpha(guarded, true, true);
+    EXPECT_EQ(guarded.pixel(1, 0), qRgba(0, 255, 0, 0));
+    QImage alone(3, 1, QImage::Format_ARGB32);
+    alone.setPixel(0, 0, qRgba(10, 20, 30, 255)); // a corner loaded opaque matches no pixel
+    alone.setPixel(1, 0, qRgba(10, 20, 30, 255));
+    alone.setPixel(2, 0, qRgba(1, 1, 1, 255));
+    applyPspAlpha(alone, true, true);
+    EXPECT_EQ(alone.pixel(1, 0), qRgba(10, 20, 30, 255));
+}
