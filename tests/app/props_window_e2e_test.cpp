@@ -255,3 +255,15 @@ TEST(PropsWindowE2e, TheImporterLoadsAPictureAndItsTileButtonAppendsTheNonFlatTi
     EXPECT_FALSE(importer->importer().loadInProgress);
     EXPECT_EQ(importer->importer().source().size(), QSize(672, 672));
 }
+
+// A script that appends to the active set moves the props window to the set's end.
+TEST(PropsWindowE2e, AScriptsAppendShowsAtTheMatrixEnd)
+{
+    test::RunningClient c;
+    c.dir.write("Scripts/LoggedOn.pas", "begin\r\n  SaveAVFrameToPropSet(1);\r\nend.\r\n");
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    avatars::PropMatrix &sets = c.client->parts().propsWindow->sets();
+    ASSERT_TRUE(waitUntil([&] { return avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).count() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return sets.last == 1; }));
+    EXPECT_TRUE(c.windows->window("PropsForm")->windowTitle().contains(QStringLiteral("[(1/2)]")));
+}
