@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -266,4 +267,24 @@ TEST(PropsWindowE2e, AScriptsAppendShowsAtTheMatrixEnd)
     ASSERT_TRUE(waitUntil([&] { return avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).count() == 2; }));
     EXPECT_TRUE(waitUntil([&] { return sets.last == 1; }));
     EXPECT_TRUE(c.windows->window("PropsForm")->windowTitle().contains(QStringLiteral("[(1/2)]")));
+}
+
+// The percentage buttons set the size slider to five times their percentage and render the view.
+TEST(PropsWindowE2e, TheImportersPercentageButtonsSetTheScale)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    auto *importer = c.windows->avImporterForm();
+    const struct {
+        const char *button;
+        int scale;
+    } cases[] = {{"ResizeThirdSizeButton", 167}, {"ResizetwothirdsButton", 333}, {"ResizeButton6", 25},
+                 {"ResizeButton5", 1000}};
+    for (const auto &k : cases) {
+        auto *b = importer->findChild<QAbstractButton *>(QString::fromLatin1(k.button));
+        ASSERT_NE(b, nullptr) << k.button;
+        b->click();
+        EXPECT_EQ(importer->importer().scale, k.scale) << k.button;
+    }
+    EXPECT_EQ(importer->findChildren<QAbstractButton *>(QRegularExpression(QStringLiteral("^Resize"))).size(), 32);
 }

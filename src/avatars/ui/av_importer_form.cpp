@@ -171,14 +171,28 @@ AVImporterForm::AVImporterForm(ImporterHost &host) : QWidget(nullptr, Qt::Window
         const char *name, *caption;
         int value;
     };
+    // Eight columns of four, rising top to bottom, then left to right.
     static const Percent percents[] = {
-        {"ResizeButton30percent", "30%", 150},       {"ResizeThirdSizeButton", "1/3", 167},
-        {"ResizeButton40Percent", "40%", 200},       {"ResizeOneHundredPercentButton", "100%", 500},
-        {"ResizeOnePointFiveButton", "150%", 750},   {"ResizeButton5", "200%", 1000},
+        {"ResizeButton6", "5%", 25},           {"ResizeButton10percent", "10%", 50},
+        {"ResizeButton8", "13%", 65},          {"ResizeButton1", "15%", 75},
+        {"ResizeButton7", "16%", 80},          {"ResizeButton3", "18%", 90},
+        {"ResizeButton20percent", "20%", 100}, {"ResizeButton4", "22%", 110},
+        {"ResizeQuarterSizeButton", "25%", 125}, {"ResizeButton11", "28%", 140},
+        {"ResizeButton30percent", "30%", 150}, {"ResizeThirdSizeButton", "1/3", 167},
+        {"ResizeButton2", "35%", 175},         {"ResizeButton15", "38%", 190},
+        {"ResizeButton40Percent", "40%", 200}, {"ResizeButton12", "45%", 225},
+        {"ResizeHalfSizeButton", "50%", 250},  {"ResizeButton9", "55%", 275},
+        {"ResizeButton60percent", "60%", 300}, {"ResizeButton10", "65%", 325},
+        {"ResizetwothirdsButton", "2/3", 333}, {"ResizeButton70percent", "70%", 350},
+        {"ResizeThreeQuartersButton", "75%", 375}, {"ResizeButton80percent", "80%", 400},
+        {"ResizeButton13", "85%", 425},        {"ResizeButton90percent", "90%", 450},
+        {"ResizeButton14", "95%", 475},        {"ResizeOneHundredPercentButton", "100%", 500},
+        {"ResizeOnePointTwoFiveButton", "125%", 625}, {"ResizeOnePointFiveButton", "150%", 750},
+        {"ResizeOnePointSevenFiveButton", "175%", 875}, {"ResizeButton5", "200%", 1000},
     };
     int i = 0;
     for (const Percent &p : percents) {
-        button(p.name, QString::fromLatin1(p.caption), {px + (i % 6) * 50, y, 48, 18}, [this, v = p.value] {
+        button(p.name, QString::fromLatin1(p.caption), {px + (i / 4) * 38, y + (i % 4) * 20, 37, 18}, [this, v = p.value] {
             m_sliders["ScrollBar1"]->setValue(0);
             m_sliders["ScrollBar2"]->setValue(0);
             m_importer.setViewScroll(0, 0);
