@@ -2,7 +2,7 @@
 #include "app/av_commands_control.h"
 
 #include "app/client_parts.h"
-#include "app/not_available.h"
+#include "room/own_av.h"
 #include "app/own_avatar_control.h"
 #include "common/text_codec.h"
 #include "room/ui/user_context_menu.h"
@@ -41,14 +41,17 @@ bool AvCommandsControl::hasModerationRights()
     return m_parts.userMenu && m_parts.userMenu->moderationEnabled();
 }
 
+// The named AV macros window's own save and wear; each writes its own chat line on failure.
 void AvCommandsControl::saveNamedAvMacro(const QByteArray &name)
 {
-    notAvailable(m_parts, "saving the named AV " + name);
+    if (m_parts.ownAv)
+        m_parts.ownAv->saveNamedAvMacro(text::fromWire(name));
 }
 
 void AvCommandsControl::wearNamedAvMacro(const QByteArray &name)
 {
-    notAvailable(m_parts, "wearing the named AV " + name);
+    if (m_parts.ownAv)
+        m_parts.ownAv->wearNamedAvMacro(text::fromWire(name));
 }
 
 } // namespace qo::app

@@ -4,7 +4,7 @@
 
 #include "app/client_parts.h"
 #include "app/log_window_control.h"
-#include "app/not_available.h"
+#include "app/props_window_control.h"
 #include "shell/chat_input.h"
 #include "shell/default_av.h"
 #include "shell/main_controls.h"
@@ -33,11 +33,13 @@ QString AvEditorControl::activePropSetPath() const
     return QDir::current().filePath(m_parts.shell.activePropSetFile);
 }
 
-void AvEditorControl::propSetAppended(const QString &, int lastIndex)
+void AvEditorControl::propSetAppended(const QString &path, int)
 {
-    // The props window is still a shell: its page slider, LastProp1 and the second set's last
-    // index come with it.
-    notAvailable(m_parts, "the props window's LastProp1 (last index " + QByteArray::number(lastIndex) + ")");
+    // Every view of the file re-reads its count; the matrix shows the set's end.
+    if (!m_parts.propsWindow)
+        return;
+    m_parts.propsWindow->sets().setWritten(path);
+    m_parts.propsWindow->sets().lastProp();
 }
 
 void AvEditorControl::enterChatLine(const QByteArray &line)

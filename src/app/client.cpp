@@ -9,6 +9,11 @@
 #include "app/av_editor_control.h"
 #include "app/input_windows.h"
 #include "avatars/ui/av_editor_form.h"
+#include "avatars/ui/named_av_macros_form.h"
+#include "avatars/ui/props_form.h"
+#include "app/props_window_control.h"
+#include "app/importer_control.h"
+#include "avatars/ui/av_importer_form.h"
 #include "app/install.h"
 #include "app/link_router.h"
 #include "app/log_window_control.h"
@@ -196,6 +201,16 @@ Client::Start Client::start()
     // The script editor window over its control.
     p.windows->setScriptEditorFactory([&p] { return makeScriptEditor(p); });
     p.windows->setToolWindowFactories(toolWindowFactories(p));
+    // The props window and the named AV macros window.
+    p.propsWindow = std::make_unique<PropsWindowControl>(p);
+    p.importerControl = std::make_unique<ImporterControl>(p);
+    p.windows->setAvatarWindowFactories(
+        [&p] {
+            p.propsWindow->sets().open();
+            return new avatars::ui::PropsForm(p.propsWindow->sets(), p.propsWindow->preview(), *p.propsWindow);
+        },
+        [&p] { return new avatars::ui::NamedAVMacrosForm(*p.propsWindow); },
+        [&p] { return new avatars::ui::AVImporterForm(*p.importerControl); });
 
     p.hosts = std::make_unique<ShellHosts>(p);
     QString error;
@@ -217,6 +232,7 @@ Client::Start Client::start()
     attachListWindows(p);
     attachStaffWindows(p);
     attachOwnAv(p);
+    attachPropsWindow(p);
     attachRoomView(p);
     attachMainWindow(p);
     return Start::Running;

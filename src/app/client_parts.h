@@ -144,6 +144,8 @@ class ShellHosts;
 class SettingsPanelsControl;
 class LogWindowControl;
 class OwnAvatarControl;
+class PropsWindowControl;
+class ImporterControl;
 class PresenceControl;
 class RoomMediaControl;
 class RoomServicesControl;
@@ -324,6 +326,9 @@ struct ClientParts {
     std::unique_ptr<tools::FriendsEditor> friendsEditor; // where a profile's user becomes a friend
     std::unique_ptr<tools::ui::AvMacroStripActions> avMacroActions;
     QPointer<tools::ui::AvMacroStrip> avMacroStrip; // AVMacrosImage, owned by the log window
+    // The props and named AV windows' services: made before the windows, which show them.
+    std::unique_ptr<PropsWindowControl> propsWindow;
+    std::unique_ptr<ImporterControl> importerControl;
 
     // The windows (made by start()), the sequences' answers on them, the show and the close; the
     // pointers below are owned by their windows.

@@ -46,6 +46,7 @@ void attachTransferWindows(ClientParts &p); // transfers.cpp: the main window's 
 void attachListWindows(ClientParts &p);   // lists.cpp: the lists' windows, grids and controls
 void attachStaffWindows(ClientParts &p);  // staff.cpp: the staff dialog and the user list's menu
 void attachOwnAv(ClientParts &p);         // own_av.cpp: my AV, its macros and the room AV strip
+void attachPropsWindow(ClientParts &p);   // props_window_control.cpp: wearing from the props window
 void attachRoomView(ClientParts &p);      // input.cpp: the room view, mouse, keys, menus
 void attachToolWindows(ClientParts &p);  // tool_windows.cpp: the sounds window's behaviour
 void attachMainWindow(ClientParts &p);    // main_window.cpp: the tick, controls, update check, close

@@ -7,6 +7,7 @@
 #include "app/link_router.h"
 #include "app/log_window_control.h"
 #include "app/not_available.h"
+#include "app/props_window_control.h"
 #include "app/room_media_control.h"
 #include "app/staff.h"
 #include "common/text_codec.h"
@@ -211,12 +212,14 @@ void LogWindowControl::popOutAndBackIn()
 
 void LogWindowControl::goNaked()
 {
-    notAvailable(m_parts, "the props window's Naked");
+    m_parts.propsWindow->getNaked2Click();
 }
 
 void LogWindowControl::saveAvToPropSet()
 {
-    notAvailable(m_parts, "the props window's Save AV");
+    // Said only after a real save: nothing worn stores nothing.
+    if (m_parts.propsWindow->putPropClick())
+        m_parts.chatLog.addChatLine(shell::kAvSavedToPropSet);
 }
 
 shell::ui::LogWindow *makeLogWindow(ClientParts &p, QWidget *mainWindow, bool separate)

@@ -28,6 +28,8 @@
 #include "shell/ui/log_window.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/tool_form_shells.h"
+#include "avatars/ui/av_importer_form.h"
+#include "avatars/ui/props_form.h"
 #include "connection/client_context.h"
 #include "shell/ui/interface_colors.h"
 #include "shell/ui/sounds_form.h"

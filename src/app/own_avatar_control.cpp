@@ -4,6 +4,7 @@
 #include "app/own_avatar_control.h"
 
 #include "app/client_parts.h"
+#include "app/props_window_control.h"
 #include "room/own_av.h"
 
 namespace qo::app {
@@ -27,8 +28,8 @@ void OwnAvatarControl::setLocalAvChanged(bool changed)
 
 void OwnAvatarControl::goNaked()
 {
-    if (m_parts.ownAv)
-        m_parts.ownAv->goNaked();
+    if (m_parts.propsWindow)
+        m_parts.propsWindow->getNaked2Click();
 }
 
 void OwnAvatarControl::wearAvMacroSlot(int slot)
@@ -39,7 +40,7 @@ void OwnAvatarControl::wearAvMacroSlot(int slot)
 
 bool OwnAvatarControl::putPropsInSet()
 {
-    return m_parts.ownAv && m_parts.ownAv->putPropsInSet();
+    return m_parts.propsWindow && m_parts.propsWindow->putPropClick();
 }
 
 void OwnAvatarControl::scanForMissingProps()

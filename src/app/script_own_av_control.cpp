@@ -4,17 +4,13 @@
 
 #include "app/client_parts.h"
 #include "app/own_avatar_control.h"
+#include "app/props_window_control.h"
 #include "room/own_av.h"
 #include "shell/default_av.h"
 
 #include <QDir>
 
 namespace qo::app {
-
-namespace {
-// The props window shows 60 props, 6 rows of 10.
-constexpr int kMatrixCells = 60;
-} // namespace
 
 int ScriptOwnAvControl::myPropCount() const
 {
@@ -43,13 +39,15 @@ QString ScriptOwnAvControl::activePropSetPath() const
     return file.isEmpty() ? QString() : QDir::current().filePath(file);
 }
 
-// The position bar's range ends 59 before the last record; showing the last prop puts the top of
-// the matrix there.
-void ScriptOwnAvControl::propSetGrew(int lastIndex)
+// A script appended to the active set: every view of it re-reads its count, and the matrix shows
+// the set's end (LastProp1).
+void ScriptOwnAvControl::propSetGrew(int)
 {
-    propSetLastIndex = lastIndex;
-    if (lastIndex > kMatrixCells - 2)
-        propSetTopIndex = lastIndex - (kMatrixCells - 1);
+    if (!m_parts.propsWindow)
+        return;
+    avatars::PropMatrix &sets = m_parts.propsWindow->sets();
+    sets.setWritten(sets.activeFile());
+    sets.lastProp();
 }
 
 } // namespace qo::app

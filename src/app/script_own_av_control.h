@@ -21,11 +21,6 @@ public:
     QString activePropSetPath() const override;
     void propSetGrew(int lastIndex) override;
 
-    // The props window's set position until that window is built: the last record and the first
-    // one the matrix shows.
-    int propSetLastIndex = 0;
-    int propSetTopIndex = 0;
-
 private:
     ClientParts &m_parts;
 };

@@ -26,6 +26,7 @@
 #include "shell/ui/setup_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
+#include "avatars/ui/props_form.h"
 
 #include <QAbstractButton>
 #include <QAction>

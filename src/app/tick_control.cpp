@@ -21,6 +21,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/sounds_form.h"
 #include "shell/ui/tool_form_shells.h"
+#include "avatars/ui/av_importer_form.h"
 #include "tools/directory_model.h"
 #include "tools/ui/log_form.h"
 #include "common/text_codec.h"
@@ -160,9 +161,10 @@ void TickControl::showConnectWindow()
 
 void TickControl::refreshImporterPreview()
 {
-    QWidget *importer = m_parts.windows->avImporterForm();
-    if (importer && importer->isVisible() && !std::exchange(m_previewReported, true))
-        notAvailable(m_parts, "the AV importer's live preview");
+    // Errors inside the render are dropped: the clip simply keeps its last picture.
+    avatars::ui::AVImporterForm *importer = m_parts.windows->avImporterForm();
+    if (importer && importer->isVisible())
+        importer->refreshPreview();
 }
 
 void TickControl::offerMp3List()

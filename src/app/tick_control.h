@@ -43,7 +43,6 @@ public:
 private:
     ClientParts &m_parts;
     std::optional<bool> m_whispering;  // what the chat line shows; nothing before the first tick
-    bool m_previewReported = false;
 };
 
 } // namespace qo::app

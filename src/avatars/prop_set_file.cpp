@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 
 namespace qo::avatars {
@@ -104,29 +105,71 @@ bool PropSetFile::append(const PropRec &rec, QString *error)
     return true;
 }
 
-bool PropSetFile::rebuild(const std::function<bool(QByteArray &)> &edit, QString *error)
+bool PropSetFile::rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &copy, QString *error)
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile in(m_path);
+    if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = fileError(m_path, f);
+            *error = fileError(m_path, in);
         return false;
     }
-    QByteArray all = f.read(qint64(count()) * kPropRecSize);
-    f.close();
-    if (!edit(all))
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_path, out.errorString());
         return false;
-    return files::writeAtomically(m_path, all, files::Access::Normal, error);
+    }
+    if (!copy(in, out)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_path, in.error() != QFile::NoError ? in.errorString()
+                                                                                        : out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    in.close();
+    if (!out.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_path, out.errorString());
+        return false;
+    }
+    return true;
 }
+
+namespace {
+
+// `count` records from `in`'s position to `out`, one at a time: a set is never held whole.
+bool copyRecords(QFile &in, QSaveFile &out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray rec = in.read(kPropRecSize);
+        if (rec.size() != kPropRecSize || out.write(rec) != kPropRecSize)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool PropSetFile::insert(int index, const PropRec &rec, QString *error)
 {
-    if (!checkIndex(index, count() + 1, error))
+    return insert(index, std::span<const PropRec>(&rec, 1), error);
+}
+
+bool PropSetFile::insert(int index, std::span<const PropRec> recs, QString *error)
+{
+    const int n = count();
+    if (!checkIndex(index, n + 1, error))
         return false;
+    if (recs.empty())
+        return true;
     return rebuild(
-        [&](QByteArray &all) {
-            all.insert(qsizetype(index) * kPropRecSize, rec.bytes());
-            return true;
+        [&](QFile &in, QSaveFile &out) {
+            if (!copyRecords(in, out, index))
+                return false;
+            for (const PropRec &rec : recs)
+                if (out.write(rec.bytes()) != kPropRecSize)
+                    return false;
+            return copyRecords(in, out, n - index);
         },
         error);
 }
@@ -142,22 +185,28 @@ bool PropSetFile::remove(int index, QString *error)
     if (!checkIndex(index, n, error))
         return false;
     return rebuild(
-        [&](QByteArray &all) {
-            all.remove(qsizetype(index) * kPropRecSize, kPropRecSize);
-            return true;
+        [&](QFile &in, QSaveFile &out) {
+            return copyRecords(in, out, index) && in.seek(qint64(index + 1) * kPropRecSize) &&
+                   copyRecords(in, out, n - index - 1);
         },
         error);
 }
 
 bool PropSetFile::exchange(int index, QString *error)
 {
-    if (!checkIndex(index, count() - 1, error))
+    const int n = count();
+    if (!checkIndex(index, n - 1, error))
         return false;
     return rebuild(
-        [&](QByteArray &all) {
-            char *a = all.data() + qsizetype(index) * kPropRecSize;
-            std::swap_ranges(a, a + kPropRecSize, a + kPropRecSize);
-            return true;
+        [&](QFile &in, QSaveFile &out) {
+            if (!copyRecords(in, out, index))
+                return false;
+            const QByteArray a = in.read(kPropRecSize);
+            const QByteArray b = in.read(kPropRecSize);
+            if (a.size() != kPropRecSize || b.size() != kPropRecSize || out.write(b) != kPropRecSize ||
+                out.write(a) != kPropRecSize)
+                return false;
+            return copyRecords(in, out, n - index - 2);
         },
         error);
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prop sets (*.vps): TPropRec records of 200,802 bytes, no header, record i at i * 200,802.
 // Every operation opens the file, works and closes it. Append writes in place; insert, delete and
-// exchange rebuild the set in a copy in the same folder and rename it over the set, so an
-// interruption never loses or duplicates a record.
+// exchange stream the set record by record into a copy in the same folder and rename it over the
+// set, so an interruption never loses or duplicates a record and a set is never held whole.
 #pragma once
 
 #include "avatars/prop_record.h"
 
 #include <QImage>
+#include <functional>
 #include <QString>
 #include <optional>
+#include <span>
+
+class QFile;
+class QSaveFile;
 
 namespace qo::avatars {
 
@@ -28,6 +33,8 @@ public:
 
     bool append(const PropRec &rec, QString *error = nullptr);
     bool insert(int index, const PropRec &rec, QString *error = nullptr); // 0..count
+    // Several records in one rewrite, the first at `index`, in their order.
+    bool insert(int index, std::span<const PropRec> recs, QString *error = nullptr);
     bool remove(int index, QString *error = nullptr);                     // refused on a one-record set
     bool exchange(int index, QString *error = nullptr);                   // index and index + 1
     // Reads record `index` and appends it to `target`.
@@ -38,7 +45,7 @@ public:
 
 private:
     bool checkIndex(int index, int limit, QString *error) const;
-    bool rebuild(const std::function<bool(QByteArray &)> &edit, QString *error);
+    bool rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &copy, QString *error);
     QString m_path;
 };
 

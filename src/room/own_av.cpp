@@ -7,6 +7,7 @@
 #include "common/app_dir.h"
 #include "common/file_names.h"
 #include "common/line_sender.h"
+#include "common/settings_store.h"
 #include "common/text_codec.h"
 #include "common/timers.h"
 #include "connection/client_context.h"
@@ -148,10 +149,20 @@ void OwnAv::wearAvMacroSlot(int n)
         log(kPinnedChange);
         return;
     }
-    connection::RoomUserRec *u = me();
-    if (!u || n < 1 || n > avatars::kAvMacroCount)
+    if (!me() || n < 1 || n > avatars::kAvMacroCount)
         return;
-    const avatars::AvMacroRec &macro = m_macros[static_cast<std::size_t>(n - 1)];
+    wearMacro(m_macros[static_cast<std::size_t>(n - 1)], false);
+}
+
+void OwnAv::wearMacro(const avatars::AvMacroRec &macro, bool debug)
+{
+    connection::RoomUserRec *u = me();
+    if (!u)
+        return;
+    auto echo = [&](const QByteArray &line) {
+        if (debug)
+            log(line);
+    };
     const int count = macro.propCount();
     u->av.frameCount = count;
     for (int k = 1; k <= count; ++k) {
@@ -165,15 +176,20 @@ void OwnAv::wearAvMacroSlot(int n)
                 log("Wear AV macro failed: " + text::toWire(error));
                 return;
             }
+            echo("Found in cache");
             slot = *rec;
             continue;
         }
+        echo("Not Found in cache");
+        if (path && QFileInfo(activePropSetPath()).isFile())
+            echo(text::toWire(m_activePropSetFile) + " Found.");
         std::optional<avatars::PropRec> rec = path ? fromPropSet(id, &error) : std::nullopt;
         if (!error.isEmpty()) {
             log("Wear AV macro failed: " + text::toWire(error));
             return;
         }
         if (rec) {
+            echo("Found in prop set");
             rec->setDate(today());
             slot = *rec;
             writeCache(*path, *rec, &error);
@@ -188,6 +204,46 @@ void OwnAv::wearAvMacroSlot(int n)
     localAvChanged = false;
     m_view.requestRedraw();
     sendAvChange();
+}
+
+void OwnAv::wearNamedAvMacro(const QString &name)
+{
+    if (pinned()) {
+        log(kPinnedChange);
+        return;
+    }
+    QString error;
+    const auto path = avatars::namedAvPath(name, &error);
+    if (!path) {
+        log(text::toWire(error));
+        return;
+    }
+    if (!QFileInfo(*path).isFile()) {
+        log("Can not find av def: " + text::toWire(name) + ".avd");
+        return;
+    }
+    const auto macro = avatars::readNamedAv(name, &error);
+    if (!macro) {
+        log(text::toWire(error));
+        return;
+    }
+    wearMacro(*macro, m_ctx.settings.checked(Setting::RunInDebugMode));
+}
+
+bool OwnAv::saveNamedAvMacro(const QString &name)
+{
+    const connection::RoomUserRec *u = me();
+    if (!u)
+        return false;
+    std::array<QByteArray, avatars::kAvMacroProps> ids;
+    for (int k = 0; k < avatars::kAvMacroProps; ++k)
+        ids[static_cast<std::size_t>(k)] = u->av.props[static_cast<std::size_t>(k)].id();
+    QString error;
+    if (!avatars::writeNamedAv(name, avatars::makeAvMacro(ids, u->av.frameCount), &error)) {
+        log("Error saving named AV: " + text::toWire(error));
+        return false;
+    }
+    return true;
 }
 
 bool OwnAv::saveAsMacro(int n)
@@ -228,7 +284,7 @@ bool OwnAv::putPropsInSet()
         return false;
     const int count = std::clamp(u->av.frameCount, 0, connection::kAvProps);
     if (count == 0)
-        return true;
+        return false;
     avatars::PropSetFile set(activePropSetPath());
     for (int k = 0; k < count; ++k) {
         QString error;

@@ -42,14 +42,21 @@ public:
     void sendAvChange();
     // F1..F10: the macro's props from the cache or the active prop set, then announced.
     void wearAvMacroSlot(int n);
+    // Named AVs, avdefs/<name>.avd. Wearing reads the file and wears it as a macro (refused while
+    // pinned; a missing file is named in the chat log); saving writes my 16 prop IDs and my frame
+    // count, and a failure becomes a chat line. `name` is outside text: a name the file-name
+    // validator refuses is reported and nothing is read or written.
+    void wearNamedAvMacro(const QString &name);
+    bool saveNamedAvMacro(const QString &name);
     // Ctrl+F1..F10: macro n (1..10) takes my 16 prop IDs and my frame count. False for no macro
     // or no AV of mine.
     bool saveAsMacro(int n);
     // Naked: every worn prop off (slot 1 the blank prop, no prop worn, not flipped, MyPropCount
     // 1) and "[NAKED     ]" while connected; refused while I am pinned.
     void goNaked();
-    // Saving my AV into the set: my worn props appended to the active prop set in slot order; false, with a
-    // chat line, when the set cannot be written. Nothing worn writes nothing.
+    // Saving my AV into the set: my worn props appended to the active prop set in slot order.
+    // True only when a prop was stored: nothing worn writes nothing and gives false, a set that
+    // cannot be written gives false with a chat line.
     bool putPropsInSet();
     void scanForMissingProps();
     // Every non-empty worn ID followed by "|".
@@ -60,11 +67,19 @@ public:
     // The flag letter: N plain, Y flipped, U upside down, T both; lower case when small.
     static char flagLetter(const connection::RoomUserRec &me);
 
+    // Cache/<id>.prp; nothing for an empty ID, and nothing with a chat line for an ID the file-name
+    // validator refuses (which therefore reads as not cached).
+    std::optional<QString> cachePath(QByteArrayView id);
+    // Writes `prop` to `path` dated today (the caller's copy keeps its date).
+    bool writeCache(const QString &path, avatars::PropRec prop, QString *error);
+    bool pinned() const;
+
 private:
     connection::RoomUserRec *me();
     const connection::RoomUserRec *me() const;
-    bool pinned() const;
-    std::optional<QString> cachePath(QByteArrayView id);
+    // Puts entries 1..PropCount of `macro` on my AV (cache, then the active set, else the blank
+    // prop) and announces it; `debug` echoes where each prop was found.
+    void wearMacro(const avatars::AvMacroRec &macro, bool debug);
     QString activePropSetPath() const;
     QByteArray today() const;
     void log(const QByteArray &line);
@@ -72,7 +87,6 @@ private:
     // The first record of the active set with this exact ID; nothing when absent. Sets *error on
     // a file failure.
     std::optional<avatars::PropRec> fromPropSet(QByteArrayView id, QString *error);
-    bool writeCache(const QString &path, avatars::PropRec prop, QString *error);
 
     connection::ClientContext &m_ctx;
     const connection::StaffState &m_staff;

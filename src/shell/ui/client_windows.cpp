@@ -10,6 +10,9 @@
 #include "shell/settings_file.h"
 #include "avatars/ui/av_editor_form.h"
 #include "scripting/ui/script_editor_form.h"
+#include "avatars/ui/av_importer_form.h"
+#include "avatars/ui/named_av_macros_form.h"
+#include "avatars/ui/props_form.h"
 #include "shell/ui/authenticate_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
@@ -61,6 +64,14 @@ ClientWindows::ClientWindows(AppStartupLog &appLog, StartupLog &startupLog, Shel
       m_makeAdminWindow(std::move(makeAdminWindow)), m_makeAvEditor(std::move(makeAvEditor)),
       m_makeRoomEditor(std::move(makeRoomEditor))
 {
+}
+
+void ClientWindows::setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs,
+                                             ImporterFactory makeImporter)
+{
+    m_makePropsForm = std::move(makeProps);
+    m_makeNamedAvForm = std::move(makeNamedAvs);
+    m_makeImporter = std::move(makeImporter);
 }
 
 ClientWindows::~ClientWindows()
@@ -159,7 +170,14 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                       return w;
                   },
                   error) &&
-        createRow(nullptr, nullptr, m_namedAvMacrosForm, [] { return new NamedAVMacrosForm; }, error) &&
+        createRow(nullptr, nullptr, m_namedAvMacrosForm,
+                  [this] {
+                      NamedAVMacrosForm *w = m_makeNamedAvForm ? m_makeNamedAvForm() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no named AV macros window");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_buddiesForm, [] { return new BuddiesForm; }, error) &&
         createRow(nullptr, "Error Creating Script Editor Form ", m_scriptEditor,
                   [this] {
@@ -178,16 +196,33 @@ ClientWindows::Start ClientWindows::createWindows(CreationHost &host, QString *e
                   },
                   error) &&
         createRow("Creating AV Importer Form...", "Error Creating AV Importer Form ", m_avImporterForm,
-                  [] { return new AVImporterForm; }, error) &&
+                  [this] {
+                      m_log.plain("Creating Av Importer...");
+                      AVImporterForm *w = m_makeImporter ? m_makeImporter() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no AV importer");
+                      m_log.plain("Av Importer Created...");
+                      return w;
+                  },
+                  error) &&
         createRow(nullptr, nullptr, m_connectForm, [] { return new ConnectForm; }, error) &&
         createRow(nullptr, "Error Creating Props Form ", m_propsForm,
                   [this] {
+                      m_log.plain("Creating Props Form...");
+                      m_log.plain("Props Form Bitmaps Setup...");
                       // A data folder without the default prop set gets it with the props window.
                       QString failed;
                       if (!writeDefaultPropSetIfMissing(
                               [this](QByteArrayView line) { m_log.step(" " + line.toByteArray()); }, &failed))
                           throw std::runtime_error(failed.toStdString());
-                      return new PropsForm;
+                      m_log.plain("Opening Prop Set...");
+                      PropsForm *w = m_makePropsForm ? m_makePropsForm() : nullptr;
+                      if (!w)
+                          throw std::runtime_error("no props window");
+                      m_log.plain("Displaying Prop Set 2...");
+                      m_log.plain("Displayed Prop Set 2...");
+                      m_log.plain("Created Props Form...");
+                      return w;
                   },
                   error) &&
         createRow(nullptr, "Error Creating Settings Form ", m_setupForm,

@@ -19,7 +19,10 @@ class QWidget;
 
 namespace qo::avatars::ui {
 class AVEditorForm;
-}
+class AVImporterForm;
+class NamedAVMacrosForm;
+class PropsForm;
+} // namespace qo::avatars::ui
 namespace qo::scripting::ui {
 class ScriptEditorForm;
 }
@@ -33,15 +36,15 @@ namespace qo::shell::ui {
 using avatars::ui::AVEditorForm;
 using tools::ui::GamesForm;
 using tools::ui::ToursForm;
+using avatars::ui::AVImporterForm;
+using avatars::ui::NamedAVMacrosForm;
+using avatars::ui::PropsForm;
 
 class AuthenticateForm;
-class AVImporterForm;
 class BuddiesForm;
 class ConnectForm;
 class MainWindow;
 class LogWindow;
-class NamedAVMacrosForm;
-class PropsForm;
 class RoomEditorForm;
 class RoomListForm;
 class SetupWindow;
@@ -67,6 +70,10 @@ struct ToolWindowFactories {
     std::function<GamesForm *()> games;
     std::function<ToursForm *()> tours;
 };
+// The props window (its sets opened as it is made) and the named AV macros window.
+using PropsFormFactory = std::function<PropsForm *()>;
+using NamedAvFormFactory = std::function<NamedAVMacrosForm *()>;
+using ImporterFactory = std::function<AVImporterForm *()>;
 
 class ClientWindows {
 public:
@@ -86,6 +93,9 @@ public:
     // The 19 windows in table order; the main window's creation runs inside row 1 over `host`.
     Start createWindows(CreationHost &host, QString *error);
     void setToolWindowFactories(ToolWindowFactories factories) { m_tools = std::move(factories); }
+    // The avatar windows over the client's services; set before createWindows.
+    void setAvatarWindowFactories(PropsFormFactory makeProps, NamedAvFormFactory makeNamedAvs,
+                                  ImporterFactory makeImporter);
 
     MainWindow *mainWindow() const { return m_mainWindow; }
     LogWindow *logForm() const { return m_logForm; }
@@ -135,6 +145,9 @@ private:
     RoomEditorFactory m_makeRoomEditor;
     ScriptEditorFactory m_makeScriptEditor;
     ToolWindowFactories m_tools;
+    PropsFormFactory m_makePropsForm;
+    NamedAvFormFactory m_makeNamedAvForm;
+    ImporterFactory m_makeImporter;
 
     // Created in table order; owned here (top-level windows), deleted in reverse.
     std::vector<std::unique_ptr<QWidget>> m_windows;

@@ -159,49 +159,7 @@ void UserListForm::moderate(std::size_t row)
         m_chat->addChatLine(room::moderationChatText(r, name));
 }
 
-NamedAVMacrosForm::NamedAVMacrosForm(QWidget *parent)
-    : ToolFormShell("NamedAVMacrosForm", QStringLiteral("Named AVs"), parent)
-{
-}
-
 BuddiesForm::BuddiesForm(QWidget *parent) : ToolFormShell("BuddiesForm", QStringLiteral("Buddies"), parent) {}
-
-AVImporterForm::AVImporterForm(QWidget *parent)
-    : ToolFormShell("AVImporterForm", QStringLiteral("AV Importer"), parent)
-{
-    addEdit("Edit1");
-}
-
-PropsForm::PropsForm(QWidget *parent) : ToolFormShell("PropsForm", QStringLiteral("Prop Sets"), parent)
-{
-    static const struct {
-        const char *name;
-        const char *hint;
-    } buttons[] = {
-        {"NamedAVMacros", "Open the named AV macros list."},
-        {"Show2ndPropSet", "Show or Hide the 2nd prop set."},
-        {"GetNaked2", "Previous prop."},
-        {"WearProp", "Add prop to your AV."},
-        {"MakeAV", "Make an AV"},
-        {"EditProp", "Send prop to editor."},
-        {"PutProp2", "Save your AV's props to 2nd prop set."},
-        {"PutProp", "Save your AV's props to main prop set."},
-        {"LoadPropSet2", "Single click on a prop set above then click this to load."},
-        {"SwapPropToLeft", "Swap With Previous prop."},
-        {"CopyTo2ndPropSet", "Copy to the end of the 2nd prop set."},
-        {"DeleteProp", "Delete prop."},
-        {"InsertProp", "Insert prop(s) here."},
-        {"SwapPropToRight", "Swap With Next Prop."},
-        {"NewPropSet", "Create a new prop set."},
-        {"SavePropSet", "Save prop set."},
-        {"FirstProp1", "First prop in set."},
-        {"FirstProp2", "First prop in set."},
-        {"LastProp1", "Last prop in set."},
-        {"LastProp2", "Last prop in set."},
-    };
-    for (const auto &b : buttons)
-        addButton(b.name, QString::fromLatin1(b.name))->setToolTip(QString::fromLatin1(b.hint));
-}
 
 RoomEditorForm::RoomEditorForm(QWidget *parent) : QWidget(parent, Qt::Tool)
 {

@@ -61,29 +61,10 @@ private:
     ChatLog *m_chat = nullptr;
 };
 
-class NamedAVMacrosForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit NamedAVMacrosForm(QWidget *parent = nullptr);
-};
-
 class BuddiesForm : public ToolFormShell {
     Q_OBJECT
 public:
     explicit BuddiesForm(QWidget *parent = nullptr);
-};
-
-class AVImporterForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit AVImporterForm(QWidget *parent = nullptr);
-};
-
-// The props window shell with the buttons whose hints the caption file sets.
-class PropsForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit PropsForm(QWidget *parent = nullptr);
 };
 
 // The room editor's tool window as the shell reaches it (closed on every connect); the editor's
