@@ -6,6 +6,7 @@
 #include "common/line_sender.h"
 #include "common/numbers.h"
 #include "common/settings_store.h"
+#include "common/text_codec.h"
 #include "common/timers.h"
 #include "connection/client_context.h"
 #include "connection/own_avatar.h"
@@ -40,6 +41,17 @@ bool planesZero(const avatars::PropRec &p)
 }
 
 } // namespace
+
+const QString &RoomUserRec::lookupKey() const
+{
+    // Compared by bytes, so a name changed in place and back again still finds its key; an
+    // empty name has the empty key the cache starts with.
+    if (keyMadeFrom != name) {
+        keyMadeFrom = name;
+        key = text::fromWire(name).toUpper();
+    }
+    return key;
+}
 
 void RoomUserRec::setBalloon(int i, QByteArrayView v)
 {
