@@ -44,8 +44,11 @@ bool planesZero(const avatars::PropRec &p)
 
 const QString &RoomUserRec::lookupKey() const
 {
-    // Compared by bytes, so a name changed in place and back again still finds its key; an
-    // empty name has the empty key the cache starts with.
+    // The cache shares the name's buffer until the name is written, which detaches it: the same
+    // buffer is the same name. Otherwise compared by bytes, so a name written back to what it was
+    // keeps its key; an empty name has the empty key the cache starts with.
+    if (keyMadeFrom.constData() == name.constData() && keyMadeFrom.size() == name.size())
+        return key;
     if (keyMadeFrom != name) {
         keyMadeFrom = name;
         key = text::fromWire(name).toUpper();
