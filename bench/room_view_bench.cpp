@@ -3,7 +3,10 @@
 // pictures of 256 x 256 with alpha, 30 labels, names, a two-line balloon per user and a notice.
 // Timed against a plain QPainter drawing of the same pictures, texts and polygons from pre-built
 // premultiplied images; prints both medians, their ratio and the resident memory the full room
-// adds. Pinned to one core. Prints figures, asserts nothing.
+// adds. A balloon-only frame (the room below the balloons composed already) is timed against the
+// full frame, interleaved, after both pictures were checked equal. Pinned to one core. Prints
+// figures, asserts nothing.
+#include "side_by_side.h"
 #include "common/chat_log.h"
 #include "common/timers.h"
 #include "connection/room_reset.h"
@@ -171,6 +174,14 @@ struct BenchRoom {
         frame.setFrameReady(true);
         frame.runFrame(settings);
     }
+
+    // Only the balloons and the notice are drawn again; nothing below them asked for a redraw.
+    void balloonOnlyFrame()
+    {
+        queueTexts();
+        frame.setFrameReady(true);
+        frame.runFrame(settings);
+    }
 };
 
 // The same drawing with plain QPainter calls from pre-built premultiplied images.
@@ -306,6 +317,19 @@ int main(int argc, char **argv)
     const double plain = medianMs([] { g_reference->draw(); }, 40);
     std::printf("dirty frame median %.2f ms (target < 8), plain QPainter reference %.2f ms, ratio %.2f (target < 1.25)\n",
                 frame, plain, frame / plain);
+    const qo::bench::SideBySide full = qo::bench::timeSideBySide([] { g_room->dirtyFrame(); },
+                                                                 [] { g_reference->draw(); }, 1);
+    qo::bench::printSideBySideTimes("full room frame", full, 1, "plain QPainter, not the same pixels");
+    g_room->dirtyFrame();
+    const QImage composed = g_room->frame.mainImage().copy();
+    g_room->balloonOnlyFrame();
+    if (g_room->frame.mainImage() != composed) {
+        std::printf("balloon-only frame: the picture differs from the full frame's\n");
+    } else {
+        const qo::bench::SideBySide layered = qo::bench::timeSideBySide([] { g_room->balloonOnlyFrame(); },
+                                                                        [] { g_room->dirtyFrame(); }, 1);
+        qo::bench::printSideBySideTimes("balloon-only frame", layered, 1, "full room frame");
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

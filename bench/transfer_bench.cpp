@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A prop record through the transfer codec: encoded into its 67 upload lines (start, 65 chunks,
-// final), and its 66 data payloads joined and decoded back into the record.
+// final), and its 66 data payloads joined and decoded back into the record; the strict decode of the
+// joined text side by side with a plain table decoder that checks nothing.
+#include "side_by_side.h"
 #include "avatars/prop_record.h"
 #include "connection/chunk_codec.h"
 #include "connection/pull_downloads.h"
@@ -9,6 +11,9 @@
 #include <QList>
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
 
 using namespace qo::connection;
 
@@ -56,6 +61,60 @@ void DecodePropPull(benchmark::State &state)
 }
 BENCHMARK(DecodePropPull)->Unit(benchmark::kMicrosecond);
 
+// The plain way: one table, four characters to three bytes, the padding counted off the end.
+QByteArray plainTableDecode(QByteArrayView text)
+{
+    static const std::array<std::uint8_t, 256> values = [] {
+        std::array<std::uint8_t, 256> t{};
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = std::uint8_t(i);
+        return t;
+    }();
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype n = text.size();
+    const int pad = n >= 2 ? (in[n - 1] == '=') + (in[n - 2] == '=') : 0;
+    QByteArray out(n / 4 * 3, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    for (qsizetype i = 0; i < n; i += 4) {
+        const std::uint32_t v = std::uint32_t(values[in[i]]) << 18 | std::uint32_t(values[in[i + 1]]) << 12
+                                | std::uint32_t(values[in[i + 2]]) << 6 | values[in[i + 3]];
+        *o++ = static_cast<unsigned char>(v >> 16);
+        *o++ = static_cast<unsigned char>(v >> 8);
+        *o++ = static_cast<unsigned char>(v);
+    }
+    out.chop(pad);
+    return out;
+}
+
+void comparePropDecode()
+{
+    const QByteArray text = encodeBase64(sampleProp().bytes());
+    const std::optional<QByteArray> strict = decodeBase64Strict(text);
+    if (!strict || *strict != plainTableDecode(text)) {
+        std::printf("prop chunk decode: the two decoders disagree\n");
+        return;
+    }
+    std::size_t sink = 0;
+    const qo::bench::SideBySide s = qo::bench::timeSideBySide(
+        [&] { sink += std::size_t(decodeBase64Strict(text)->size()); },
+        [&] { sink += std::size_t(plainTableDecode(text).size()); }, 20);
+    char path[64];
+    std::snprintf(path, sizeof path, "prop chunk decode (%lld chars)", qlonglong(text.size()));
+    qo::bench::printSideBySideTimes(path, s, 20, "plain table");
+    benchmark::DoNotOptimize(sink);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    comparePropDecode();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+

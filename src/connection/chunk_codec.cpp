@@ -4,6 +4,9 @@
 
 #include "common/numbers.h"
 
+#include <array>
+#include <cstdint>
+
 namespace qo::connection {
 
 QByteArray encodeBase64(QByteArrayView data)
@@ -11,18 +14,66 @@ QByteArray encodeBase64(QByteArrayView data)
     return QByteArray::fromRawData(data.data(), data.size()).toBase64(QByteArray::Base64Encoding);
 }
 
+namespace {
+
+constexpr std::uint8_t kNotBase64 = 0xFF;
+
+// The value 0..63 of each character of the standard alphabet, kNotBase64 for all others ("=",
+// blanks and line ends among them).
+constexpr std::array<std::uint8_t, 256> base64Values()
+{
+    std::array<std::uint8_t, 256> t{};
+    t.fill(kNotBase64);
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        t[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kBase64Values = base64Values();
+
+} // namespace
+
 std::optional<QByteArray> decodeBase64Strict(QByteArrayView text)
 {
-    // Qt's strict mode accepts a text without its padding; RFC 2045 texts always come in whole
-    // groups of four, so the length is checked here.
-    if (text.size() % 4 != 0)
+    // Whole groups of four only (RFC 2045). "=" may stand only at the end: one or two of them,
+    // filling the last group; every other character must be of the alphabet. Bits left over
+    // after the last whole byte are ignored.
+    const qsizetype n = text.size();
+    if (n % 4 != 0)
         return std::nullopt;
-    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), text.size()),
-                                                 QByteArray::Base64Encoding
-                                                     | QByteArray::AbortOnBase64DecodingErrors);
-    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
-        return std::nullopt;
-    return std::move(result.decoded);
+    if (n == 0)
+        return QByteArray();
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    int padding = 0;
+    if (in[n - 1] == '=')
+        padding = in[n - 2] == '=' ? 2 : 1;
+    QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    const qsizetype whole = padding ? n - 4 : n; // groups without padding
+    for (qsizetype i = 0; i < whole; i += 4) {
+        const std::uint32_t a = kBase64Values[in[i]], b = kBase64Values[in[i + 1]], c = kBase64Values[in[i + 2]],
+                            d = kBase64Values[in[i + 3]];
+        if ((a | b | c | d) & 0xC0) // kNotBase64 has these bits; no value 0..63 has
+            return std::nullopt;
+        const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+        o += 3;
+    }
+    if (padding) {
+        const unsigned char *g = in + n - 4;
+        const std::uint32_t a = kBase64Values[g[0]], b = kBase64Values[g[1]],
+                            c = padding == 2 ? 0 : kBase64Values[g[2]];
+        if ((a | b | c) & 0xC0)
+            return std::nullopt;
+        const std::uint32_t v = a << 18 | b << 12 | c << 6;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        if (padding == 1)
+            o[1] = static_cast<unsigned char>(v >> 8);
+    }
+    return out;
 }
 
 QByteArrayView chunkAt(QByteArrayView text, int k)

@@ -5,7 +5,9 @@
 #include "connection/client_context.h"
 #include "connection/room_reset.h"
 #include "connection/session_state.h"
+#include "connection/tag_row_index.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace qo::connection {
@@ -122,7 +124,17 @@ void LineDispatcher::processServerLine(QByteArrayView line, std::shared_ptr<void
     ctx.tag = ctx.decoded.tag;
     ctx.payload = ctx.decoded.payload;
 
-    for (std::size_t i = 0; i < kTagRows.size(); ++i) {
+    // The rows that can match, in table order: those of the line's tag merged with those that
+    // match otherwise. A handler that rewrites the tag moves the rest of the pass to the rows of
+    // the new tag after its own.
+    const TagRowIndex &index = TagRowIndex::table();
+    const std::vector<std::uint16_t> &untagged = index.untaggedRows();
+    const std::vector<std::uint16_t> *tagged = &index.rowsFor(ctx.tag.view());
+    WireTag passTag = ctx.tag;
+    std::size_t a = 0, b = 0;
+    while (a < tagged->size() || b < untagged.size()) {
+        const bool fromTagged = b >= untagged.size() || (a < tagged->size() && (*tagged)[a] < untagged[b]);
+        const std::size_t i = fromTagged ? (*tagged)[a++] : untagged[b++];
         if (!m_handlers[i] || !rowMatches(kTagRows[i], ctx))
             continue;
         try {
@@ -136,6 +148,11 @@ void LineDispatcher::processServerLine(QByteArrayView line, std::shared_ptr<void
         } catch (...) {
             addChatLine(QByteArray("Error handling ") + ctx.tag.view().toByteArray());
             return;
+        }
+        if (!(ctx.tag == passTag.view())) {
+            passTag = ctx.tag;
+            tagged = &index.rowsFor(ctx.tag.view());
+            a = static_cast<std::size_t>(std::upper_bound(tagged->begin(), tagged->end(), i) - tagged->begin());
         }
     }
 }

@@ -155,6 +155,16 @@ bool LineSocket::open(const std::vector<SocketAddress> &addresses, int timeoutMs
 
 LineSocket::Read LineSocket::readLine(QByteArray *line, int timeoutMs, const std::atomic<bool> &abort, QString *error)
 {
+    QByteArrayView view;
+    const Read r = readLine(&view, timeoutMs, abort, error);
+    if (r == Read::Line)
+        *line = view.toByteArray();
+    return r;
+}
+
+LineSocket::Read LineSocket::readLine(QByteArrayView *line, int timeoutMs, const std::atomic<bool> &abort,
+                                      QString *error)
+{
     QElapsedTimer timer;
     timer.start();
     char chunk[16384];

@@ -48,6 +48,8 @@ public:
     enum class Read { Line, Timeout, Closed, Error };
     // The next line (without LF and a CR before it) within `timeoutMs` (-1: no limit). Closed is
     // the end of the stream; Error sets *error (a line over 32767 bytes is one).
+    // The view points into the socket's receive buffer and stays valid until the next readLine.
+    Read readLine(QByteArrayView *line, int timeoutMs, const std::atomic<bool> &abort, QString *error);
     Read readLine(QByteArray *line, int timeoutMs, const std::atomic<bool> &abort, QString *error);
 
     LineWriter &writer() { return m_writer; }

@@ -15,12 +15,6 @@ QByteArray cut(QByteArrayView v, qsizetype n)
     return v.first(std::min(v.size(), n)).toByteArray();
 }
 
-// Upper case as the client compares names: ASCII and the Windows-1252 letters.
-QString upperName(QByteArrayView name)
-{
-    return text::fromWire(name).toUpper();
-}
-
 // The user-table part shared by both resets.
 void blankSlots(RoomUsers &users)
 {
@@ -210,10 +204,11 @@ void clearRoomRecord(RoomRec &room)
 
 int findUserByName(const RoomUsers &users, QByteArrayView name)
 {
-    const QString wanted = upperName(name);
+    // Upper case as RoomUserRec::lookupKey makes it.
+    const QString wanted = text::fromWire(name).toUpper();
     int found = -1;
     for (int i = 0; i <= users.lastUserIndex() && i < kMaxRoomUsers; ++i) {
-        if (upperName(users[i].name) == wanted)
+        if (users[i].lookupKey() == wanted)
             found = i;
     }
     return found;

@@ -6,6 +6,7 @@
 #include "common/line_sender.h"
 #include "common/numbers.h"
 #include "common/settings_store.h"
+#include "common/text_codec.h"
 #include "common/timers.h"
 #include "connection/client_context.h"
 #include "connection/own_avatar.h"
@@ -40,6 +41,20 @@ bool planesZero(const avatars::PropRec &p)
 }
 
 } // namespace
+
+const QString &RoomUserRec::lookupKey() const
+{
+    // The cache shares the name's buffer until the name is written, which detaches it: the same
+    // buffer is the same name. Otherwise compared by bytes, so a name written back to what it was
+    // keeps its key; an empty name has the empty key the cache starts with.
+    if (keyMadeFrom.constData() == name.constData() && keyMadeFrom.size() == name.size())
+        return key;
+    if (keyMadeFrom != name) {
+        keyMadeFrom = name;
+        key = text::fromWire(name).toUpper();
+    }
+    return key;
+}
 
 void RoomUserRec::setBalloon(int i, QByteArrayView v)
 {

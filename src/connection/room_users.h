@@ -14,6 +14,7 @@
 #include "avatars/prop_record.h"
 
 #include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -61,7 +62,15 @@ struct RoomUserRec {
     std::array<QByteArray, kBalloonSlots> balloons{};
     std::array<std::uint8_t, kBalloonSlots> balloonKinds{};
 
+    // lookupKey()'s cache: the name it was made from, and the key.
+    mutable QByteArray keyMadeFrom;
+    mutable QString key;
+
     void setName(QByteArrayView v) { name = v.first(std::min<qsizetype>(v.size(), kNameLength)).toByteArray(); }
+    // The name as look-ups by name compare it: decoded and upper-cased (ASCII and the Windows-1252
+    // letters). Every line's sender is looked up among all users, so the key is kept beside the
+    // name and made again only when the name bytes changed, whoever wrote them.
+    const QString &lookupKey() const;
     void setBalloon(int i, QByteArrayView v);
     void clearFlags();
     void hideSprites();        // all 32 at -100 with picture 0, count 0

@@ -321,7 +321,7 @@ void ServerConnection::readerLoop()
         }
         // Every line already received is handed over at once; the pass waits its 20 ms only when
         // none is waiting.
-        QByteArray line;
+        QByteArrayView line;
         QString error;
         const auto r = s->readLine(&line, kReaderPassMs, m_stop, &error);
         if (r == LineSocket::Read::Timeout)
@@ -329,7 +329,12 @@ void ServerConnection::readerLoop()
         if (r == LineSocket::Read::Line) {
             if (line.isEmpty())
                 continue;
-            handOff([this, line](std::shared_ptr<void> token) { m_dispatcher.processServerLine(line, std::move(token)); });
+            // The line stays a view into the socket's buffer: handOff returns once the line is
+            // handled, and the buffer is read again only after that. When it returns early on
+            // stop, the loop ends and the captured socket keeps the buffer alive meanwhile.
+            handOff([this, s, line](std::shared_ptr<void> token) {
+                m_dispatcher.processServerLine(line, std::move(token));
+            });
             followPropRequest(line);
             continue;
         }
@@ -349,7 +354,7 @@ void ServerConnection::readerLoop()
     }
 }
 
-void ServerConnection::followPropRequest(const QByteArray &line)
+void ServerConnection::followPropRequest(QByteArrayView line)
 {
     const IncomingLine decoded = decodeIncomingLine(line);
     if (!(decoded.tag == QByteArrayView("[SNDTHEPROP]")) || decoded.payload.isEmpty())

@@ -103,7 +103,7 @@ private:
     static bool signOn(Attempt &attempt, const ConnectionSettings &settings, QString *error);
     void finishAttempt(const std::shared_ptr<Attempt> &attempt, bool ok, const QString &error);
     void onDisconnected();
-    void followPropRequest(const QByteArray &line);
+    void followPropRequest(QByteArrayView line);
     std::shared_ptr<LineSocket> socket() const;
     void chat(QByteArrayView text);
 

@@ -128,6 +128,20 @@ void LineBuffer::append(QByteArrayView bytes)
 
 LineBuffer::Result LineBuffer::next(QByteArray *line)
 {
+    QByteArrayView view;
+    const Result r = next(&view);
+    if (r == Result::Line)
+        *line = view.toByteArray();
+    return r;
+}
+
+LineBuffer::Result LineBuffer::next(QByteArrayView *line)
+{
+    // The line handed out last is given up now; the buffer keeps its capacity for the next bytes.
+    if (m_start > 0 && m_start == m_data.size()) {
+        m_data.truncate(0);
+        m_start = 0;
+    }
     const QByteArrayView rest = QByteArrayView(m_data).sliced(m_start);
     const qsizetype lf = rest.indexOf('\n');
     if (lf < 0) {
@@ -147,12 +161,8 @@ LineBuffer::Result LineBuffer::next(QByteArray *line)
         clear();
         return Result::TooLong;
     }
-    *line = text.toByteArray();
+    *line = text;
     m_start += lf + 1;
-    if (m_start == m_data.size()) {
-        m_data.clear();
-        m_start = 0;
-    }
     return Result::Line;
 }
 

@@ -91,6 +91,10 @@ public:
     };
 
     void append(QByteArrayView bytes);
+    // The line as a view into the buffer, valid until the next append, next or clear: a reader
+    // hands it on and copies only what it keeps.
+    Result next(QByteArrayView *line);
+    // The line as a copy of its own.
     Result next(QByteArray *line);
     qsizetype pending() const { return m_data.size() - m_start; }
     void clear();

@@ -22,7 +22,8 @@ struct BalloonSettings {
 class BalloonTarget {
 public:
     virtual ~BalloonTarget() = default;
-    // RedrawFlag := "True" after every draw, also when nothing was drawn.
+    // After every draw, also when nothing was drawn: the picture on show holds balloons that the
+    // next frame must clear.
     virtual void balloonDrawn() = 0;
     // The chat line's font size follows the balloon size: 13 points, 14 with large balloons.
     virtual void setChatInputPointSize(int pt) = 0;

@@ -295,8 +295,10 @@ void FrameComposer::stepAvAnimation(const FrameSettings &s)
             if (next > fc)
                 next = u.animFrame;
         }
-        u.animFrame = next;
-        m_redraw = true;
+        if (next != u.animFrame) { // an AV of tiles alone stays on its frame: nothing to redraw
+            u.animFrame = next;
+            m_redraw = true;
+        }
     }
 }
 
@@ -687,13 +689,14 @@ void FrameComposer::drawEditingOutlines()
 bool FrameComposer::updatePicture(const FrameSettings &s)
 {
     const connection::NoticeQueue &n = m_local.notices;
-    if (n.timer != 0 || n.count > 0)
+    if (n.timer != 0 || n.count > 0 || m_balloonsShown)
         m_mainImageDirty = true;
     for (int i = 0; i <= m_users.lastUserIndex(); ++i)
         if (m_users[i].balloonTimer != 0 || m_users[i].balloonCount > 0)
             m_mainImageDirty = true;
     if (!m_mainImageDirty)
         return false;
+    m_balloonsShown = false;
     try {
         if (m_main.size() == m_work.size() && m_main.format() == m_work.format())
             std::memcpy(m_main.bits(), m_work.constBits(), static_cast<std::size_t>(m_work.sizeInBytes()));

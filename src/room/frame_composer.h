@@ -126,7 +126,9 @@ private:
     bool gagged(int i) const;
     void fail(const char *what, const std::exception &e);
     std::uint32_t now() const;
-    void balloonDrawn() override { m_redraw = true; }
+    // The room below the balloons stays composed in WorkImage: the next frame copies it again
+    // rather than recomposing it.
+    void balloonDrawn() override { m_balloonsShown = true; }
     void setChatInputPointSize(int pt) override { m_host.setChatInputPointSize(pt); }
 
     connection::RoomUsers &m_users;
@@ -152,6 +154,7 @@ private:
     int m_upgradeBlinkCounter = 0;
     bool m_frameReady = true;
     bool m_mainImageDirty = false;
+    bool m_balloonsShown = false; // MainImage holds balloons or a notice over WorkImage
     bool m_redraw = true;
     bool m_welcomeGround = false; // the welcome screen under the layers while no room is shown
     bool m_helpScreenShown = false;

@@ -8,6 +8,9 @@
 #include <QList>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace qo::connection;
 
 namespace {
@@ -160,6 +163,79 @@ TEST(ChunkCodec, StrictBase64)
         EXPECT_FALSE(decodeBase64Strict(bad).has_value()) << bad;
     const QByteArray data = bytesOf(20000);
     EXPECT_EQ(decodeBase64Strict(encodeBase64(data)), data);
+}
+
+TEST(ChunkCodec, StrictBase64Table)
+{
+    struct Case {
+        QByteArray text;
+        std::optional<QByteArray> bytes;
+    };
+    const Case cases[] = {
+        {"AAAA", QByteArray(3, '\0')},
+        {"////", QByteArray("\xff\xff\xff")},
+        {"+/+/", QByteArray("\xfb\xff\xbf")},
+        {"QQ==", QByteArray("A")},
+        {"QR==", QByteArray("A")},  // bits after the last byte are ignored
+        {"QUJDQQ==", QByteArray("ABCA")},
+        {"QUJDQUI=", QByteArray("ABCAB")},
+        {"====", std::nullopt},
+        {"Q===", std::nullopt},
+        {"QU=D", std::nullopt},     // "=" inside the last group
+        {"QUJD====", std::nullopt},
+        {"QUJD QUI", std::nullopt}, // blanks are not skipped
+        {"QUJD\r\n", std::nullopt},
+        {"QUJ-", std::nullopt},     // the URL alphabet is not accepted
+        {"QUJ_", std::nullopt},
+        {QByteArray("QU\0D", 4), std::nullopt},
+        {"QUJ\xc3", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decodeBase64Strict(c.text), c.bytes) << c.text.toHex().constData();
+}
+
+// Qt's strict decoder with whole groups required, as the transfers read Base64 before: the
+// table decoder must accept and refuse exactly the same texts and give the same bytes.
+std::optional<QByteArray> qtStrict(const QByteArray &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    auto r = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (r.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return std::nullopt;
+    return r.decoded;
+}
+
+TEST(ChunkCodec, StrictBase64AgreesWithQtsStrictDecoder)
+{
+    // Every text of up to 8 characters over a few characters that matter, "=" among them.
+    const QByteArray letters = "A/=*";
+    for (int len = 0; len <= 8; ++len) {
+        std::vector<int> digit(static_cast<std::size_t>(len), 0);
+        for (;;) {
+            QByteArray text(len, ' ');
+            for (int i = 0; i < len; ++i)
+                text[i] = letters[digit[std::size_t(i)]];
+            ASSERT_EQ(decodeBase64Strict(text), qtStrict(text)) << text.constData();
+            int i = 0;
+            while (i < len && ++digit[std::size_t(i)] == letters.size())
+                digit[std::size_t(i++)] = 0;
+            if (i == len)
+                break;
+        }
+    }
+    // Long encoded texts of every padding, each also with one byte changed to every value.
+    for (qsizetype size : {3000, 3001, 3002}) {
+        const QByteArray good = encodeBase64(bytesOf(size));
+        ASSERT_EQ(decodeBase64Strict(good), qtStrict(good));
+        for (const qsizetype at : {qsizetype(0), good.size() / 2, good.size() - 2, good.size() - 1}) {
+            for (int b = 0; b < 256; ++b) {
+                QByteArray text = good;
+                text[at] = char(b);
+                ASSERT_EQ(decodeBase64Strict(text), qtStrict(text)) << at << " " << b;
+            }
+        }
+    }
 }
 
 TEST(ChunkCodec, MediaUploadBlocks)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -86,6 +87,36 @@ TEST(LineDispatcher, EveryLinePassesEveryRowAndRewritesReachOnlyLaterRows)
     EXPECT_EQ(f.fired[0].first, early);
     EXPECT_EQ(f.fired[1].first, kLockIconsRow);
     EXPECT_EQ(f.fired[2], std::make_pair(sound, QByteArray("lock.wav")));
+}
+
+// Whichever row rewrites the tag, the rest of the pass runs exactly the new tag's rows after it,
+// and the row of every line still runs.
+TEST(LineDispatcher, ARewriteRunsTheNewTagsRowsAfterTheRewritingRow)
+{
+    for (std::size_t r = 0; r < kTagRowCount; ++r) {
+        if (kTagRows[r].match != Match::Exact || kTagRows[r].tag == "[ROOMSPEACH]")
+            continue;
+        SCOPED_TRACE(kTagRows[r].tag);
+        Fixture f;
+        f.dispatcher.setHandler(r, [&f, r](LineContext &ctx) {
+            f.fired.emplace_back(r, ctx.tag.view().toByteArray());
+            ctx.setTag("[ROOMSPEACH]");
+        });
+        f.record(kNamelessTalkRow);
+        f.record(kTalkRow);
+        f.record(kLockIconsRow);
+        const QByteArray tag(kTagRows[r].tag.data(), qsizetype(kTagRows[r].tag.size()));
+        f.dispatcher.processServerLine(line("Ann", tag, "hi"));
+        std::vector<std::size_t> expected = {r, kLockIconsRow};
+        for (std::size_t row : {kNamelessTalkRow, kTalkRow})
+            if (row > r)
+                expected.push_back(row);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::size_t> got;
+        for (const auto &[row, seen] : f.fired)
+            got.push_back(row);
+        EXPECT_EQ(got, expected);
+    }
 }
 
 TEST(LineDispatcher, TagWithTwoRowsFiresTwiceAndUnknownTagsOnlyTheLockRow)

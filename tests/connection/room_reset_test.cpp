@@ -205,6 +205,29 @@ TEST(RoomReset, FindUserByNameTakesTheLastMatchInAnyCase)
     EXPECT_EQ(findUserByName(users, "bob"), -1);
 }
 
+// The look-up key is kept beside the name; every way a name changes must reach the look-up.
+TEST(RoomReset, FindByNameFollowsEveryNameChange)
+{
+    RoomUsers users;
+    users.setLastUserIndex(2);
+    users[0].setName("Ann");
+    users[1].setName("Bob");
+    users[2].setName("Cy");
+    ASSERT_EQ(findUserByName(users, "bob"), 1);
+    users[1].name[0] = 'R'; // written in place
+    EXPECT_EQ(findUserByName(users, "bob"), -1);
+    EXPECT_EQ(findUserByName(users, "ROB"), 1);
+    users[1].name = "Bob"; // back again
+    EXPECT_EQ(findUserByName(users, "bob"), 1);
+    users[2] = users[0]; // a slot copied over another (as the table packs itself)
+    EXPECT_EQ(findUserByName(users, "cy"), -1);
+    EXPECT_EQ(findUserByName(users, "ANN"), 2); // the highest slot wins
+    users[0].name.clear();
+    users[2].name.clear();
+    EXPECT_EQ(findUserByName(users, "ann"), -1);
+    EXPECT_EQ(findUserByName(users, ""), 2);
+}
+
 TEST(RoomReset, ListsMatchIdentifiersByteForByte)
 {
     RoomUsers users;

@@ -182,6 +182,26 @@ TEST(LineBuffer, EnforcesTheLineLimit)
     EXPECT_STREQ(kLineTooLongError, "Max line length exceeded.");
 }
 
+// The reader takes views into the buffer: each is the line itself, without copying, until the
+// buffer is next asked or given bytes; a line cut across two chunks is whole once its LF came.
+TEST(LineBuffer, HandsOutViewsIntoTheBuffer)
+{
+    LineBuffer buffer;
+    QByteArrayView line;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        buffer.append("[a]1 [PING      ]\r\n[b]5Alice[ROOMSPEACH]hi");
+        ASSERT_EQ(buffer.next(&line), LineBuffer::Result::Line);
+        EXPECT_EQ(line, QByteArrayView("[a]1 [PING      ]"));
+        EXPECT_EQ(buffer.next(&line), LineBuffer::Result::NeedMore);
+        buffer.append(" there\n");
+        ASSERT_EQ(buffer.next(&line), LineBuffer::Result::Line);
+        EXPECT_EQ(line, QByteArrayView("[b]5Alice[ROOMSPEACH]hi there"));
+        EXPECT_EQ(buffer.next(&line), LineBuffer::Result::NeedMore);
+        EXPECT_EQ(buffer.pending(), 0);
+    }
+}
+
 TEST(LineBuffer, StaysBoundedOverManyLines)
 {
     LineBuffer buffer;
