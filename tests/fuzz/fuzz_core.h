@@ -18,6 +18,7 @@
 #include "support/fakes/table_arrivals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -25,7 +26,8 @@
 
 namespace qo::fuzz {
 
-// Qt wants an application object for files and text codecs; AppDir goes to a folder of our own.
+// Qt wants an application object for files and text codecs. AppDir, which the client also makes
+// its current folder (the caches are written relative to it), is a folder of our own.
 inline void startQt()
 {
     static QTemporaryDir home;
@@ -34,6 +36,7 @@ inline void startQt()
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     qputenv("QO_HOME", home.path().toLocal8Bit());
+    QDir::setCurrent(home.path());
 }
 
 inline QByteArray frameLine(QByteArrayView sender, QByteArrayView tag, QByteArrayView payload)
