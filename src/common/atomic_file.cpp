@@ -1,32 +1,116 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Atomic whole-file writes on QSaveFile, and CR LF text lines.
+// Atomic whole-file writes through a temporary file in the target's folder, and CR LF text lines.
+//
+// The temporary file is ".qo-write-<pid>-<six random characters>" beside the target. A process
+// killed during a write leaves its temporary file behind, whole or not; the next write into that
+// folder removes the ones whose process has ended, so nothing half-written stays on disk. Files
+// of live processes are left alone, so that two writers never remove each other's.
 #include "common/atomic_file.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qo::files {
 
+namespace {
+
+constexpr char kTempPrefix[] = ".qo-write-";
+
+// The process id in a temporary file's name; 0 for a name that is not one of ours.
+pid_t writerOf(const QString &name)
+{
+    const QString rest = name.mid(int(sizeof kTempPrefix) - 1);
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (!name.startsWith(QLatin1String(kTempPrefix)) || dash <= 0 || rest.size() - dash - 1 != 6)
+        return 0;
+    bool ok = false;
+    const long pid = rest.first(dash).toLong(&ok);
+    return ok && pid > 0 ? pid_t(pid) : 0;
+}
+
+void removeStaleTemporaries(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".qo-write-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const pid_t pid = writerOf(name);
+        if (pid != 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
 bool writeAtomically(const QString &path, QByteArrayView data, Access access, QString *error)
 {
-    QSaveFile file(path);
     auto fail = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
-        file.cancelWriting();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (access == Access::Secret && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        return fail(QStringLiteral("cannot restrict its permissions"));
-    if (file.write(data.data(), data.size()) != data.size())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    removeStaleTemporaries(folder);
+
+    QByteArray temp;
+    int fd = -1;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QByteArray suffix(6, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        temp = QFile::encodeName(folder) + '/' + kTempPrefix + QByteArray::number(::getpid()) + '-' + suffix;
+        // 0666 lets the umask decide, as for any new file.
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access == Access::Secret ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail(systemError(errno));
+    }
+    if (fd < 0)
+        return fail(QStringLiteral("no free temporary name"));
+    auto abandon = [&](const QString &why) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return fail(why);
+    };
+
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing {};
+    if (access == Access::Secret) {
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+            return abandon(QStringLiteral("cannot restrict its permissions"));
+    } else if (::stat(target.constData(), &existing) == 0) {
+        ::fchmod(fd, existing.st_mode & 07777); // a replaced file keeps its permissions
+    }
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(systemError(n < 0 ? errno : ENOSPC));
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        return abandon(systemError(errno));
+    if (::close(fd) != 0) {
+        ::unlink(temp.constData());
+        return fail(systemError(errno));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return fail(systemError(code));
     }
     return true;
 }

@@ -56,6 +56,8 @@ struct TestServer::Client {
     QByteArray ident;
     bool inRoom = false;
     bool closed = false;
+    int linesUntilDrop = -1; // -1: no drop pending
+    bool dropWithReset = false;
 };
 
 TestServer::TestServer() : TestServer(Options{}) {}
@@ -192,12 +194,36 @@ void TestServer::sendTo(Client &c, const QByteArray &bytes)
 {
     if (c.closed)
         return;
+    // A pending drop cuts the bytes after the last line it lets through.
+    qsizetype size = bytes.size();
+    bool drop = false;
+    if (c.linesUntilDrop >= 0) {
+        qsizetype cut = 0;
+        while (c.linesUntilDrop > 0) {
+            const qsizetype lf = bytes.indexOf('\n', cut);
+            if (lf < 0)
+                break;
+            cut = lf + 1;
+            --c.linesUntilDrop;
+        }
+        if (c.linesUntilDrop == 0) {
+            size = cut;
+            drop = true;
+        }
+    }
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(c.fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+    while (done < size) {
+        const ssize_t n = ::send(c.fd, bytes.constData() + done, static_cast<size_t>(size - done), MSG_NOSIGNAL);
         if (n <= 0)
             return;
         done += n;
+    }
+    if (drop) {
+        c.linesUntilDrop = -1;
+        if (c.dropWithReset)
+            resetClient(c);
+        else
+            closeClient(c, false);
     }
 }
 
@@ -441,15 +467,30 @@ void TestServer::dropAll(bool reset)
     for (auto &c : m_clients) {
         if (c->closed)
             continue;
-        if (reset) {
-            linger l{1, 0}; // close with a reset
-            ::setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-            c->closed = true;
-            ::close(c->fd);
-            c->fd = -1;
-        } else {
+        if (reset)
+            resetClient(*c);
+        else
             closeClient(*c, false);
-        }
+    }
+}
+
+void TestServer::resetClient(Client &c)
+{
+    linger l{1, 0}; // close with a reset
+    ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    c.closed = true;
+    ::close(c.fd);
+    c.fd = -1;
+}
+
+void TestServer::dropAfterLines(int lines, bool reset)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto &c : m_clients) {
+        if (c->closed)
+            continue;
+        c->linesUntilDrop = lines;
+        c->dropWithReset = reset;
     }
 }
 

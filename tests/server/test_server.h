@@ -87,6 +87,9 @@ public:
     void setSilent(bool silent);
     // Closes every client connection; with `reset` as a TCP reset.
     void dropAll(bool reset = false);
+    // Closes each connected client once it has been sent `lines` more lines (the bytes after the
+    // last of them are not sent); with `reset` as a TCP reset.
+    void dropAfterLines(int lines, bool reset = false);
 
     // Waits until a received line satisfies `match`; true when one did.
     bool waitFor(const std::function<bool(const Received &)> &match, int timeoutMs);
@@ -114,6 +117,7 @@ private:
     void sendTo(Client &c, const QByteArray &bytes);
     void sendFramed(Client &c, const QByteArray &sender, const QByteArray &tag, const QByteArray &payload);
     void closeClient(Client &c, bool announce);
+    void resetClient(Client &c);
     QByteArray identifiersOf(const Client &c) const;
 
     Options m_options;
