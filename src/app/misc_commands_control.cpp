@@ -5,6 +5,7 @@
 #include "app/input_windows.h"
 #include "app/room_web_views.h"
 #include "app/script_room_media.h"
+#include "common/app_dir.h"
 #include "common/text_codec.h"
 #include "connection/pull_downloads.h"
 #include "connection/transfer_display.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QToolButton>
@@ -75,8 +77,12 @@ bool MiscCommandsControl::playTextMacro(const QByteArray &name)
 {
     if (!m_parts.textMacros)
         return false;
+    // A macro that is not there does nothing; one that cannot be read says why.
+    const std::optional<QString> path = paths::pathInFolder(QStringLiteral("."), QByteArrayView(name + ".lst"));
+    if (!path || !QFileInfo::exists(*path))
+        return false;
     QString error;
-    if (m_parts.textMacros->play(name, &error))
+    if (m_parts.textMacros->play(name, &error, shell::TextMacroPlayer::Pacing::AfterFirstLine))
         return true;
     if (!error.isEmpty())
         m_parts.chatLog.addChatLine(text::toWire(error));

@@ -20,7 +20,7 @@ TextMacroPlayer::~TextMacroPlayer()
     *m_alive = false;
 }
 
-bool TextMacroPlayer::play(const QByteArray &name, QString *error)
+bool TextMacroPlayer::play(const QByteArray &name, QString *error, Pacing pacing)
 {
     const QByteArray fileName = name + ".lst";
     const std::optional<QString> path = paths::pathInFolder(m_folder, QByteArrayView(fileName));
@@ -29,24 +29,24 @@ bool TextMacroPlayer::play(const QByteArray &name, QString *error)
             *error = QStringLiteral("Refused macro name: ") + text::fromWire(name);
         return false;
     }
-    return playFile(*path, error);
+    return playFile(*path, error, pacing);
 }
 
-bool TextMacroPlayer::playFile(const QString &path, QString *error)
+bool TextMacroPlayer::playFile(const QString &path, QString *error, Pacing pacing)
 {
     QList<QByteArray> lines;
     if (!files::readLines(path, &lines, error))
         return false;
-    start(std::move(lines));
+    start(std::move(lines), pacing);
     return true;
 }
 
-void TextMacroPlayer::start(QList<QByteArray> lines)
+void TextMacroPlayer::start(QList<QByteArray> lines, Pacing pacing)
 {
     if (lines.isEmpty())
         return;
     ++m_token; // the wait of a macro playing now stops until this one has ended
-    m_runs.push_back({std::move(lines), 0, 0});
+    m_runs.push_back({std::move(lines), 0, 0, pacing});
     afterLine();
 }
 
@@ -68,7 +68,8 @@ void TextMacroPlayer::afterLine()
         }
         if (run.next < run.lines.size()) {
             const QByteArray line = run.lines.at(run.next++);
-            if (run.next < run.lines.size())
+            const bool pauses = run.pacing == Pacing::EveryLine || run.next > 1;
+            if (pauses && run.next < run.lines.size())
                 run.stepsLeft = kStepsPerLine;
             // sending may start another macro through the chat line; it pushes on top
             const std::size_t depth = m_runs.size();

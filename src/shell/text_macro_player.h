@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text macros: a file "<name>.lst" in AppDir whose lines are said in the room one after another.
 // The first line goes at once, then each next line one second later, the second waited as five
-// 200 ms timer steps so the windows keep working (typed lines go out meanwhile). An empty line
+// 200 ms timer steps so the windows keep working (typed lines go out meanwhile). Played by the TM
+// command, the second line follows the first at once and the pauses come after each later line. An empty line
 // says nothing but keeps its pause. A macro started while another plays is played whole first;
 // then the interrupted one takes up its wait again and goes on.
 #pragma once
@@ -23,6 +24,10 @@ public:
     static constexpr int kStepMs = 200;
     static constexpr int kStepsPerLine = 5;
 
+    // Where the pauses fall: after every line (the settings window's list), or after every line but
+    // the first (the TM command).
+    enum class Pacing { EveryLine, AfterFirstLine };
+
     // `folder` holds the macro files; empty means the current folder (AppDir). Lines go out as
     // "[ROOMSPEACH]" + line through `sender`, which drops them while the connection is closed (the
     // pauses still happen).
@@ -34,9 +39,9 @@ public:
     // Plays <folder>/<name>.lst (name without the extension; the file is found without regard to
     // case). False, with `error` set, when the name is refused by the file-name validator or the
     // file cannot be read; nothing is played then.
-    bool play(const QByteArray &name, QString *error = nullptr);
+    bool play(const QByteArray &name, QString *error = nullptr, Pacing pacing = Pacing::EveryLine);
     // The same for a file given by its path (the settings window's macro list).
-    bool playFile(const QString &path, QString *error = nullptr);
+    bool playFile(const QString &path, QString *error = nullptr, Pacing pacing = Pacing::EveryLine);
 
     // Macros started and not yet finished, the one playing last.
     int playing() const { return int(m_runs.size()); }
@@ -46,8 +51,9 @@ private:
         QList<QByteArray> lines;
         qsizetype next = 0; // the line that goes out after the wait
         int stepsLeft = 0;  // 200 ms steps before it
+        Pacing pacing = Pacing::EveryLine;
     };
-    void start(QList<QByteArray> lines);
+    void start(QList<QByteArray> lines, Pacing pacing);
     void sendLine(const QByteArray &line);
     void scheduleStep();
     void step(unsigned token);

@@ -54,6 +54,30 @@ TEST(EverydayCommandsEndToEnd, RoomNumberLeavesThenEntersAndHoldsTheNextLine)
     EXPECT_LT(entered, sentAt(c.server, "[ROOMSPEACH]after the change"));
 }
 
+// The macro's first two lines go together, then a second's pause before each later line; a line
+// typed meanwhile goes out in the pause.
+TEST(EverydayCommandsEndToEnd, TextMacroLetsATypedLineThroughBeforeItsThirdLine)
+{
+    test::RunningClient c;
+    c.dir.write(QStringLiteral("Greet.lst"), "hello all\n'not a command\nbye now\n");
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
+    typeLine(edit, QStringLiteral("'TM greet"));
+    typeLine(edit, QStringLiteral("hi"));
+    ASSERT_TRUE(sent(c.server, "[ROOMSPEACH]bye now"));
+    const int first = sentAt(c.server, "[ROOMSPEACH]hello all");
+    const int second = sentAt(c.server, "[ROOMSPEACH]'not a command");
+    const int typed = sentAt(c.server, "[ROOMSPEACH]hi");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_GT(typed, second);
+    EXPECT_LT(typed, sentAt(c.server, "[ROOMSPEACH]bye now"));
+    // A macro that is not there does nothing.
+    typeLine(edit, QStringLiteral("'TM nothing"));
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    EXPECT_FALSE(c.logged(QStringLiteral("nothing.lst")));
+}
+
 TEST(EverydayCommandsEndToEnd, StaffCommandsThatStartLikeRoomChangeNoRoom)
 {
     test::RunningClient c;

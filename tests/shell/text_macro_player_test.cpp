@@ -41,6 +41,17 @@ TEST(TextMacroPlayer, LinesGoOneSecondApartAndEmptyLinesKeepTheirPause)
     EXPECT_EQ(f.timers.pending(), 0u);
 }
 
+TEST(TextMacroPlayer, TheCommandsPacingSendsTheSecondLineWithTheFirst)
+{
+    Fixture f;
+    f.dir.write("greet.lst", "one\ntwo\nthree\n");
+    ASSERT_TRUE(f.player.play("GREET", nullptr, shell::TextMacroPlayer::Pacing::AfterFirstLine));
+    EXPECT_EQ(f.sender.taken(), (QList<QByteArray>{"[ROOMSPEACH]one", "[ROOMSPEACH]two"}));
+    EXPECT_TRUE(f.within(999).isEmpty());
+    EXPECT_EQ(f.within(1), QList<QByteArray>{"[ROOMSPEACH]three"});
+    EXPECT_EQ(f.player.playing(), 0);
+}
+
 TEST(TextMacroPlayer, TheSecondIsFiveStepsOf200Ms)
 {
     Fixture f;
