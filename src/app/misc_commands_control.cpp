@@ -69,8 +69,10 @@ void MiscCommandsControl::setTrustedServer(bool on)
 
 void MiscCommandsControl::hideWebSpots()
 {
-    if (m_parts.webViews)
+    if (m_parts.webViews) {
+        m_parts.webViews->navigateAll(m_parts.settings.text(Setting::WebSpotPicture));
         m_parts.webViews->hideAll();
+    }
 }
 
 bool MiscCommandsControl::playTextMacro(const QByteArray &name)

@@ -2,6 +2,7 @@
 // Web spots made on first use.
 #include "app/room_web_views.h"
 
+#include <QUrl>
 #include <QWidget>
 
 namespace qo::app {
@@ -34,6 +35,12 @@ void RoomWebViews::reload(int n)
 {
     if (m_views)
         m_views->reload(n);
+}
+
+void RoomWebViews::navigateAll(const QByteArray &url)
+{
+    if (m_views)
+        m_views->navigateAll(QUrl::fromEncoded(url));
 }
 
 void RoomWebViews::hideAll()

@@ -29,6 +29,8 @@ public:
     // Nothing to reload or hide before the first spot was shown.
     void reload(int n) override;
     void hideAll() override;
+    // The browsers made so far show `url`.
+    void navigateAll(const QByteArray &url);
 
 private:
     room::ui::WebSpotViews *views();

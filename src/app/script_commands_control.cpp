@@ -2,6 +2,7 @@
 #include "app/script_commands_control.h"
 
 #include "app/client_parts.h"
+#include "tools/ui/log_form.h"
 #include "common/text_codec.h"
 #include "connection/session_state.h"
 #include "scripting/script_commands.h"
@@ -42,7 +43,8 @@ void ScriptCommandsControl::startByeMode(bool night)
     scripting::ByeMode bye;
     bye.byeMacro = m_parts.settings.text(Setting::ByeMacro);
     bye.byePhrase = m_parts.settings.text(Setting::ByePhrase);
-    bye.byeModeActive = &byeModeActive;
+    // The log window's BYE toggle shows the same flag.
+    bye.byeModeActive = m_parts.logForm ? m_parts.logForm->byeModeActive() : &byeModeActive;
     bye.closeCountdown = &tick.byeCloseCountdown;
     bye.disconnectCountdown = &tick.byeDisconnectCountdown;
     scripting::startByeMode(*m_parts.scriptServices, night, bye);

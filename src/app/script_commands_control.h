@@ -18,7 +18,7 @@ public:
     void runScriptFile(const QByteArray &source, const QByteArray &arg) override;
     void startByeMode(bool night) override;
 
-    bool byeModeActive = false; // ByeModeActive, set by the good-bye mode
+    bool byeModeActive = false; // ByeModeActive while there is no log window to hold it
 
 private:
     ClientParts &m_parts;

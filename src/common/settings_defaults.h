@@ -40,5 +40,6 @@ inline constexpr char kTutorialsPage[] = "http://www.qochat.example/tutorials/";
 inline constexpr char kAvTutorialsPage[] = "http://www.qochat.example/tutorials/avs/";
 inline constexpr char kScriptTutorialsPage[] = "http://www.qochat.example/tutorials/scripts/";
 inline constexpr char kInstallerAddress[] = "http://www.qochat.example/setupqo.exe";
+inline constexpr char kWebSpotPicture[] = "http://www.qochat.example/images/webspot.jpg";
 
 } // namespace qo::defaults

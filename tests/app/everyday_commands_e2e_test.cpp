@@ -6,8 +6,10 @@
 
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
+#include "tools/ui/log_form.h"
 #include "support/wait_until.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -112,6 +114,11 @@ TEST(EverydayCommandsEndToEnd, GoodByeSaysItsPhraseAndSignsOffFiftyTicksLater)
     const int typedAt = ticks.ticks;
     EXPECT_TRUE(c.logged(QStringLiteral("** You are byebyeing.")));
     EXPECT_TRUE(c.session().connected.load());
+    // The log window's BYE toggle shows the same flag: pressed now, it ends the bye mode.
+    auto *bye = c.client->logWindow()->findChild<QAbstractButton *>(QStringLiteral("BYESpeedButton"));
+    ASSERT_TRUE(bye);
+    bye->click();
+    EXPECT_TRUE(sent(c.server, "[UNBYEMODE ]"));
     ASSERT_TRUE(sent(c.server, "[BYE       ]", 30000));
     ASSERT_TRUE(waitUntil([&] { return !c.session().connected.load(); }, 20000));
     EXPECT_GE(ticks.ticks - typedAt, 49);

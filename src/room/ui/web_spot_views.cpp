@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
@@ -133,6 +134,14 @@ void WebSpotViews::reload(int n)
     QWebEngineView *v = m_browsers[static_cast<std::size_t>(n - 1)].data();
     if (v && !v->url().isEmpty())
         v->reload();
+}
+
+void WebSpotViews::navigateAll(const QUrl &url)
+{
+    for (QWebEngineView *v : m_browsers) {
+        if (v)
+            v->setUrl(url);
+    }
 }
 
 void WebSpotViews::hideAll()

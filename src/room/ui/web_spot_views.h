@@ -47,6 +47,8 @@ public:
     void reload(int n) override;
     // Room loading without web spots: all eight controls at -1900, -1900, 1 x 1.
     void hideAll() override;
+    // Every browser made so far shows `url` (the page it held stops).
+    void navigateAll(const QUrl &url);
     void stopFlash(int n);
 
 private:

@@ -92,6 +92,8 @@ public:
     // A new connection: the bands disabled and hidden, the icons hidden, and the BRB, BYE and
     // HIDE toggles off.
     void resetStaffControls();
+    // ByeModeActive: the BYE toggle's state, which the good-bye mode also sets.
+    bool *byeModeActive() { return &m_toggles[static_cast<std::size_t>(Toggle::Bye)]; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
