@@ -139,6 +139,7 @@ TEST(HttpDownloads, FailuresLeaveNoFileAndOnlyBrokenOffOnesQueueARerequest)
              Case{"too large", {200, QByteArray(2000, 'x'), {}, false, -1}, false},
              Case{"stalled", {200, "", {}, true, -1}, true},
              Case{"redirect to file:", {302, "", "file:///etc/passwd", false, -1}, false},
+             Case{"redirect loop", {302, "", "/s.wav", false, -1}, false},
              // A byte every 100 ms is never silent for 500 ms: only the time limit ends it.
              Case{"trickling past the time limit", {200, QByteArray(500, 't'), {}, false, -1, 100}, true},
          }) {

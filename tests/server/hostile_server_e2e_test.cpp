@@ -12,6 +12,7 @@
 #include "shell/ui/main_window.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <chrono>
 #include <cstdio>
@@ -206,5 +207,13 @@ TEST(HostileServer, AFloodOfTalkFromTwentyFourUsersKeepsTheWindowTicking)
     EXPECT_TRUE(c.logged(QStringLiteral("flood line %1").arg(kLines)));
     ASSERT_TRUE(waitUntil([&] { return gaps.ticks() >= 5; }));
     gaps.print("flood of 20,000 talk lines");
+    // The process's peak resident memory over the test run so far.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                std::printf("[ figures  ] flood: peak resident memory %s\n", line.mid(6).trimmed().constData());
+        }
+    }
     EXPECT_LT(gaps.largestMs(), kMaxTickGapMs);
 }

@@ -58,6 +58,7 @@ struct TestServer::Client {
     bool closed = false;
     int linesUntilDrop = -1; // -1: no drop pending
     bool dropWithReset = false;
+    bool mute = false; // sent its challenge, answered no more
 };
 
 TestServer::TestServer() : TestServer(Options{}) {}
@@ -183,7 +184,7 @@ void TestServer::readClient(Client &c)
         m_received.append({c.id, c.name, line});
         if (onReceived)
             onReceived(m_received.last());
-        if (!m_silent)
+        if (!m_silent && !c.mute)
             handleLine(c, line);
         if (c.closed)
             return;
@@ -251,6 +252,7 @@ void TestServer::handleLine(Client &c, const QByteArray &line)
             out += "CONNECTED TO " + m_options.serverName + "\r\n";
         sendTo(c, out);
         c.state = Client::State::Answer;
+        c.mute = m_silentAfterChallenge;
         return;
     }
     case Client::State::Answer:
@@ -459,6 +461,12 @@ void TestServer::setSilent(bool silent)
 {
     std::lock_guard lock(m_mutex);
     m_silent = silent;
+}
+
+void TestServer::setSilentAfterChallenge(bool silent)
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAfterChallenge = silent;
 }
 
 void TestServer::dropAll(bool reset)

@@ -85,6 +85,9 @@ public:
 
     // Stops answering anything (the challenge included) until set back.
     void setSilent(bool silent);
+    // Each client that connects from now on is sent its challenge and then nothing more: its
+    // answer and every later line go unanswered.
+    void setSilentAfterChallenge(bool silent);
     // Closes every client connection; with `reset` as a TCP reset.
     void dropAll(bool reset = false);
     // Closes each connected client once it has been sent `lines` more lines (the bytes after the
@@ -138,6 +141,7 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_scriptedUsers;
     QByteArray m_staffName, m_staffPassword, m_authChallenge;
     bool m_silent = false;
+    bool m_silentAfterChallenge = false;
     QList<Received> m_received;
     int m_signOns = 0;
     SignOnCheck m_lastCheck;
