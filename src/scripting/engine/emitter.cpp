@@ -130,8 +130,9 @@ void Emitter::jumpTo(Op op, size_t target) { emit(op, uint32_t(target)); }
 
 int Emitter::temp() { return m_nslots++; }
 
-void Emitter::initLocal(int slot, int init)
+void Emitter::initLocal(int slot, int init, int line)
 {
+    m_line = line;
     emit(Op::Init, uint32_t(slot));
     word(uint32_t(init));
 }

@@ -20,7 +20,7 @@ class Emitter
 {
 public:
     Emitter(Program &prog, Proc &proc, int level, int resultSlot, int nslots);
-    void initLocal(int slot, int init);
+    void initLocal(int slot, int init, int line);
     void body(const Node &block);
     int slotCount() const { return m_nslots; }
 

@@ -229,7 +229,9 @@ struct RunOptions
 {
     Profile profile = Profile::Full;
     size_t memoryBudget = size_t(64) << 20; // bytes over strings, arrays, objects and frames
-    int maxCallDepth = 1000;                 // nested script calls before "Stack overflow"
+    // Nested script calls before "Stack overflow"; frames are charged to the budget as well, so a
+    // small budget stops a descent sooner.
+    int maxCallDepth = 200000;
     uint64_t stepCap = 0;                    // back-edges and calls before a cancel; 0 = none
     // Folder that relative file names of the class library resolve in (full profile only);
     // names stay inside it: "\" is read as "/", absolute names and ".." are refused.

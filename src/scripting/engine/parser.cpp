@@ -210,11 +210,12 @@ void Parser::emitBody(NodeP body, int procIndex)
     }
     p.level = f.level;
     Emitter em(*m_prog, p, f.level, f.result ? f.result->slot : -1, f.nslots);
-    for (auto &[slot, init] : f.inits) em.initLocal(slot, init);
+    for (const auto &li : f.inits) em.initLocal(li.slot, li.init, li.line);
     em.body(*body);
     p.nslots = em.slotCount();
-    p.maxStack = 2 * f.nodes + 16;
+    p.maxStack = 2 * std::max(f.nodes, f.maxNodes) + 16;
     f.nodes = 0;
+    f.maxNodes = 0;
 }
 
 // compound = "begin" statements "end"
@@ -262,6 +263,19 @@ bool Parser::startsStatement(Tok t)
 NodeP Parser::statement()
 {
     enter();
+    // A statement leaves the operand stack as it found it (what outlives it sits in slots), so the
+    // operands a routine needs are bounded by its largest statement, nested statements apart.
+    struct OwnNodes
+    {
+        Frame &f;
+        int outer;
+        explicit OwnNodes(Frame &frame) : f(frame), outer(frame.nodes) { f.nodes = 0; }
+        ~OwnNodes()
+        {
+            f.maxNodes = std::max(f.maxNodes, f.nodes);
+            f.nodes = outer;
+        }
+    } own(m_frames.back());
     NodeP s;
     if ((m_tok.kind == Tok::Ident || m_tok.kind == Tok::Int) && peek2().kind == Tok::Colon) {
         s = labelledStatement();

@@ -97,9 +97,16 @@ private:
         RoutineInfo *routine = nullptr; // null for the main block
         int level = 0;
         int nslots = 0;
-        int nodes = 0;
+        int nodes = 0;    // of the statement being parsed, or of declarations outside any
+        int maxNodes = 0; // of the largest statement so far
         Symbol *result = nullptr;
-        std::vector<std::pair<int, int>> inits; // slot, type init
+        struct LocalInit
+        {
+            int slot;
+            int init; // type init
+            int line; // of the declaration, which an allocation failure names
+        };
+        std::vector<LocalInit> inits;
     };
 
     // tokens
@@ -192,8 +199,10 @@ private:
     NodeP constExpr(const Type *&t);
     void enter() { if (++m_depth > kMaxNesting) error("Nesting too deep"); }
     void leave() { --m_depth; }
+    void extendChain() { if (++m_chain > kMaxChain) error("Expression too long"); }
 
     static constexpr int kMaxNesting = 1000; // statements, expressions and types, nested
+    static constexpr int kMaxChain = 10000;  // binary operators of open chains, e.g. terms of a sum
 
     Lexer m_lex;
     Token m_tok;
@@ -211,6 +220,7 @@ private:
     std::vector<Frame> m_frames;
     std::shared_ptr<Program> m_prog;
     int m_depth = 0;
+    int m_chain = 0;
     int m_callCol = 1; // column of the routine name being called, for argument errors
     int m_loopDepth = 0;
     struct WithBase

@@ -178,7 +178,7 @@ void Parser::varSection(bool global)
             } else {
                 s->level = m_frames.back().level;
                 s->slot = allocSlot();
-                if (init >= 0) m_frames.back().inits.push_back({s->slot, init});
+                if (init >= 0) m_frames.back().inits.push_back({s->slot, init, pos.first});
             }
             if (initValue) {
                 NodeP target = node(NK::Var, t);
@@ -412,7 +412,7 @@ void Parser::routine(bool isFunction)
         r->slot = allocSlot();
         m_frames.back().result = r;
         int init = typeInit(s.result);
-        if (init >= 0) m_frames.back().inits.push_back({r->slot, init});
+        if (init >= 0) m_frames.back().inits.push_back({r->slot, init, line});
     }
     auto savedInits = std::move(m_pendingInits);
     m_pendingInits.clear();

@@ -172,18 +172,19 @@ NodeP Parser::simpleExpression()
     } else {
         l = term();
     }
-    // Each operator of a chain deepens the tree by one, so it counts against the nesting bound.
+    // A chain of operators builds a left-deep tree that later passes walk recursively, so its
+    // length is bounded too, though far more loosely than nesting: it costs no parser recursion.
     int chain = 0;
     while (m_tok.kind == Tok::Plus || m_tok.kind == Tok::Minus || m_tok.kind == Tok::Or || m_tok.kind == Tok::Xor) {
         Tok t = m_tok.kind;
         int ln = m_tok.line;
         next();
-        enter();
+        extendChain();
         ++chain;
         NodeP r = term();
         l = binary(int(t), std::move(l), std::move(r), ln);
     }
-    m_depth -= chain;
+    m_chain -= chain;
     return l;
 }
 
@@ -197,12 +198,12 @@ NodeP Parser::term()
         Tok t = m_tok.kind;
         int ln = m_tok.line;
         next();
-        enter();
+        extendChain();
         ++chain;
         NodeP r = factor();
         l = binary(int(t), std::move(l), std::move(r), ln);
     }
-    m_depth -= chain;
+    m_chain -= chain;
     return l;
 }
 

@@ -145,13 +145,15 @@ RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindi
         m_budget.charge(checkedMul(m_stackSlots, sizeof(Value)));
         m_stack = takeStack(m_stackSlots);
         m_stackHigh = m_stack.get();
-        m_budget.charge(checkedMul(p.constants.size() + size_t(p.nglobals), sizeof(Value)));
+        m_budget.charge(checkedMul(size_t(p.nglobals), sizeof(Value)));
+        // Constants are the program's own, like its code: they take nothing from the data budget.
+        // A constant string is never changed in place, as its slot here keeps it shared.
         m_constants.resize(p.constants.size());
         for (size_t k = 0; k < p.constants.size(); ++k) {
             const Constant &c = p.constants[k];
             if (c.kind == Constant::Kind::Int) m_constants[k].i = c.i;
             else if (c.kind == Constant::Kind::Real) m_constants[k].d = c.d;
-            else m_constants[k] = makeStr(m_budget, c.s);
+            else if (!c.s.empty()) m_constants[k].r = Ref(new StrObj(nullptr, c.s));
         }
         m_globals.resize(size_t(p.nglobals));
         for (auto [slot, init] : p.globalInits) m_globals[size_t(slot)] = makeDefault(init);
@@ -159,8 +161,27 @@ RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindi
         loadError = {e.code, e.param, 0, 0};
         return;
     }
-    m_frames.reserve(size_t(std::clamp(m_options.maxCallDepth, 1, 4096)) + 1);
+    try {
+        growFrames();
+    } catch (const ScriptError &) {
+        loadError = {ErrorCode::OutOfMemory, {}, 0, 0};
+        return;
+    }
     m_ok = true;
+}
+
+void RunState::growFrames()
+{
+    // Frames are charged to the budget as their table grows, so the budget bounds the depth as
+    // well as the fixed cap does.
+    const size_t cap = m_frames.capacity();
+    const size_t limit = size_t(std::max(m_options.maxCallDepth, 0)) + 1;
+    const size_t want = std::min(limit, std::max<size_t>(kFirstFrames, cap * 2));
+    if (want <= cap) raise(ErrorCode::StackOverflow);
+    const size_t bytes = (want - cap) * sizeof(Frame);
+    if (bytes > m_budget.limit() - m_budget.used()) raise(ErrorCode::StackOverflow);
+    m_budget.charge(bytes);
+    m_frames.reserve(want);
 }
 
 RunState::~RunState()
@@ -566,7 +587,7 @@ void RunState::run()
                     checkTrap();
                     int idx = int(argA(w));
                     const Proc *callee = &P.procs[size_t(idx)];
-                    if (m_frames.size() > size_t(m_options.maxCallDepth)) raise(ErrorCode::StackOverflow);
+                    if (m_frames.size() == m_frames.capacity()) growFrames();
                     Value *nb = sp - callee->nparams;
                     if (nb + callee->nslots + callee->maxStack >= stackEnd) raise(ErrorCode::StackOverflow);
                     reach(nb, callee);
@@ -592,7 +613,7 @@ void RunState::run()
                     if (target <= 0 || uint64_t(target) > P.procs.size()) raise(ErrorCode::NilObject);
                     int idx = int(target - 1);
                     const Proc *callee = &P.procs[size_t(idx)];
-                    if (m_frames.size() > size_t(m_options.maxCallDepth)) raise(ErrorCode::StackOverflow);
+                    if (m_frames.size() == m_frames.capacity()) growFrames();
                     Value *nb = sp - callee->nparams;
                     if (nb + callee->nslots + callee->maxStack >= stackEnd) raise(ErrorCode::StackOverflow);
                     reach(nb, callee);

@@ -69,6 +69,7 @@ private:
     };
 
     void run();
+    void growFrames(); // raises "Stack overflow" past the depth cap or the budget
     Value *frameBase(int depth);
     void unwindTo(size_t frame, Value *&sp);
     void clearRange(Value *from, Value *to);
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Value[]> m_stack;
     size_t m_stackSlots = 0;
     Value *m_stackHigh = nullptr; // one past the highest slot any frame of this run may have used
+    static constexpr size_t kFirstFrames = 256;
     std::vector<Frame> m_frames;
     std::vector<Handler> m_handlers;
     std::vector<Pending> m_pending;

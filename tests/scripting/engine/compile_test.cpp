@@ -77,7 +77,7 @@ TEST(CompileErrors, DeepNestingIsAnErrorNotACrash)
     std::string chain = "var I: Integer; begin I := 1";
     for (int k = 0; k < 200000; ++k) chain += "+1";
     EXPECT_FALSE(h.compile(chain + "; end.", &first));
-    EXPECT_NE(first.find("Nesting too deep"), std::string::npos) << first;
+    EXPECT_NE(first.find("Expression too long"), std::string::npos) << first;
     std::string ifs = "var I: Integer; begin ";
     for (int k = 0; k < 20000; ++k) ifs += "if I = 1 then I := 2 else ";
     EXPECT_FALSE(h.compile(ifs + "I := 3; end.", &first));
