@@ -103,4 +103,27 @@ TEST(PropsGapsE2e, TheImportersChatLineWalksTheSharedHistory)
     EXPECT_EQ(line->text(), QStringLiteral("second words"));
 }
 
+// Edit Prop shows the prop's delay in the editor's delay label, which its save then stores.
+TEST(PropsGapsE2e, EditPropHandsThePropsDelayToTheEditor)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(test::sent(c.server, "[MYAVFRAMES]"));
+    avatars::PropRec slow;
+    slow.setId("SLOW1");
+    slow.setDelay(42);
+    slow.setPixel(10, 10, {200, 0, 0, 255});
+    ASSERT_TRUE(avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).append(slow));
+    QWidget *props = c.windows->window("PropsForm");
+    props->show();
+    avatars::PropMatrix &sets = c.client->parts().propsWindow->sets();
+    sets.lastProp();
+    sets.pointAt({60, 5});
+    props->findChild<QAbstractButton *>(QStringLiteral("EditProp"))->click();
+    avatars::ui::AVEditorForm *editor = c.windows->avEditorForm();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("PropDelay"))->text(), QStringLiteral("42"));
+    EXPECT_EQ(editor->editor().fields.delay, 42);
+}
+
 } // namespace
