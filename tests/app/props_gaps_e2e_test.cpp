@@ -126,4 +126,111 @@ TEST(PropsGapsE2e, EditPropHandsThePropsDelayToTheEditor)
     EXPECT_EQ(editor->editor().fields.delay, 42);
 }
 
+// What the client sent from line `from` on, without the round trips' answers and the periodic
+// "[SCALE     ]" lines.
+QList<QByteArray> linesFrom(test::TestServer &server, int from)
+{
+    QList<QByteArray> out;
+    const auto all = server.received();
+    for (int i = from; i < all.size(); ++i)
+        if (!all[i].line.contains("sync") && !all[i].line.startsWith("[SCALE     ]"))
+            out << all[i].line;
+    return out;
+}
+
+// Every icon of the operations has its caption beside it, and a click on the caption runs the
+// icon's operation.
+TEST(PropsGapsE2e, ThePropsWindowsCaptionsBesideTheIconsRunTheirOperation)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(test::sent(c.server, "[MYAVFRAMES]"));
+    avatars::PropRec hat;
+    hat.setId("HAT1");
+    hat.setPixel(10, 10, {200, 0, 0, 255});
+    ASSERT_TRUE(avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).append(hat));
+    QWidget *props = c.windows->window("PropsForm");
+    props->show();
+    const std::pair<const char *, const char *> captions[] = {
+        {"WearProp", "Wear Prop"},          {"AddProp", "Add Prop"},
+        {"GetNaked2", "Naked"},             {"PutProp", "Add Props"},
+        {"PutProp2", "Add to 2nd Propset"}, {"SwapPropToLeft", "Swap Left"},
+        {"SwapPropToRight", "Swap Right"},  {"CopyTo2ndPropSet", "Copy To 2nd Propset"},
+        {"DeleteProp", "Delete Prop"},      {"InsertProp", "Insert Props"},
+        {"NamedAVMacros", "Named AVs"},     {"MakeAV", "Make Props"},
+        {"EditProp", "Edit Prop"},          {"SaveProp", "Save Prop"},
+        {"LoadPropSet2", "Load 2nd Prop Set"}, {"Show2ndPropSet", "2nd Prop Set"},
+    };
+    for (const auto &[icon, caption] : captions) {
+        ASSERT_NE(props->findChild<QAbstractButton *>(QString::fromLatin1(icon)), nullptr) << icon;
+        auto *label = props->findChild<QLabel *>(QString::fromLatin1(icon) + QStringLiteral("Label"));
+        ASSERT_NE(label, nullptr) << icon;
+        EXPECT_EQ(label->text(), QString::fromLatin1(caption));
+    }
+    auto label = [&](const char *icon) {
+        return props->findChild<QLabel *>(QString::fromLatin1(icon) + QStringLiteral("Label"));
+    };
+    avatars::PropMatrix &sets = c.client->parts().propsWindow->sets();
+    sets.lastProp();
+    sets.pointAt({60, 5});
+    int from = int(c.server.received().size());
+    click(label("WearProp"));
+    ASSERT_TRUE(test::sent(c.server, "HAT1|"));
+    c.roundTrip();
+    QList<QByteArray> lines = linesFrom(c.server, from);
+    ASSERT_EQ(lines.size(), 2) << lines.join("\n").constData();
+    EXPECT_EQ(lines[0], QByteArray("[NAKED PROP]"));
+    EXPECT_TRUE(lines[1].endsWith("HAT1|"));
+
+    from = int(c.server.received().size());
+    click(label("GetNaked2"));
+    c.roundTrip();
+    EXPECT_EQ(linesFrom(c.server, from), QList<QByteArray>{"[NAKED     ]"});
+
+    click(label("NamedAVMacros"));
+    EXPECT_TRUE(c.windows->namedAvMacrosForm()->isVisible());
+    click(label("MakeAV"));
+    EXPECT_TRUE(c.windows->avImporterForm()->isVisible());
+    const int height = props->height();
+    click(label("Show2ndPropSet"));
+    EXPECT_NE(props->height(), height);
+    // A right click on a caption does nothing.
+    test::mouse(label("Show2ndPropSet"), QEvent::MouseButtonRelease, {2, 2}, Qt::RightButton);
+    EXPECT_NE(props->height(), height);
+}
+
+// Ctrl+F4 keeps my worn AV as macro 4, and the log window's macro strip shows it in cell 4.
+TEST(PropsGapsE2e, AnFKeyMacroSaveShowsInTheLogWindowsMacroStrip)
+{
+    test::RunningClient c;
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(test::sent(c.server, "[MYAVFRAMES]"));
+    connection::RoomUsers &users = c.client->users();
+    ASSERT_TRUE(test::waitUntil([&] { return users.at(users.myUserIndex()) != nullptr; }));
+    avatars::PropRec red;
+    red.setId("RED1");
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 224; ++x)
+            red.setPixel(x, y, {220, 0, 0, 255});
+    ASSERT_TRUE(avatars::PropSetFile(c.dir.file("Default Prop Set.vps")).append(red));
+    avatars::PropMatrix &sets = c.client->parts().propsWindow->sets();
+    sets.lastProp();
+    sets.pointAt({60, 5});
+    c.client->parts().propsWindow->wearSelected();
+    ASSERT_TRUE(test::sent(c.server, "RED1|"));
+    auto *strip = c.client->logWindow()->findChild<tools::ui::AvMacroStrip *>(QStringLiteral("AVMacrosImage"));
+    ASSERT_NE(strip, nullptr);
+    const QImage before = strip->picture().copy(48, 0, 16, 16);
+    QWidget *chat = c.windows->mainWindow()->chatLine();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendEvent(chat, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendEvent(chat, &release);
+    ASSERT_EQ(c.client->parts().shell.avMacros[3].propCount(), 1);
+    EXPECT_EQ(c.client->parts().shell.avMacros[3].propId(1), users.at(users.myUserIndex())->av.props[0].id());
+    EXPECT_NE(strip->picture().copy(48, 0, 16, 16), before);
+    EXPECT_EQ(strip->picture().pixel(56, 8), qRgb(220, 0, 0));
+    EXPECT_NE(strip->picture().pixel(40, 8), qRgb(220, 0, 0));
+}
+
 } // namespace
