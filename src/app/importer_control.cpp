@@ -7,9 +7,11 @@
 #include "app/props_window_control.h"
 #include "avatars/ui/av_editor_form.h"
 #include "avatars/ui/picture_dialogs.h"
+#include "shell/chat_input.h"
 #include "shell/default_av.h"
 #include "shell/main_controls.h"
 #include "shell/ui/client_windows.h"
+#include "tools/log_window_model.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -82,6 +84,13 @@ void ImporterControl::enterChatLine(const QByteArray &line)
 {
     if (m_parts.logWindowControl)
         m_parts.logWindowControl->enterLine(line);
+}
+
+std::optional<QByteArray> ImporterControl::chatLineKeyUp(bool up, bool shift, bool ctrl, bool alt)
+{
+    if (!m_parts.chatInput)
+        return std::nullopt;
+    return tools::logInputKeyUp(*m_parts.chatInput, up ? shell::kKeyUp : shell::kKeyDown, shift, ctrl, alt);
 }
 
 void ImporterControl::openTutorial()

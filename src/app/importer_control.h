@@ -22,6 +22,7 @@ public:
     void propSetAppended(const QString &path) override;
     void showMessage(const QString &text) override;
     void enterChatLine(const QByteArray &line) override;
+    std::optional<QByteArray> chatLineKeyUp(bool up, bool shift, bool ctrl, bool alt) override;
     void openTutorial() override;
 
 private:

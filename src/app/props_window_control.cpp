@@ -172,7 +172,7 @@ void PropsWindowControl::editProp()
     for (int a = 0; a < 7; ++a)
         anchors[static_cast<std::size_t>(a)] = prop->anchor(static_cast<avatars::Anchor>(a));
     if (avatars::ui::AVEditorForm *editor = m_parts.windows->avEditorForm())
-        editor->receiveProp(avatars::propToImage(*prop), anchors, prop->gridPos());
+        editor->receiveProp(avatars::propToImage(*prop), anchors, prop->gridPos(), prop->delay());
 }
 
 void PropsWindowControl::saveProp()

@@ -28,6 +28,8 @@ public:
     virtual void propSetAppended(const QString &path) = 0;
     virtual void showMessage(const QString &text) = 0;
     virtual void enterChatLine(const QByteArray &line) = 0;
+    // Up or Down released in the chat line: the typed-line history's entry to show, if any.
+    virtual std::optional<QByteArray> chatLineKeyUp(bool up, bool shift, bool ctrl, bool alt) = 0;
     virtual void openTutorial() = 0;
 };
 

@@ -69,6 +69,7 @@ double kernel(ScaleFilter f, double t)
 struct Taps {
     int first = 0;
     std::vector<int> w;
+    std::vector<int> at; // the source index of each weight, edge pixels repeated
 };
 
 Taps tapsFor(int d, int srcLen, int dstLen, ScaleFilter filter)
@@ -115,26 +116,34 @@ std::vector<Taps> axisTaps(int srcLen, int dstLen, int from, int count, ScaleFil
 {
     std::vector<Taps> out;
     out.reserve(std::size_t(std::max(0, count)));
-    for (int d = from; d < from + count; ++d)
-        out.push_back(tapsFor(d, srcLen, dstLen, filter));
+    for (int d = from; d < from + count; ++d) {
+        Taps t = tapsFor(d, srcLen, dstLen, filter);
+        t.at.resize(t.w.size());
+        for (std::size_t j = 0; j < t.w.size(); ++j)
+            t.at[j] = std::clamp(t.first + int(j), 0, srcLen - 1);
+        out.push_back(std::move(t));
+    }
     return out;
 }
 
-int clampByte(std::int64_t sum)
+// Sums fit 32 bits: the weights' magnitudes add up to well under 2^17, times 255.
+int clampByte(int sum)
 {
-    return int(std::clamp<std::int64_t>((sum + (kOne / 2)) >> kWeightBits, 0, 255));
+    return std::clamp((sum + (kOne / 2)) >> kWeightBits, 0, 255);
 }
 
-QRgb weighted(const Taps &t, int len, auto &&pixelAt)
+// The weighted sum of one row's pixels at the taps.
+QRgb weighted(const Taps &t, const QRgb *pixels)
 {
-    std::int64_t a = 0, r = 0, g = 0, b = 0;
-    for (std::size_t j = 0; j < t.w.size(); ++j) {
-        const QRgb c = pixelAt(std::clamp(t.first + int(j), 0, len - 1));
-        const int w = t.w[j];
-        a += std::int64_t(w) * qAlpha(c);
-        r += std::int64_t(w) * qRed(c);
-        g += std::int64_t(w) * qGreen(c);
-        b += std::int64_t(w) * qBlue(c);
+    int a = 0, r = 0, g = 0, b = 0;
+    const int *w = t.w.data();
+    const int *at = t.at.data();
+    for (std::size_t j = 0, n = t.w.size(); j < n; ++j) {
+        const QRgb c = pixels[at[j]];
+        a += w[j] * int(c >> 24);
+        r += w[j] * int((c >> 16) & 0xff);
+        g += w[j] * int((c >> 8) & 0xff);
+        b += w[j] * int(c & 0xff);
     }
     return qRgba(clampByte(r), clampByte(g), clampByte(b), clampByte(a));
 }
@@ -156,13 +165,16 @@ QImage resampleRegion(const QImage &sourceIn, double scale, ScaleFilter filter, 
     const int W = source.width(), H = source.height();
     const QSize S = scaledSize(source.size(), scale);
     const std::vector<Taps> xs = axisTaps(W, S.width(), region.left(), region.width(), filter);
-    const std::vector<Taps> ys = axisTaps(H, S.height(), region.top(), region.height(), filter);
+    std::vector<Taps> ys = axisTaps(H, S.height(), region.top(), region.height(), filter);
     // The source rows the vertical pass reads.
     int rowLo = H - 1, rowHi = 0;
     for (const Taps &t : ys) {
         rowLo = std::min(rowLo, std::clamp(t.first, 0, H - 1));
         rowHi = std::max(rowHi, std::clamp(t.first + int(t.w.size()) - 1, 0, H - 1));
     }
+    for (Taps &t : ys) // rows of the middle picture, which starts at rowLo
+        for (int &i : t.at)
+            i -= rowLo;
     // Horizontal pass first, over those rows and the region's columns only.
     const int rows = rowHi - rowLo + 1;
     const int cols = region.width();
@@ -171,13 +183,29 @@ QImage resampleRegion(const QImage &sourceIn, double scale, ScaleFilter filter, 
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         QRgb *dst = mid.data() + std::size_t(y - rowLo) * std::size_t(cols);
         for (int x = 0; x < cols; ++x)
-            dst[x] = weighted(xs[std::size_t(x)], W, [line](int i) { return line[i]; });
+            dst[x] = weighted(xs[std::size_t(x)], line);
     }
+    // Vertical pass row by row: each tap's middle row is added whole into the sums.
+    std::vector<int> sums(std::size_t(cols) * 4);
     for (int y = 0; y < region.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        std::fill(sums.begin(), sums.end(), 0);
         const Taps &t = ys[std::size_t(y)];
-        for (int x = 0; x < cols; ++x)
-            line[x] = weighted(t, H, [&](int i) { return mid[std::size_t(i - rowLo) * std::size_t(cols) + std::size_t(x)]; });
+        for (std::size_t j = 0; j < t.w.size(); ++j) {
+            const int w = t.w[j];
+            const QRgb *row = mid.data() + std::size_t(t.at[j]) * std::size_t(cols);
+            int *s = sums.data();
+            for (int x = 0; x < cols; ++x, s += 4) {
+                const QRgb c = row[x];
+                s[0] += w * int(c >> 24);
+                s[1] += w * int((c >> 16) & 0xff);
+                s[2] += w * int((c >> 8) & 0xff);
+                s[3] += w * int(c & 0xff);
+            }
+        }
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const int *s = sums.data();
+        for (int x = 0; x < cols; ++x, s += 4)
+            line[x] = qRgba(clampByte(s[1]), clampByte(s[2]), clampByte(s[3]), clampByte(s[0]));
     }
     return out;
 }

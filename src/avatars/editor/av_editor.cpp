@@ -339,7 +339,7 @@ void AvEditor::saveProp()
 }
 
 void AvEditor::receiveProp(const QImage &picture, const std::array<int, 7> &anchors,
-                           std::optional<std::uint8_t> gridPos)
+                           std::optional<std::uint8_t> gridPos, std::optional<std::uint8_t> delay)
 {
     images.fullSize = filledImage(kPropSide, kImportBackground);
     const QImage in = picture.convertToFormat(QImage::Format_ARGB32);
@@ -347,6 +347,8 @@ void AvEditor::receiveProp(const QImage &picture, const std::array<int, 7> &anch
         for (int x = 0; x < std::min(kPropSide, in.width()); ++x)
             images.fullSize.setPixel(x, y, in.pixel(x, y));
     fields.anchors = anchors;
+    if (delay)
+        fields.delay = *delay;
     if (gridPos)
         setTileGroup(*gridPos);
     redrawPreview();

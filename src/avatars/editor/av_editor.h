@@ -93,8 +93,9 @@ public:
     void saveProp(); // Ctrl+S
 
     // A prop handed over by the props window or the importer: the full-size image, the anchor
-    // labels and, when given, the tile group; then the preview and the blob area.
-    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos);
+    // labels and, when given, the tile group and the delay label; then the preview and the blob area.
+    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos,
+                     std::optional<std::uint8_t> delay = std::nullopt);
 
     // The blob window onto the full-size image.
     void refreshBlobView();

@@ -182,9 +182,9 @@ void AVEditorForm::buildCaptionStrip()
 }
 
 void AVEditorForm::receiveProp(const QImage &picture, const std::array<int, 7> &anchors,
-                               std::optional<std::uint8_t> gridPos)
+                               std::optional<std::uint8_t> gridPos, std::optional<std::uint8_t> delay)
 {
-    m_editor->receiveProp(picture, anchors, gridPos);
+    m_editor->receiveProp(picture, anchors, gridPos, delay);
     refresh();
     show();
     raise();

@@ -43,7 +43,8 @@ public:
     void refresh();
     // The hand-off of the props window and the importer: the prop into the full-size image,
     // anchors and tile group, preview and blob area redrawn, the window shown.
-    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos);
+    void receiveProp(const QImage &picture, const std::array<int, 7> &anchors, std::optional<std::uint8_t> gridPos,
+                     std::optional<std::uint8_t> delay = std::nullopt);
     // The screen magnifier off (the close does it first).
     void stopAutoMag();
     // Set by each key the window handles; the chat line drops what the key would type.

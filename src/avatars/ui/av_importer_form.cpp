@@ -112,10 +112,13 @@ AVImporterForm::AVImporterForm(ImporterHost &host) : QWidget(nullptr, Qt::Window
                {bx + ((n - 1) % 3) * 24, 164 + ((n - 1) / 3) * 20, 22, 18}, [this, n] { tiles(n); });
 
     int y = 246;
-    auto row = [&](const char *name, const char *caption, const char *number, int max, int value,
-                   void (AVImporterForm::*changed)(int)) {
+    auto row = [&](const char *name, const char *captionName, const char *caption, int reset, const char *number,
+                   int max, int value, void (AVImporterForm::*changed)(int)) {
         auto *label = new QLabel(QString::fromLatin1(caption), this);
+        label->setObjectName(QString::fromLatin1(captionName));
         label->setGeometry(px, y, 90, 16);
+        label->installEventFilter(this);
+        m_captionResets[label] = {name, reset};
         slider(name, Qt::Horizontal, max, value, {px + 92, y, 180, 16}, changed);
         if (number) {
             auto *n = new QLabel(this);
@@ -130,15 +133,28 @@ AVImporterForm::AVImporterForm(ImporterHost &host) : QWidget(nullptr, Qt::Window
     Q_UNUSED(sensitivity);
     slider("PNGThreshold", Qt::Horizontal, 255, 254, {px + 124, y, 148, 16}, &AVImporterForm::adjustmentChanged);
     y += 20;
-    row("BrightnessAdjust", "Bright:", "DeltaBrightnessStaticText", 256, 128, &AVImporterForm::adjustmentChanged);
-    row("ContrastGaugeBar", "Contr", "DeltaContrastStaticText", 100, 50, &AVImporterForm::adjustmentChanged);
-    row("SaturationGaugeBar", "Satur:", "DeltaSaturationStaticText", 100, 50, &AVImporterForm::adjustmentChanged);
-    row("RedBGGaugeBar", "Background R", nullptr, 255, 127, &AVImporterForm::backgroundChanged);
-    row("GreenBGGaugeBar", "G", nullptr, 255, 127, &AVImporterForm::backgroundChanged);
-    row("BlueBGGaugeBar", "B", nullptr, 255, 127, &AVImporterForm::backgroundChanged);
-    row("RedAdjust", "Cyan - Red", "DeltaRedStaticText", 256, 128, &AVImporterForm::adjustmentChanged);
-    row("GreenAdjust", "Magenta-Green", "DeltaGreenStaticText", 256, 128, &AVImporterForm::adjustmentChanged);
-    row("BlueAdjust", "Yellow - Blue", "DeltaBlueStaticText", 256, 128, &AVImporterForm::adjustmentChanged);
+    // A click on a caption puts its slider back (the background ones to 128, unlike Reset's 127).
+    row("BrightnessAdjust", "StaticText2", "Bright:", 128, "DeltaBrightnessStaticText", 256, 128,
+        &AVImporterForm::adjustmentChanged);
+    row("ContrastGaugeBar", "StaticText5", "Contr", 50, "DeltaContrastStaticText", 100, 50,
+        &AVImporterForm::adjustmentChanged);
+    row("SaturationGaugeBar", "StaticText16", "Satur:", 50, "DeltaSaturationStaticText", 100, 50,
+        &AVImporterForm::adjustmentChanged);
+    auto *background = new QLabel(QStringLiteral("Background"), this);
+    background->setGeometry(px, y, 74, 16);
+    row("RedBGGaugeBar", "StaticText10", "R", 128, nullptr, 255, 127, &AVImporterForm::backgroundChanged);
+    row("GreenBGGaugeBar", "StaticText11", "G", 128, nullptr, 255, 127, &AVImporterForm::backgroundChanged);
+    row("BlueBGGaugeBar", "StaticText12", "B", 128, nullptr, 255, 127, &AVImporterForm::backgroundChanged);
+    for (const char *name : {"StaticText10", "StaticText11", "StaticText12"}) {
+        QLabel *l = findChild<QLabel *>(QString::fromLatin1(name));
+        l->setGeometry(px + 76, l->y(), 14, 16);
+    }
+    row("RedAdjust", "StaticText3", "Cyan - Red", 128, "DeltaRedStaticText", 256, 128,
+        &AVImporterForm::adjustmentChanged);
+    row("GreenAdjust", "StaticText7", "Magenta-Green", 128, "DeltaGreenStaticText", 256, 128,
+        &AVImporterForm::adjustmentChanged);
+    row("BlueAdjust", "StaticText9", "Yellow - Blue", 128, "DeltaBlueStaticText", 256, 128,
+        &AVImporterForm::adjustmentChanged);
     button("ResetAdjustmentsButton", QStringLiteral("Reset"), {px, y, 60, 18}, [this] {
         m_importer.resetAdjustments();
         syncControls();
@@ -166,7 +182,7 @@ AVImporterForm::AVImporterForm(ImporterHost &host) : QWidget(nullptr, Qt::Window
         m_view->update();
     });
     y += 44;
-    row("sbScale", "Size", "SizeStaticText", 1000, 500, &AVImporterForm::scaleChanged);
+    row("sbScale", "StaticText4", "Size", 500, "SizeStaticText", 1000, 500, &AVImporterForm::scaleChanged);
     struct Percent {
         const char *name, *caption;
         int value;
@@ -203,16 +219,58 @@ AVImporterForm::AVImporterForm(ImporterHost &host) : QWidget(nullptr, Qt::Window
     m_chatLine = new QLineEdit(this);
     m_chatLine->setObjectName(QStringLiteral("Edit1"));
     m_chatLine->setGeometry(px, 684, 280, 20);
+    m_chatLine->installEventFilter(this);
     connect(m_chatLine, &QLineEdit::returnPressed, this, [this] {
         const QByteArray line = text::toWire(m_chatLine->text());
         m_chatLine->clear();
         m_host.enterChatLine(line);
     });
     button("AVImporterHelp", QStringLiteral("?"), {px + 284, 684, 24, 20}, [this] { m_host.openTutorial(); });
+    // The eight instruction lines, in the room left between the percentage pad and the chat line.
+    auto *help = new QLabel(QStringLiteral("Click the Load button to open an image to make an AV from.\n"
+                                           "Then use the cyan sliders to adjust the main view into the image.\n"
+                                           "The pink sliders navigate the 224x224 clip across the main view.\n"
+                                           "You can use the red slider or the % buttons to resize the images.\n"
+                                           "The resize mode determines which method is used to resize.\n"
+                                           "The Bright, Contr, Satur and green sliders adjust the 224x224 clip.\n"
+                                           "When you have the 224x224 clip adjusted and sized, click Edit.\n"
+                                           "That will send it to the Editor so you can remove its background."),
+                            this);
+    help->setObjectName(QStringLiteral("InstructionLines"));
+    QFont small = help->font();
+    small.setPixelSize(8);
+    help->setFont(small);
+    help->setGeometry(px, y + 82, 316, 70);
     showNumbers();
 }
 
 AVImporterForm::~AVImporterForm() = default;
+
+bool AVImporterForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto reset = m_captionResets.find(watched);
+        if (reset != m_captionResets.end()) {
+            const auto &[slider, position] = reset->second;
+            m_sliders.at(slider)->setValue(position);
+            if (slider == QByteArray("sbScale")) {
+                m_importer.renderView();
+                m_view->update();
+            }
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == m_chatLine) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down) {
+            const Qt::KeyboardModifiers mods = ke->modifiers();
+            if (auto shown = m_host.chatLineKeyUp(ke->key() == Qt::Key_Up, mods & Qt::ShiftModifier,
+                                                  mods & Qt::ControlModifier, mods & Qt::AltModifier)) {
+                m_chatLine->setText(text::fromWire(*shown));
+                m_chatLine->end(false);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QAbstractSlider *AVImporterForm::slider(const char *name, Qt::Orientation o, int max, int value, QRect at,
                                         void (AVImporterForm::*changed)(int))

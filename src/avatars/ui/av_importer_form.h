@@ -39,6 +39,9 @@ public:
     // box and leaves the source as it was.
     void load();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAbstractSlider *slider(const char *name, Qt::Orientation o, int max, int value, QRect at,
                             void (AVImporterForm::*changed)(int));
@@ -62,6 +65,8 @@ private:
     QButtonGroup *m_filters = nullptr;
     QLineEdit *m_chatLine = nullptr;
     bool m_syncing = false;
+    // Caption label -> the slider it puts back and the position.
+    std::map<QObject *, std::pair<QByteArray, int>> m_captionResets;
 };
 
 } // namespace qo::avatars::ui

@@ -90,6 +90,27 @@ private:
     std::function<void(bool)> m_released;
 };
 
+// The caption beside an icon button: a click on it runs what the icon runs.
+class CaptionLabel : public QLabel {
+public:
+    CaptionLabel(const QString &caption, std::function<void()> clicked, QWidget *parent)
+        : QLabel(caption, parent), m_clicked(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
 QString bookmarkCaption(int n)
 {
     return n <= 26 ? QString(QChar('A' + n - 1)) : QString::number(n - 26);
@@ -132,6 +153,18 @@ QToolButton *PropsForm::button(const char *name, const QString &caption, const Q
         b->setToolTip(hint);
     b->setGeometry(at);
     return b;
+}
+
+void PropsForm::iconWithCaption(const char *name, const char *caption, const char *hint, QPoint at,
+                                std::function<void()> run)
+{
+    // The icon stands in as the caption's first letter; the label beside it runs the same.
+    const QString text = QString::fromLatin1(caption);
+    QToolButton *icon = button(name, text.left(1), QString::fromLatin1(hint), {at.x(), at.y(), 20, 20});
+    connect(icon, &QToolButton::clicked, this, run);
+    auto *label = new CaptionLabel(text, std::move(run), this);
+    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    label->setGeometry(at.x() + 22, at.y(), 72, 20);
 }
 
 void PropsForm::buildMatrix()
@@ -206,17 +239,14 @@ void PropsForm::buildSide()
     };
     int i = 0;
     for (const Op &op : ops) {
-        const QRect at(815 + (i / 10) * 96, 5 + (i % 10) * 22, 94, 20);
-        QToolButton *b = button(op.name, QString::fromLatin1(op.label), QString::fromLatin1(op.hint), at);
-        connect(b, &QToolButton::clicked, this, [this, run = op.run] { (m_actions.*run)(); });
+        iconWithCaption(op.name, op.label, op.hint, {815 + (i / 10) * 96, 5 + (i % 10) * 22},
+                        [this, run = op.run] { (m_actions.*run)(); });
         ++i;
     }
-    connect(button("LoadPropSet2", QStringLiteral("Load 2nd Prop Set"),
-                   QStringLiteral("Single click on a prop set above then click this to load."), {911, 5 + 6 * 22, 94, 20}),
-            &QToolButton::clicked, this, [this] { m_sets.loadSet2(selectedSetRow()); });
-    connect(button("Show2ndPropSet", QStringLiteral("2nd Prop Set"), QStringLiteral("Show or Hide the 2nd prop set."),
-                   {911, 5 + 7 * 22, 94, 20}),
-            &QToolButton::clicked, this, [this] { m_actions.showSecondSet(); });
+    iconWithCaption("LoadPropSet2", "Load 2nd Prop Set", "Single click on a prop set above then click this to load.",
+                    {911, 5 + 6 * 22}, [this] { m_sets.loadSet2(selectedSetRow()); });
+    iconWithCaption("Show2ndPropSet", "2nd Prop Set", "Show or Hide the 2nd prop set.", {911, 5 + 7 * 22},
+                    [this] { m_actions.showSecondSet(); });
 
     m_vpsGrid = new QTableWidget(1, 1, this);
     m_vpsGrid->setObjectName(QStringLiteral("vpsGrid"));

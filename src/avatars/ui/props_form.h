@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -39,6 +40,8 @@ protected:
 
 private:
     QToolButton *button(const char *name, const QString &caption, const QString &hint, QRect at);
+    // An icon button `name` and its caption label `name` + "Label", both running `run`.
+    void iconWithCaption(const char *name, const char *caption, const char *hint, QPoint at, std::function<void()> run);
     void buildMatrix();
     void buildStrip();
     void buildSide();
