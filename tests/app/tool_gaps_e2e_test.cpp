@@ -120,7 +120,11 @@ TEST(ToolGapsE2e, AFolderScanStillRunningWhenTheClientQuitsEndsWithIt)
     ASSERT_NE(findSubs, nullptr);
     findSubs->click();
     ASSERT_FALSE(findSubs->isEnabled());
-    ASSERT_EQ(threadsNamed("Mp3Scan"), 1);
+    // The worker names itself as it starts; a machine fast enough to finish the scan first
+    // leaves nothing to show.
+    ASSERT_TRUE(test::waitUntil([&] { return threadsNamed("Mp3Scan") == 1 || findSubs->isEnabled(); }, 5000));
+    if (findSubs->isEnabled())
+        GTEST_SKIP() << "the scan ended before the client quit";
     c.client.reset();
     c.log = nullptr; // went with the client
     EXPECT_EQ(threadsNamed("Mp3Scan"), 0);
