@@ -4,6 +4,7 @@
 
 #include "app/client_parts.h"
 #include "app/log_window_control.h"
+#include "tools/ui/log_form.h"
 #include "connection/client_context.h"
 #include "connection/room_reset.h"
 #include "connection/transfer_tags.h"
@@ -18,6 +19,7 @@
 #include "tools/room_editor_model.h"
 #include "tools/ui/room_editor_form.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,11 @@ void RoomEditorControl::open()
     m_window->show();
     m_window->raise();
     m_active = true;
+    // The spot nudge band works on this editor's spot from now on.
+    if (QAction *nudge = m_parts.logForm ? m_parts.logForm->staffAction(QStringLiteral("ToolBandC")) : nullptr) {
+        nudge->setVisible(true);
+        nudge->setEnabled(true);
+    }
     m_parts.core->connection().sendLine("[ROOM EDIT ]", {}); // a failing send is reported by the connection
 }
 

@@ -14,13 +14,17 @@
 #include "common/file_names.h"
 #include "room/keyboard_input.h"
 #include "room/own_av.h"
+#include "room/ui/room_av_strip.h"
 #include "tools/room_move_band.h"
+#include "tools/spot_nudge_band.h"
+#include "tools/ui/room_editor_form.h"
 #include "tools/ui/av_macro_strip.h"
 #include "tools/skin_file.h"
 #include "tools/staff_badge.h"
 #include "connection/list_tags.h"
 #include "shell/ui/user_profile_form.h"
 #include "tools/profile_friend.h"
+#include "shell/ui/buddies_form.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/sounds_form.h"
 #include "tools/ui/friends_panel.h"
@@ -85,23 +89,27 @@ void applySkin(ClientParts &p)
     const QList<QImage> icons = tools::readSkin(path, p.chatLog);
     shell::ui::MainWindow *main = p.windows->mainWindow();
     QImage band = main->toolBandPicture();
+    QImage avButtons = p.avStrip ? p.avStrip->picture() : QImage();
     for (int n = 1; n <= icons.size(); ++n) {
         const QImage &icon = icons[n - 1];
         const tools::SkinCell cell = tools::skinCell(n);
         const QString target = QString::fromLatin1(cell.target);
         if (n <= 6) {
             tools::drawSkinIcon(band, cell.left, icon);
+        } else if (n <= 11) {
+            tools::drawSkinIcon(avButtons, cell.left, icon);
         } else if (QAction *action = p.logForm->staffAction(target)) {
             action->setIcon(QIcon(QPixmap::fromImage(icon)));
         } else if (auto *lock = p.logForm->findChild<tools::ui::RoomLockIcon *>(target)) {
             lock->setPicture(icon);
         }
-        // The room AV strip draws its own cells (records 7 to 11): it keeps its built-in look.
     }
     if (!icons.isEmpty()) {
         main->setToolBandPicture(band);
         p.frame.setToolBand(band);
     }
+    if (icons.size() >= 7 && p.avStrip)
+        p.avStrip->setPicture(avButtons);
 }
 
 class FirstShowSkin final : public QObject {
@@ -162,6 +170,65 @@ private:
     tools::RoomMoveBand m_band;
 };
 
+// The spot nudge band's presses on its strip button, acting on the room editor's rectangle edits
+// while the editor opened from the author icon is active.
+class SpotNudgeBandControl final : public QObject, public tools::SpotNudgeEditor {
+public:
+    SpotNudgeBandControl(ClientParts &p, QToolButton *button) : QObject(button), m_parts(p), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_button || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const QAction *band = m_button->defaultAction();
+        if (band && band->isEnabled() && m_parts.roomEditor.active() && m_parts.roomEditor.window()) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            tools::pressSpotNudgeBand(*this, int(press->position().x()), press->modifiers().testFlag(Qt::ShiftModifier));
+        }
+        return true;
+    }
+
+    QByteArray editText(Edit edit) const override
+    {
+        const QLineEdit *e = lineEdit(edit);
+        return e ? e->text().toLatin1() : QByteArray();
+    }
+    // The edit shows the value and the editor's model takes it, as if it had been typed.
+    void setEditValue(Edit edit, int value) override
+    {
+        tools::RoomEditorModel *model = m_parts.roomEditor.model();
+        QLineEdit *e = lineEdit(edit);
+        if (!model || !e)
+            return;
+        e->setText(QString::number(value));
+        model->setText(kEdits[int(edit)], e->text());
+    }
+    void previousSpot() override { click("SRSpotDec"); }
+    void nextSpot() override { click("SRSpotInc"); }
+    void testRoom() override { click("SRTestRoomSpeedButton"); }
+    // The same message box the editor's own conversions show.
+    void conversionFailed(const QByteArray &message) override { m_parts.prompts().showMessage(QString::fromLatin1(message)); }
+
+private:
+    QLineEdit *lineEdit(Edit edit) const
+    {
+        tools::ui::RoomEditorForm *editor = m_parts.roomEditor.window();
+        return editor ? editor->edit(kEdits[int(edit)]) : nullptr;
+    }
+    void click(const char *name)
+    {
+        tools::ui::RoomEditorForm *editor = m_parts.roomEditor.window();
+        if (QToolButton *b = editor ? editor->button(name) : nullptr)
+            b->click();
+    }
+
+    static constexpr const char *kEdits[] = {"RmSpotXEdit", "RmSpotYEdit", "RmSpotWidthEdit", "RmSpotHeightEdit"};
+    ClientParts &m_parts;
+    QToolButton *m_button;
+};
+
 // The AV-macro strip's presses: wear a macro (my own AV; refused while pinned), or save my worn AV
 // into one. Both need my own slot.
 class AvMacroStripControl final : public tools::ui::AvMacroStripActions {
@@ -217,6 +284,9 @@ void attachToolWindows(ClientParts &p)
 {
     p.soundsDesktop = std::make_unique<DesktopSounds>();
     p.sounds = new tools::ui::SoundsBinding(*p.windows->soundsForm(), *p.context, p.chatLog, *p.soundsDesktop);
+    // The buddies window views the settings window's buddy list: one list, saved by that window.
+    if (tools::ui::SetupForm *setup = p.settingsPanels ? p.settingsPanels->setupForm() : nullptr)
+        p.windows->buddiesForm()->showBuddies(setup->buddiesModel());
     // The badge changer: the menu panels close, then a press while empowered steps the badge.
     if (QAction *badge = p.logForm->staffAction(QStringLiteral("ToolBandB"))) {
         QObject::connect(badge, &QAction::triggered, p.logForm, [&p] {
@@ -236,6 +306,8 @@ void attachToolWindows(ClientParts &p)
     new FirstShowSkin(p);
     if (auto *move = p.logForm->findChild<QToolButton *>(QStringLiteral("RoomMoveToolBand")))
         new RoomMoveBandControl(p, move);
+    if (auto *nudge = p.logForm->findChild<QToolButton *>(QStringLiteral("ToolBandC")))
+        new SpotNudgeBandControl(p, nudge);
     p.friendsEditor = std::make_unique<SetupFriendsEditor>(p);
     shell::ui::UserProfileForm *profile = p.windows->userProfileForm();
     QObject::connect(profile->addToFriendsButton(), &QToolButton::clicked, profile, [&p, profile] {

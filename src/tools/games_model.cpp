@@ -316,7 +316,10 @@ void GamesModel::send()
 
 void GamesModel::triviaAnswered()
 {
-    showPlayQuestion(m_quiz.triviaQuestionNo);
+    // The next question waits: its answer (not the taken one, nor a letter) is what scores next.
+    const int n = m_quiz.triviaQuestionNo;
+    showPlayQuestion(n);
+    m_quiz.triviaAnswer = shell::quizUpper(m_set.at(n).answer);
 }
 
 void GamesModel::loadWords()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 
@@ -50,6 +51,9 @@ QList<Mp3Row> listMp3Files(const QStringList &folders)
 {
     QList<Mp3Row> rows;
     for (const QString &folder : folders) {
+        // A worker asked to stop (the client is quitting) ends early; its rows are not used.
+        if (QThread::currentThread()->isInterruptionRequested())
+            break;
         if (folder.trimmed().isEmpty())
             continue;
         const QFileInfoList entries =
@@ -93,7 +97,7 @@ QStringList findSubFolders(const QStringList &folders)
         if (!real.isEmpty())
             seenReal.insert(real);
     }
-    while (!pending.isEmpty()) {
+    while (!pending.isEmpty() && !QThread::currentThread()->isInterruptionRequested()) {
         const QString folder = pending.takeFirst();
         const QStringList subs = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &name : subs) {

@@ -176,6 +176,28 @@ TEST(GamesModel, MultipleChoiceShufflesWithTheDice)
     EXPECT_EQ(g.quiz.triviaAnswer, "C");
 }
 
+// A right answer to a multiple-choice question shows the next question, whose upper-cased answer
+// is then the one expected (not the letter that just scored).
+TEST(GamesModel, ARightAnswerMakesTheNextQuestionsAnswerTheExpectedOne)
+{
+    Games g;
+    TriviaQuestion q = question("Colour of the sky?", "Blue", 0, 2);
+    q.choiceA = "Red";
+    q.choiceB = "Green";
+    q.choiceC = "Black";
+    g.model.saveEditorQuestion(q);
+    g.model.stepEditor(GamesModel::EditorStep::Next, q);
+    g.model.saveEditorQuestion(question("Capital of France?", "Paris"));
+    g.model.loadForPlay(g.dir.file("Default Trivia.set"));
+    g.dice.rolls = {2, 3, 2, 1, 3, 4};
+    g.model.send();
+    ASSERT_EQ(g.quiz.triviaAnswer, "C");
+    ASSERT_EQ(g.quiz.checkLine("Ann", "c", [](const QByteArray &) {}), shell::QuizGame::Trivia);
+    g.model.triviaAnswered();
+    EXPECT_EQ(g.quiz.triviaAnswer, "PARIS");
+    EXPECT_EQ(g.model.questionDisplay(), "Capital of France?");
+}
+
 // Offline nothing is said, but the game moves on; Start, Reset and Round begin the round at 1.
 TEST(GamesModel, OfflineTheStateStillMovesAndRoundsRestart)
 {

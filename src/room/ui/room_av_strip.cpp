@@ -60,10 +60,16 @@ QImage RoomAvStrip::buttons()
 
 RoomAvStrip::RoomAvStrip(QLabel *label, OwnAv &ownAv) : QObject(label), m_label(label), m_ownAv(ownAv)
 {
-    label->setPixmap(QPixmap::fromImage(buttons()));
+    setPicture(buttons());
     label->resize(kButton * kButtons, kButton);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->installEventFilter(this);
+}
+
+void RoomAvStrip::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_label->setPixmap(QPixmap::fromImage(m_picture));
 }
 
 void RoomAvStrip::setShown(bool on)

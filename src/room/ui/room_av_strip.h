@@ -20,6 +20,9 @@ public:
 
     // The built-in picture of the five buttons.
     static QImage buttons();
+    // The picture shown; a new one (the skin's cells drawn into it) replaces it whole.
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
     // Shown and enabled together, as the room AV controls are.
     void setShown(bool on);
     bool shown() const;
@@ -30,6 +33,7 @@ protected:
 private:
     QLabel *m_label;
     OwnAv &m_ownAv;
+    QImage m_picture;
 };
 
 } // namespace qo::room

@@ -14,6 +14,7 @@
 #include "avatars/ui/named_av_macros_form.h"
 #include "avatars/ui/props_form.h"
 #include "shell/ui/authenticate_form.h"
+#include "shell/ui/buddies_form.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/log_window.h"

@@ -159,8 +159,6 @@ void UserListForm::moderate(std::size_t row)
         m_chat->addChatLine(room::moderationChatText(r, name));
 }
 
-BuddiesForm::BuddiesForm(QWidget *parent) : ToolFormShell("BuddiesForm", QStringLiteral("Buddies"), parent) {}
-
 RoomEditorForm::RoomEditorForm(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("RoomEditorForm"));

@@ -61,12 +61,6 @@ private:
     ChatLog *m_chat = nullptr;
 };
 
-class BuddiesForm : public ToolFormShell {
-    Q_OBJECT
-public:
-    explicit BuddiesForm(QWidget *parent = nullptr);
-};
-
 // The room editor's tool window as the shell reaches it (closed on every connect); the editor's
 // own window derives from it and comes from the window factory.
 class RoomEditorForm : public QWidget {

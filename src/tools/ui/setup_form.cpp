@@ -320,6 +320,11 @@ QByteArray SetupForm::spokenName(const QByteArray &name) const
     return m_tts->spokenName(name);
 }
 
+QAbstractItemModel *SetupForm::buddiesModel() const
+{
+    return m_buddies->model();
+}
+
 room::BuddyRows &SetupForm::buddies()
 {
     return *m_buddies;

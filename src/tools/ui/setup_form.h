@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+class QAbstractItemModel;
+
 namespace qo::room {
 class BuddyRows;
 }
@@ -58,6 +60,8 @@ public:
     QList<shell::FriendColour> friendColours() const;
     QByteArray spokenName(const QByteArray &name) const;
     room::BuddyRows &buddies();
+    // The same rows as an item model, for the buddies window's view of them.
+    QAbstractItemModel *buddiesModel() const;
     QByteArrayList buddyIds() const; // the non-empty user IDs of the grid
     ProfilePanel &profilePanel() { return *m_profile; }
     FriendsPanel &friendsPanel() { return *m_friends; }

@@ -30,8 +30,8 @@ namespace qo::tools::ui {
 namespace {
 
 // `work` runs on a thread of its own; its whole result is handed to `apply` on the main thread,
-// unless `owner` has gone by then.
-template <typename Work, typename Apply> void runOnWorker(QObject *owner, Work work, Apply apply)
+// unless `owner` has gone by then. The thread deletes itself when it has finished.
+template <typename Work, typename Apply> QThread *runOnWorker(QObject *owner, Work work, Apply apply)
 {
     QPointer<QObject> guard(owner);
     QThread *thread = QThread::create([guard, work = std::move(work), apply = std::move(apply)]() mutable {
@@ -44,8 +44,10 @@ template <typename Work, typename Apply> void runOnWorker(QObject *owner, Work w
             },
             Qt::QueuedConnection);
     });
+    thread->setObjectName(QStringLiteral("Mp3Scan")); // the worker's name in the process's thread list
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    return thread;
 }
 
 QByteArray cell(const QTableWidget *grid, int row, int column)
@@ -68,6 +70,18 @@ bool isEnter(QEvent *event)
 }
 
 } // namespace
+
+SoundsBinding::~SoundsBinding()
+{
+    // A scan still running reads nothing of this object, but it must not outlive the client: it
+    // is asked to stop and waited for. Its queued result finds this object gone and is dropped.
+    for (const QPointer<QThread> &worker : std::as_const(m_workers)) {
+        if (worker) {
+            worker->requestInterruption();
+            worker->wait();
+        }
+    }
+}
 
 SoundsBinding::SoundsBinding(shell::ui::SoundsForm &form, connection::ClientContext &ctx,
                              shell::ChatLogWriter &chatLog, SoundsDesktop &desktop)
@@ -216,8 +230,9 @@ void SoundsBinding::listMp3s()
     log("Loading mp3s/wmas/wavs from all specified Dirs.");
     ++m_scans;
     m_form.listMp3sButton()->setEnabled(false);
-    runOnWorker(this, [folders = folders()] { return listMp3Files(folders); },
-                [this](QList<Mp3Row> rows) { applyMp3Rows(std::move(rows)); });
+    m_workers.removeIf([](const QPointer<QThread> &w) { return w.isNull(); });
+    m_workers.append(runOnWorker(this, [folders = folders()] { return listMp3Files(folders); },
+                [this](QList<Mp3Row> rows) { applyMp3Rows(std::move(rows)); }));
 }
 
 void SoundsBinding::applyMp3Rows(QList<Mp3Row> rows)
@@ -282,13 +297,14 @@ void SoundsBinding::findSubDirs()
     if (button)
         button->setEnabled(false);
     QPointer<QToolButton> guard(button);
-    runOnWorker(this, [folders = folders()] { return findSubFolders(folders); },
+    m_workers.removeIf([](const QPointer<QThread> &w) { return w.isNull(); });
+    m_workers.append(runOnWorker(this, [folders = folders()] { return findSubFolders(folders); },
                 [this, guard](QStringList found) {
                     setFolders(found);
                     if (guard)
                         guard->setEnabled(true);
                     emit subFoldersFound();
-                });
+                }));
 }
 
 void SoundsBinding::addDir()

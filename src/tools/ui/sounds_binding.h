@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 class QLineEdit;
 class QTableWidget;
@@ -43,6 +44,8 @@ class SoundsBinding : public QObject {
 public:
     SoundsBinding(shell::ui::SoundsForm &form, connection::ClientContext &ctx, shell::ChatLogWriter &chatLog,
                   SoundsDesktop &desktop);
+    // Waits for the scans still running.
+    ~SoundsBinding() override;
 
     // Enter in SoundsListFind / MidisListFind.
     void searchSounds(bool midis);
@@ -93,6 +96,7 @@ private:
     Mp3RowModel *m_found = nullptr;
     bool m_showingFound = false;
     int m_scans = 0;
+    QList<QPointer<QThread>> m_workers;
 };
 
 } // namespace qo::tools::ui

@@ -3,6 +3,7 @@
 #include "tools/ui/staff_strip.h"
 
 #include "tools/log_window_model.h"
+#include "tools/spot_nudge_band.h"
 
 #include <QAction>
 #include <QEvent>
@@ -17,6 +18,7 @@ struct StaffTool {
     const char *name;
     const char *caption;
     const char *hint;
+    int width = 0; // 0: as wide as the caption; a band whose parts are found by X has its own
 };
 
 // The strip in its order; the hints are the caption file's built-in texts.
@@ -25,6 +27,7 @@ constexpr StaffTool kStaffTools[] = {
     {"AuthorIcon", "Author", "Room Editor."},
     {"ToolBandB", "Badge", "Change Badge."},
     {"RoomMoveToolBand", "Move Room", ""},
+    {"ToolBandC", "\u2190\u2193\u2191\u2192 H+W+W-H- \u25c2\u25b8", "", kSpotNudgeBandWidth},
     {"ToolBandCop", "Sign On", "Authenticate."},
 };
 
@@ -41,7 +44,7 @@ StaffStrip::StaffStrip(QWidget *parent) : QWidget(parent)
     QFont small = font();
     small.setPixelSize(kCaptionPixels);
     for (const StaffTool &t : kStaffTools) {
-        auto *a = new QAction(QString::fromLatin1(t.caption), this);
+        auto *a = new QAction(QString::fromUtf8(t.caption), this);
         a->setObjectName(QString::fromLatin1(t.name));
         a->setToolTip(QString::fromLatin1(t.hint));
         auto *b = new QToolButton(this);
@@ -49,7 +52,8 @@ StaffStrip::StaffStrip(QWidget *parent) : QWidget(parent)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setAutoRaise(true);
         b->setFont(small);
-        b->setFixedSize(QFontMetrics(small).horizontalAdvance(a->text()) + kCaptionPadding, kStaffStripHeight);
+        const int width = t.width ? t.width : QFontMetrics(small).horizontalAdvance(a->text()) + kCaptionPadding;
+        b->setFixedSize(width, kStaffStripHeight);
         // The caption file finds the button by the name and sets its hint there; the action
         // takes it over, so the button keeps it when the action changes.
         b->setObjectName(a->objectName());
@@ -94,7 +98,7 @@ void StaffStrip::enable(connection::StaffControl control)
 
 void StaffStrip::reset()
 {
-    for (const char *band : {"ToolBandB", "RoomMoveToolBand"}) {
+    for (const char *band : {"ToolBandB", "RoomMoveToolBand", "ToolBandC"}) {
         QAction *a = m_actions.value(QString::fromLatin1(band));
         a->setEnabled(false);
         a->setVisible(false);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The log window's staff strip: one row of small tools between the menu buttons and the chat log
-// (the administration and room-editor icons, the badge changer, the room move band and the
-// sign-on icon). Each tool is a named action with its own button; the powers answers show them,
+// (the administration and room-editor icons, the badge changer, the room move band, the spot
+// nudge band and the sign-on icon). Each tool is a named action with its own button; the powers answers show them,
 // a new connection hides all but the sign-on icon. The visible tools stand left to right, each
 // exactly the strip's height, so none reaches into the menu row or the log.
 #pragma once
@@ -21,7 +21,8 @@ class StaffStrip : public QWidget {
 public:
     explicit StaffStrip(QWidget *parent);
 
-    // "ToolBandB", "AdminIcon", "AuthorIcon", "RoomMoveToolBand", "ToolBandCop"; nullptr otherwise.
+    // "ToolBandB", "AdminIcon", "AuthorIcon", "RoomMoveToolBand", "ToolBandC", "ToolBandCop";
+    // nullptr otherwise.
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QToolButton *button(const QString &name) const { return m_buttons.value(name); }
 
