@@ -2,6 +2,7 @@
 // The log window's rules.
 #include "tools/log_window_model.h"
 
+#include "shell/commands/go_commands.h"
 #include "shell/main_controls.h"
 
 #include <QFile>
@@ -105,18 +106,7 @@ QList<LinkClick> linkClicks(const QString &word)
 
 std::optional<QUrl> safeWebUrl(const QString &link)
 {
-    QString text = link.trimmed();
-    if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        text.prepend(QLatin1String("http://"));
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
-        return url;
-    if (scheme == QLatin1String("mailto") && url.path().contains(QLatin1Char('@')))
-        return url;
-    return std::nullopt;
+    return shell::browserAddress(link); // the rule the GO commands follow
 }
 
 QList<DetectedLink> detectWebLinks(const QString &text)

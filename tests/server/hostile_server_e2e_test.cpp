@@ -5,6 +5,7 @@
 // and that the main loop keeps ticking: the largest gap between two ticks is measured and printed
 // and stays under 250 ms. The server writes from a thread of its own, as a real one would, so that
 // its blocking sends never hold up the client's event loop.
+#include "hostile_server.h"
 #include "running_client.h"
 
 #include "connection/room_reset.h"
@@ -25,47 +26,11 @@ using qo::test::waitUntil;
 
 namespace {
 
-constexpr qint64 kMaxTickGapMs = 250;
-
-// The largest gap between two ticks of the main window's timer, from construction on.
-class TickGaps {
-public:
-    explicit TickGaps(RunningClient &c)
-    {
-        m_clock.start();
-        QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] {
-            const qint64 now = m_clock.elapsed();
-            if (m_last >= 0)
-                m_largest = std::max(m_largest, now - m_last);
-            m_last = now;
-            ++m_ticks;
-        });
-    }
-    qint64 largestMs() const { return m_largest; }
-    int ticks() const { return m_ticks; }
-    void print(const char *name) const
-    {
-        std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms\n", name, m_ticks,
-                    static_cast<long long>(m_largest));
-    }
-
-private:
-    QElapsedTimer m_clock;
-    qint64 m_last = -1;
-    qint64 m_largest = 0;
-    int m_ticks = 0;
-};
-
-QByteArray rawLine(const QByteArray &sender, const QByteArray &tag, const QByteArray &payload)
-{
-    return TestServer::frame(sender, tag, payload) + "\r\n";
-}
-
-// Whether `name` is in the client's room user table.
-bool inRoom(RunningClient &c, QByteArrayView name)
-{
-    return c.client->users().at(connection::findUserByName(c.client->users(), name)) != nullptr;
-}
+using test::inRoom;
+using test::kMaxTickGapMs;
+using test::peakResidentKib;
+using test::rawLine;
+using test::TickGaps;
 
 // The server sends `bytes` from a thread of its own; joined when the sender goes.
 class ServerWrite {
@@ -208,12 +173,6 @@ TEST(HostileServer, AFloodOfTalkFromTwentyFourUsersKeepsTheWindowTicking)
     ASSERT_TRUE(waitUntil([&] { return gaps.ticks() >= 5; }));
     gaps.print("flood of 20,000 talk lines");
     // The process's peak resident memory over the test run so far.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                std::printf("[ figures  ] flood: peak resident memory %s\n", line.mid(6).trimmed().constData());
-        }
-    }
+    std::printf("[ figures  ] flood: peak resident memory %lld kB\n", peakResidentKib());
     EXPECT_LT(gaps.largestMs(), kMaxTickGapMs);
 }

@@ -34,9 +34,9 @@ constexpr char kGoingToDirectory[] = "** Going to the Qo directory.";
 
 } // namespace
 
-std::optional<QUrl> browserAddress(const QByteArray &link)
+std::optional<QUrl> browserAddress(const QString &link)
 {
-    QString text = QString::fromLatin1(link).trimmed();
+    QString text = link.trimmed();
     if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         text.prepend(QLatin1String("http://"));
     const QUrl url(text, QUrl::StrictMode);

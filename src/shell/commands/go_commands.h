@@ -30,7 +30,8 @@ public:
 
 // An address that may open in the browser: http or https with a host, or mailto with an "@";
 // "www." gets "http://" in front. Nothing for any other text.
-std::optional<QUrl> browserAddress(const QByteArray &link);
+std::optional<QUrl> browserAddress(const QString &link);
+inline std::optional<QUrl> browserAddress(const QByteArray &link) { return browserAddress(QString::fromLatin1(link)); }
 // A link the dispatcher takes (qoc:, rm:, prop:, any case).
 bool isClientLink(const QByteArray &link);
 
