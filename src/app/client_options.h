@@ -58,8 +58,6 @@ struct ClientOptions {
     // The start-up log after a refusal and a fatal start error: by default on stderr and the desktop.
     std::function<void(const QString &logPath)> showRefusal = showRefusalOnDesktop;
     std::function<void(const QString &message)> reportFatal = reportFatalOnDesktop;
-    // The settings window's text editor for macro files; none: the desktop's opener.
-    std::function<void(const QString &path)> openTextFile;
     // The local time the cache purge counts days from; none: the current time.
     std::function<QDateTime()> clock;
 };

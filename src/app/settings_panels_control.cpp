@@ -45,10 +45,7 @@ void SettingsPanelsControl::playMacroFile(const QString &path)
 
 void SettingsPanelsControl::openTextFile(const QString &path)
 {
-    if (m_parts.options.openTextFile)
-        m_parts.options.openTextFile(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool SettingsPanelsControl::askYesNo(const QString &question)

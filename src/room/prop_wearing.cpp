@@ -185,38 +185,29 @@ void PropWearing::putProp2()
 
 void PropWearing::swapLeft()
 {
-    run([this] {
-        const int s = selectedIndex();
-        if (s > 0 && s <= m_sets.last) {
-            QString error;
-            if (!m_sets.activeSet().exchange(s - 1, &error))
-                log(text::toWire(error));
-            else
-                m_sets.setWritten(m_sets.activeFile());
-        }
-        if (m_sets.last != 0) {
-            m_sets.top = m_sets.bar.position;
-            m_sets.draw();
-        }
-    });
+    run([this] { exchangeWithNext(selectedIndex() - 1); });
 }
 
 void PropWearing::swapRight()
 {
-    run([this] {
-        const int s = selectedIndex();
-        if (s >= 0 && s < m_sets.last) {
-            QString error;
-            if (!m_sets.activeSet().exchange(s, &error))
-                log(text::toWire(error));
-            else
-                m_sets.setWritten(m_sets.activeFile());
-        }
-        if (m_sets.last != 0) {
-            m_sets.top = m_sets.bar.position;
-            m_sets.draw();
-        }
-    });
+    run([this] { exchangeWithNext(selectedIndex()); });
+}
+
+// Records `first` and `first + 1` of the active set change places (nothing outside the set), then
+// the page is drawn again from the bar.
+void PropWearing::exchangeWithNext(int first)
+{
+    if (first >= 0 && first < m_sets.last) {
+        QString error;
+        if (!m_sets.activeSet().exchange(first, &error))
+            log(text::toWire(error));
+        else
+            m_sets.setWritten(m_sets.activeFile());
+    }
+    if (m_sets.last != 0) {
+        m_sets.top = m_sets.bar.position;
+        m_sets.draw();
+    }
 }
 
 void PropWearing::copyTo2nd()

@@ -75,6 +75,7 @@ private:
     void deleteFromSecond(int r);
     void moveSecondRight(int r);
     void log(const QByteArray &line);
+    void exchangeWithNext(int first);
 
     connection::ClientContext &m_ctx;
     const connection::StaffState &m_staff;

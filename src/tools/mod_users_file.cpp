@@ -77,15 +77,18 @@ std::optional<ModUserRec> ModUsersFile::reload(QString *error, QString *warning)
     auto records = readAll(error, warning);
     if (!records)
         return std::nullopt;
-    if (records->isEmpty()) {
-        // An empty list: the panel starts the file again from New.
-        m_last = -1;
-        m_index = 0;
-        return cleared();
-    }
+    if (records->isEmpty())
+        return emptied(); // the panel starts the file again from New
     m_last = qint32(records->size() - 1);
     m_index = 0;
     return records->first();
+}
+
+ModUserRec ModUsersFile::emptied()
+{
+    m_last = -1;
+    m_index = 0;
+    return cleared();
 }
 
 std::optional<ModUserRec> ModUsersFile::move(Move to, const ModUserRec &shown, QString *error)
@@ -93,11 +96,8 @@ std::optional<ModUserRec> ModUsersFile::move(Move to, const ModUserRec &shown, Q
     auto records = stored(shown, error);
     if (!records)
         return std::nullopt;
-    if (records->isEmpty()) {
-        m_last = -1;
-        m_index = 0;
-        return cleared();
-    }
+    if (records->isEmpty())
+        return emptied();
     m_last = qint32(records->size() - 1);
     qint32 index = std::clamp(m_index, 0, m_last);
     switch (to) {

@@ -48,6 +48,7 @@ public:
     static connection::ModUserRec cleared(); // ClearModUserRecord
 
 private:
+    connection::ModUserRec emptied(); // no record left: the place before the first, a cleared record
     bool write(const QList<connection::ModUserRec> &records, QString *error) const;
     std::optional<QList<connection::ModUserRec>> stored(const connection::ModUserRec &shown, QString *error) const;
 
