@@ -52,25 +52,6 @@ void paint(QWidget *w, shell::Rgb back, shell::Rgb text)
     w->setPalette(p);
 }
 
-// The windows whose places the settings file stores.
-struct WindowPlace {
-    const char *window;
-    Setting left, top;
-};
-constexpr WindowPlace kPlaces[] = {
-    {"Form1", Setting::Form1Left, Setting::Form1Top},
-    {"LogForm", Setting::LogFormLeft, Setting::LogFormTop},
-    {"SoundsForm", Setting::SoundsFormLeft, Setting::SoundsFormTop},
-    {"AVImporterForm", Setting::AVImporterFormLeft, Setting::AVImporterFormTop},
-    {"AVEditorForm", Setting::AVEditorFormLeft, Setting::AVEditorFormTop},
-    {"SystemAdminForm", Setting::SystemAdminFormLeft, Setting::SystemAdminFormTop},
-    {"PropsForm", Setting::PropsFormLeft, Setting::PropsFormTop},
-    {"SetupForm", Setting::SetupFormLeft, Setting::SetupFormTop},
-    {"UserListForm", Setting::UserListFormLeft, Setting::UserListFormTop},
-    {"RoomListForm", Setting::RoomListFormLeft, Setting::RoomListFormTop},
-    {"ConnectForm", Setting::ConnectFormLeft, Setting::ConnectFormTop},
-};
-
 // A control the caption file names: a widget of the window, else an action (the log window's staff
 // strip holds actions).
 QAction *actionOf(QWidget *window, const QByteArray &name)
@@ -342,16 +323,7 @@ void ShellHosts::prepareForFiles()
 
 void ShellHosts::storeWindowPlaces(SettingsStore &store)
 {
-    for (const WindowPlace &p : kPlaces) {
-        QWidget *w = m_parts.windows->window(p.window);
-        if (!w)
-            continue;
-        store.setNumber(p.left, w->x());
-        store.setNumber(p.top, w->y());
-    }
-    shell::ui::MainWindow *main = m_parts.windows->mainWindow();
-    store.setNumber(Setting::Form1Width, main->width());
-    store.setNumber(Setting::Form1Height, main->height());
+    m_parts.windows->storeWindowPlaces(store);
 }
 
 QList<QByteArray> ShellHosts::mp3Folders() const

@@ -145,6 +145,9 @@ TEST(ClientStart, StartHandOffAndClose)
     EXPECT_EQ(env.exit.halts, 0);
     EXPECT_EQ(env.dir.read("Qo.ini"), iniBefore);
     EXPECT_FALSE(QFile::exists(env.dir.file("QoShutDownLog.txt")));
+    // The close stores every window's place and the main window's size, whole.
+    windows.logForm()->move(123, 77);
+    windows.mainWindow()->resize(900, 700);
     windows.mainWindow()->close();
     EXPECT_EQ(env.prompts.asked.count(QStringLiteral("Are you sure you want to close Qo?")), 2);
     EXPECT_EQ(env.exit.halts, 1);
@@ -152,6 +155,8 @@ TEST(ClientStart, StartHandOffAndClose)
     const QByteArray ini = env.dir.read("Qo.ini");
     EXPECT_TRUE(ini.startsWith("SETRES=ON\r\n"));
     EXPECT_TRUE(ini.contains("\r\nTASK1= 11\r\n"));
+    EXPECT_TRUE(ini.contains("\r\nLOGX = 123\r\nLOGY = 77\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("\r\nQOCW = 900\r\n")) << ini.toStdString();
     const QByteArray shutdown = env.dir.read("QoShutDownLog.txt");
     EXPECT_TRUE(shutdown.contains("Shutdown Log: Error saying BYE: Not Connected"));
     EXPECT_TRUE(shutdown.contains("Shutdown Log: Halting"));

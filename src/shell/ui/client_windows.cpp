@@ -27,6 +27,8 @@
 
 #include <QTableWidget>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace qo::shell::ui {
 
@@ -305,6 +307,24 @@ void ClientWindows::applyStored(Setting changed)
     }
     if (changed == Setting::Form1Width || changed == Setting::Form1Height)
         m_mainWindow->resize(m_store.number(Setting::Form1Width), m_store.number(Setting::Form1Height));
+}
+
+void ClientWindows::storeWindowPlaces(SettingsStore &store) const
+{
+    // Every place is read before any is written: a stored coordinate moves its window at once
+    // (applyStored), so writing the left edge first would put the window back on its old top edge,
+    // and the main window back to its old size, before those were read.
+    std::vector<std::pair<Setting, int>> values;
+    for (const WindowPlace &p : kPlaces) {
+        if (const QWidget *w = window(p.window)) {
+            values.emplace_back(p.left, w->x());
+            values.emplace_back(p.top, w->y());
+        }
+    }
+    values.emplace_back(Setting::Form1Width, m_mainWindow->width());
+    values.emplace_back(Setting::Form1Height, m_mainWindow->height());
+    for (const auto &[setting, value] : values)
+        store.setNumber(setting, value);
 }
 
 QWidget *ClientWindows::window(const QByteArray &name) const

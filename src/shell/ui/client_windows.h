@@ -123,6 +123,8 @@ public:
     // A window by the object name a file gives (the caption file, stored window places); null for
     // a name no window has.
     QWidget *window(const QByteArray &name) const;
+    // Writes every stored window's place, and the main window's size, back into the store.
+    void storeWindowPlaces(SettingsStore &store) const;
     QList<QByteArray> windowNames() const; // in creation order
     QList<QWidget *> all() const;          // in creation order
     // "Window.Control" of the caption file: the control of that window by object name.
