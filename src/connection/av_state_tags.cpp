@@ -326,7 +326,7 @@ void PresenceTags::brb(LineContext &ctx, bool on)
     RoomUserRec *u = slotOf(ctx);
     if (!u)
         return;
-    chat("** " + u->name + (on ? " is brbing." : " is no longer brbing."));
+    chat(joined({"** ", u->name, on ? " is brbing." : " is no longer brbing."}));
     u->brbBlink = u->brb = on ? 1 : 0;
     clientScript(on ? "UserBRBOn.pas" : "UserBRBOff.pas", roomName(), ctx.sender.toByteArray());
     redraw();
@@ -337,7 +337,7 @@ void PresenceTags::byeMode(LineContext &ctx, bool on)
     RoomUserRec *u = slotOf(ctx);
     if (!u)
         return;
-    chat("** " + u->name + (on ? " is byebyeing." : " is no longer byebyeing."));
+    chat(joined({"** ", u->name, on ? " is byebyeing." : " is no longer byebyeing."}));
     u->byeBlink = u->byeMode = on ? 1 : 0;
     redraw();
 }

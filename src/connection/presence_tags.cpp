@@ -28,6 +28,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qo::connection {
 
@@ -103,6 +104,18 @@ void PresenceTags::install(LineDispatcher &d)
 void PresenceTags::chat(QByteArrayView text)
 {
     m_ctx.chat.addChatLine(text);
+}
+
+QByteArray PresenceTags::joined(std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype size = 0;
+    for (QByteArrayView p : parts)
+        size += p.size();
+    QByteArray out;
+    out.reserve(size);
+    for (QByteArrayView p : parts)
+        out.append(p);
+    return out;
 }
 
 bool PresenceTags::debugOn() const
@@ -183,7 +196,8 @@ bool PresenceTags::propGagged(const LineContext &ctx) const
 // A fixed client script of the Scripts folder, when the file is there.
 void PresenceTags::clientScript(const char *file, const QByteArray &a, const QByteArray &b)
 {
-    m_ctx.scripts.runClientScriptFile(QByteArray(file), a, b, {});
+    // The names are literals: no copy of them for every line.
+    m_ctx.scripts.runClientScriptFile(QByteArray::fromRawData(file, qsizetype(std::strlen(file))), a, b, {});
 }
 
 void PresenceTags::roomEvent(int event, const QByteArray &a, const QByteArray &b)

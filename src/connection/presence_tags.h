@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,9 @@ private:
 
     // Shared steps.
     void chat(QByteArrayView text);
+    // The parts one after the other, in one allocation: the chat lines of every talk and state
+    // line are put together so.
+    static QByteArray joined(std::initializer_list<QByteArrayView> parts);
     bool debugOn() const;
     void debugChat(QByteArrayView text);
     void presenceEcho(const LineContext &ctx);

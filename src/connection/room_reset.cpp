@@ -4,7 +4,11 @@
 
 #include "common/text_codec.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qo::connection {
 
@@ -202,11 +206,79 @@ void clearRoomRecord(RoomRec &room)
     }
 }
 
+namespace {
+
+constexpr char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+bool isAscii(QByteArrayView text)
+{
+    const char *p = text.data();
+    qsizetype n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; n > 0; ++p, --n) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// An ASCII name against an ASCII name already upper-cased, as their keys compare.
+bool asciiNamesMatch(QByteArrayView name, QByteArrayView upperWanted)
+{
+    const qsizetype n = name.size();
+    if (n != upperWanted.size())
+        return false;
+    // Names of a room often share their start ("Guest1", "Guest2"): the last byte first.
+    if (n > 0 && asciiUpper(name[n - 1]) != upperWanted[n - 1])
+        return false;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (asciiUpper(name[i]) != upperWanted[i])
+            return false;
+    }
+    return true;
+}
+
+// `key` against an upper-cased ASCII name, unit by unit.
+bool keyIsAsciiUpper(const QString &key, QByteArrayView upperName)
+{
+    if (key.size() != upperName.size())
+        return false;
+    const QChar *k = key.constData();
+    for (qsizetype i = 0; i < upperName.size(); ++i) {
+        if (k[i].unicode() != static_cast<char16_t>(upperName[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int findUserByName(const RoomUsers &users, QByteArrayView name)
 {
+    int found = -1;
+    if (isAscii(name)) {
+        // Every line's sender is looked up here: ASCII names, the usual ones, compare by bytes.
+        QVarLengthArray<char, 64> upper(name.size());
+        std::transform(name.begin(), name.end(), upper.begin(), asciiUpper);
+        const QByteArrayView wanted(upper.data(), upper.size());
+        for (int i = 0; i <= users.lastUserIndex() && i < kMaxRoomUsers; ++i) {
+            const RoomUserRec &u = users[i];
+            const QString &key = u.lookupKey();
+            if (u.keyFromAscii ? asciiNamesMatch(u.name, wanted) : keyIsAsciiUpper(key, wanted))
+                found = i;
+        }
+        return found;
+    }
     // Upper case as RoomUserRec::lookupKey makes it.
     const QString wanted = text::fromWire(name).toUpper();
-    int found = -1;
     for (int i = 0; i <= users.lastUserIndex() && i < kMaxRoomUsers; ++i) {
         if (users[i].lookupKey() == wanted)
             found = i;

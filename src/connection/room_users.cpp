@@ -17,6 +17,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace qo::connection {
 
 namespace {
@@ -42,17 +44,15 @@ bool planesZero(const avatars::PropRec &p)
 
 } // namespace
 
-const QString &RoomUserRec::lookupKey() const
+const QString &RoomUserRec::remadeLookupKey() const
 {
-    // The cache shares the name's buffer until the name is written, which detaches it: the same
-    // buffer is the same name. Otherwise compared by bytes, so a name written back to what it was
-    // keeps its key; an empty name has the empty key the cache starts with.
-    if (keyMadeFrom.constData() == name.constData() && keyMadeFrom.size() == name.size())
-        return key;
+    // Compared by bytes, so a name written back to what it was keeps its key; shared again
+    // either way, so that the next look-up finds the same buffer.
     if (keyMadeFrom != name) {
-        keyMadeFrom = name;
         key = text::fromWire(name).toUpper();
+        keyFromAscii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
+    keyMadeFrom = name;
     return key;
 }
 

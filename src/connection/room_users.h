@@ -46,7 +46,14 @@ struct AvRec {
 // One user of the room. Texts are Windows-1252 bytes, kept within their string[n] lengths by the
 // setters.
 struct RoomUserRec {
-    QByteArray name, userId, ident2, ident3;
+    QByteArray name;
+    // lookupKey()'s cache, beside the name that every line's look-up reads: the name it was made
+    // from, whether that name is all ASCII (its key is then the name upper-cased, one unit per
+    // byte), and the key.
+    mutable QByteArray keyMadeFrom;
+    mutable bool keyFromAscii = true;
+    mutable QString key;
+    QByteArray userId, ident2, ident3;
     AvRec av;
     int animFrame = 1;
     int x = 0, y = 0, z = 0;
@@ -62,20 +69,26 @@ struct RoomUserRec {
     std::array<QByteArray, kBalloonSlots> balloons{};
     std::array<std::uint8_t, kBalloonSlots> balloonKinds{};
 
-    // lookupKey()'s cache: the name it was made from, and the key.
-    mutable QByteArray keyMadeFrom;
-    mutable QString key;
-
     void setName(QByteArrayView v) { name = v.first(std::min<qsizetype>(v.size(), kNameLength)).toByteArray(); }
     // The name as look-ups by name compare it: decoded and upper-cased (ASCII and the Windows-1252
     // letters). Every line's sender is looked up among all users, so the key is kept beside the
     // name and made again only when the name bytes changed, whoever wrote them.
-    const QString &lookupKey() const;
+    const QString &lookupKey() const
+    {
+        // The cache shares the name's buffer until the name is written, which detaches it: the
+        // same buffer is the same name. An empty name has the empty key the cache starts with.
+        if (keyMadeFrom.constData() == name.constData() && keyMadeFrom.size() == name.size())
+            return key;
+        return remadeLookupKey();
+    }
     void setBalloon(int i, QByteArrayView v);
     void clearFlags();
     void hideSprites();        // all 32 at -100 with picture 0, count 0
     void clearBlobIds();       // the IDs of the 8 sprite pictures emptied
     void clearPropPlanes();    // the four planes of all 16 props zeroed; other fields kept
+
+    // lookupKey() once the name's buffer changed: the key made again when the bytes did.
+    const QString &remadeLookupKey() const;
 };
 
 enum class EntryTag { LoggedIn, UserInRoom, EnteredRoom };  // "[LOGGED IN ]", "[USERINROOM]", "[ENTERED RM]"

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qo::connection {
@@ -29,7 +28,17 @@ public:
 private:
     TagRowIndex();
 
-    std::unordered_map<std::string_view, std::vector<std::uint16_t>> m_byTag; // keys view kTagRows
+    // Every line looks its tag up here: open addressing over a power-of-two table at most half
+    // full, the slot from a multiplicative hash of the tag's words, no division per look-up.
+    struct Slot {
+        std::string_view tag; // views kTagRows; empty for a free slot
+        std::uint32_t list = 0;
+    };
+    std::size_t slotOf(std::string_view tag) const;
+
+    std::vector<Slot> m_slots;
+    int m_shift = 64; // 64 - log2(m_slots.size())
+    std::vector<std::vector<std::uint16_t>> m_lists;
     std::vector<std::uint16_t> m_untagged;
     std::vector<std::uint16_t> m_none;
 };

@@ -33,7 +33,7 @@ constexpr qsizetype kBalloonCut = 254; // a text of 255 characters or more keeps
 void PresenceTags::speechTriggers(QByteArrayView payload)
 {
     const RoomRec &room = m_ctx.room;
-    const QByteArray lower = payload.toByteArray().toLower();
+    std::optional<QByteArray> lower; // made for the first label compared, in rooms that have one
     for (int spot = 1; spot <= kSpotCount; ++spot) {
         if (room.spotByte(spot, SpotByte::Kind) != 33)
             continue;
@@ -41,8 +41,13 @@ void PresenceTags::speechTriggers(QByteArrayView payload)
         if (target < 1 || target > kRoomTableSize)
             continue;
         const QByteArray label = room.labelText(target);
-        if (label == "*" || label.toLower() == lower)
-            m_view.setSpotStateLocally(spot, room.spotByte(spot, SpotByte::TargetValue));
+        if (label != "*") {
+            if (!lower)
+                lower = payload.toByteArray().toLower();
+            if (label.toLower() != *lower)
+                continue;
+        }
+        m_view.setSpotStateLocally(spot, room.spotByte(spot, SpotByte::TargetValue));
     }
 }
 
@@ -82,7 +87,7 @@ void PresenceTags::roomSpeech(LineContext &ctx)
         }
     }
 
-    chat("      " + speakableSymbols(sender) + ": " + payload);
+    chat(joined({"      ", speakableSymbols(sender), ": ", payload}));
 
     const std::optional<QByteArray> spoken = spokenSender(sender, payload, true);
     if (!spoken)
@@ -113,7 +118,7 @@ void PresenceTags::whisper(LineContext &ctx)
     roomEvent(8, payload, sender);
     clientScript("WhisperedTo.pas", payload, sender);
     storeBalloon(slotOf(ctx), payload, 1);
-    chat("w: " + speakableSymbols(sender) + ": " + payload);
+    chat(joined({"w: ", speakableSymbols(sender), ": ", payload}));
     if (const std::optional<QByteArray> spoken = spokenSender(sender, payload, true))
         m_speech.speak(*spoken + " Whispered " + payload);
 }

@@ -5,6 +5,7 @@
 #include "connection/field_length.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qo::connection {
 
@@ -39,17 +40,23 @@ bool startsWithUpperCased(QByteArrayView text, QByteArrayView upper)
     return true;
 }
 
-} // namespace
-
-WireTag::WireTag(QByteArrayView text)
+// ASCII letters a..z of each byte of `w` upper-cased; every other byte, 0x80..0xFF included, kept.
+// Per byte: the low seven bits plus 0x1F reach 0x80 from 'a' on, plus 0x05 from '{' on; neither
+// sum carries into the next byte.
+constexpr std::uint64_t asciiUpperWord(std::uint64_t w)
 {
-    const qsizetype n = std::min(text.size(), kTagLength);
-    for (qsizetype i = 0; i < n; ++i)
-        m_chars[i] = asciiUpper(text[i]);
-    m_size = static_cast<std::uint8_t>(n);
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low7 = w & (0x7F * ones);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * ones;
+    const std::uint64_t lower = (fromA ^ pastZ) & ~w & (0x80 * ones);
+    return w ^ (lower >> 2); // 0x80 >> 2 is the case bit 0x20
 }
 
-QByteArrayView stripLineEnd(QByteArrayView line)
+static_assert(asciiUpperWord(0x7B7A61605B5A4140ULL) == 0x7B5A41605B5A4140ULL); // "@AZ[`az{" little-endian
+static_assert(asciiUpperWord(0xFAE1F9E0E1FAFF80ULL) == 0xFAE1F9E0E1FAFF80ULL); // high bytes kept
+
+inline QByteArrayView withoutLineEnd(QByteArrayView line)
 {
     if (line.endsWith('\n')) {
         line.chop(1);
@@ -59,29 +66,57 @@ QByteArrayView stripLineEnd(QByteArrayView line)
     return line;
 }
 
+bool startsWithWelcome(QByteArrayView line)
+{
+    static constexpr char kWelcome[] = "[WELCOME TO]";
+    return line.size() >= 12 && std::memcmp(line.data(), kWelcome, 12) == 0;
+}
+
+} // namespace
+
+WireTag::WireTag(QByteArrayView text)
+{
+    const qsizetype n = std::min(text.size(), kTagLength);
+    if (n == kTagLength) {
+        // The usual full tag: 8 + 4 bytes upper-cased a word at a time.
+        std::uint64_t head;
+        std::uint32_t rest;
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&rest, text.data() + 8, 4);
+        head = asciiUpperWord(head);
+        rest = static_cast<std::uint32_t>(asciiUpperWord(rest));
+        std::memcpy(m_chars.data(), &head, 8);
+        std::memcpy(m_chars.data() + 8, &rest, 4);
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            m_chars[std::size_t(i)] = asciiUpper(text[i]);
+    }
+    m_size = static_cast<std::uint8_t>(n);
+}
+
+QByteArrayView stripLineEnd(QByteArrayView line)
+{
+    return withoutLineEnd(line);
+}
+
 IncomingLine decodeIncomingLine(QByteArrayView raw)
 {
-    IncomingLine d;
-    const QByteArrayView line = stripLineEnd(raw);
-    d.text = line;
-    if (line.isEmpty())
-        return d;
-
-    d.framed = line.front() == '[' || line.front() == '*';
-    d.connectedBanner = !d.framed && startsWithUpperCased(line, "CONNECTED TO");
-
-    if (line.startsWith("[WELCOME TO]")) {
-        d.welcome = true;
-        const int m = line.size() > 12 ? decodeFieldLength(line[12]) : 0;
-        d.welcomeName = cut(line, 13, m);
-        d.welcomeServer = tail(line, 13 + m);
-    }
-
+    const QByteArrayView line = withoutLineEnd(raw);
+    const bool framed = !line.isEmpty() && (line.front() == '[' || line.front() == '*');
+    const bool welcome = startsWithWelcome(line);
+    const int m = welcome && line.size() > 12 ? decodeFieldLength(line[12]) : 0;
     const int n = line.size() > 8 ? decodeFieldLength(line[8]) : 0;
-    d.sender = cut(line, 9, n);
-    d.tag = WireTag(cut(line, 9 + n, kTagLength));
-    d.payload = tail(line, 9 + n + kTagLength);
-    return d;
+    // Every field given once, in member order: the result is built in place, not cleared first
+    // and then written (this runs for every line the reader takes).
+    return IncomingLine{line,
+                        framed,
+                        !framed && startsWithUpperCased(line, "CONNECTED TO"),
+                        welcome,
+                        welcome ? cut(line, 13, m) : QByteArrayView(),
+                        welcome ? tail(line, 13 + m) : QByteArrayView(),
+                        cut(line, 9, n),
+                        WireTag(cut(line, 9 + n, kTagLength)),
+                        tail(line, 9 + n + kTagLength)};
 }
 
 std::optional<QByteArray> bracketTag(QByteArrayView name)
@@ -143,7 +178,8 @@ LineBuffer::Result LineBuffer::next(QByteArrayView *line)
         m_start = 0;
     }
     const QByteArrayView rest = QByteArrayView(m_data).sliced(m_start);
-    const qsizetype lf = rest.indexOf('\n');
+    const void *lfAt = rest.isEmpty() ? nullptr : std::memchr(rest.data(), '\n', std::size_t(rest.size()));
+    const qsizetype lf = lfAt ? static_cast<const char *>(lfAt) - rest.data() : -1;
     if (lf < 0) {
         // Without its LF a line may still end in the CR of its CR LF, one byte over the limit.
         const bool over = rest.size() > kMaxLineLength + 1

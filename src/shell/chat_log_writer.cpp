@@ -6,7 +6,9 @@
 #include "common/settings_store.h"
 #include "common/text_codec.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qo::shell {
 
@@ -27,14 +29,71 @@ std::size_t schemeSlot(int index)
     return (index >= 1 && index <= 8) ? std::size_t(index - 1) : 7;
 }
 
-QByteArray trimmed(QByteArrayView v)
+QByteArrayView trimmed(QByteArrayView v)
 {
     qsizetype b = 0, e = v.size();
     while (b < e && static_cast<unsigned char>(v[b]) <= ' ')
         ++b;
     while (e > b && static_cast<unsigned char>(v[e - 1]) <= ' ')
         --e;
-    return v.sliced(b, e - b).toByteArray();
+    return v.sliced(b, e - b);
+}
+
+constexpr char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Where `needle` first occurs in `text`, or -1; with `ignoreCase` `needle` is ASCII in lower
+// case and ASCII letters of `text` match either case, which is the same as searching the
+// lower-cased text: no byte 0x80..0xFF lower- or upper-cases to ASCII. Every chat line is
+// searched for several needles: each search jumps with memchr between the places of one byte of
+// the needle that is not a letter (`anchor`, 0-based), so no lower-cased copy is made and most of
+// the line is never compared.
+qsizetype find(QByteArrayView text, QByteArrayView needle, qsizetype anchor, bool ignoreCase)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return 0;
+    if (text.size() < n)
+        return -1;
+    const char key = needle[anchor];
+    const bool letter = ignoreCase && key >= 'a' && key <= 'z'; // then every place is tried
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    const char *p = begin + anchor;
+    while (p < end) {
+        if (!letter) {
+            p = static_cast<const char *>(std::memchr(p, key, std::size_t(end - p)));
+            if (!p)
+                break;
+        }
+        const qsizetype at = (p - begin) - anchor;
+        if (at + n <= text.size()) {
+            qsizetype j = 0;
+            while (j < n && (ignoreCase ? asciiLower(begin[at + j]) : begin[at + j]) == needle[j])
+                ++j;
+            if (j == n)
+                return at;
+        }
+        ++p;
+    }
+    return -1;
+}
+
+qsizetype indexOfNoCase(QByteArrayView text, QByteArrayView lowerNeedle)
+{
+    const qsizetype anchor = std::max<qsizetype>(0, lowerNeedle.indexOf(':'));
+    return find(text, lowerNeedle, anchor, true);
+}
+
+// The link memory's prefixes, sought as they are written.
+qsizetype indexOf(QByteArrayView text, QByteArrayView needle)
+{
+    qsizetype anchor = needle.indexOf(':');
+    if (anchor < 0)
+        anchor = std::max<qsizetype>(0, needle.indexOf('.'));
+    return find(text, needle, anchor, false);
 }
 
 std::uint8_t colourByte(const QByteArray &text)
@@ -67,16 +126,16 @@ LogLine styleLogLine(QByteArrayView text, std::optional<Rgb> colour)
 {
     LogLine line;
     line.colour = colour;
-    const QByteArray lower = text.toByteArray().toLower();
-    qsizetype pos = lower.indexOf("qoc://");
+    qsizetype pos = indexOfNoCase(text, "qoc://");
     if (pos < 0)
-        pos = lower.indexOf("rm:");
+        pos = indexOfNoCase(text, "rm:");
     if (pos < 0)
-        pos = lower.indexOf("prop:");
+        pos = indexOfNoCase(text, "prop:");
     if (pos < 0) {
         line.spans.append({text.toByteArray(), SpanStyle::Line});
         return line;
     }
+    line.spans.reserve(3);
     if (pos > 0)
         line.spans.append({text.first(pos).toByteArray(), SpanStyle::Line});
     const qsizetype blank = text.indexOf(' ', pos);
@@ -100,11 +159,14 @@ bool ChatLogWriter::sendRoomSpeech(const QByteArray &text)
 std::optional<Rgb> ChatLogWriter::lineColour(QByteArrayView text)
 {
     std::optional<Rgb> colour;
-    const QByteArray t = trimmed(text);
-    const QByteArray lower = t.toLower();
-    for (const FriendColour &f : m_host.friendColours()) {
-        if (lower.startsWith(f.name.toLower() + ": "))
-            colour = Rgb{colourByte(f.red), colourByte(f.green), colourByte(f.blue)};
+    const QByteArrayView t = trimmed(text);
+    const QList<FriendColour> friends = m_host.friendColours();
+    if (!friends.isEmpty()) {
+        const QByteArray lower = t.toByteArray().toLower();
+        for (const FriendColour &f : friends) {
+            if (lower.startsWith(f.name.toLower() + ": "))
+                colour = Rgb{colourByte(f.red), colourByte(f.green), colourByte(f.blue)};
+        }
     }
     if (t.startsWith("*** System *** ") || t.startsWith("***System*** "))
         colour = kSystemMaroon;
@@ -121,46 +183,54 @@ void ChatLogWriter::addChatLine(QByteArrayView text)
     if (m_settings.checked(Setting::RunInDebugMode))
         m_host.debugCopy(text.toByteArray());
 
-    QByteArray copy = text.toByteArray();
-
     // Link memory: the first occurrence of each prefix, in order, counts only after position 1.
     for (const char *prefix : kLinkMemoryPrefixes) {
-        const qsizetype at = copy.indexOf(prefix);
+        const qsizetype at = indexOf(text, prefix);
         if (at > 0) {
-            m_lastLogLink = copy.mid(at);
+            m_lastLogLink = text.sliced(at).toByteArray();
             break;
         }
     }
 
-    // Star lines: "xx*name*rest" becomes "name:rest" for the request and quiz checks below.
-    if (copy.size() > 2 && copy[2] == '*') {
-        copy = copy.mid(3);
-        const qsizetype star = copy.indexOf('*');
+    // Star lines: "xx*name*rest" becomes "name:rest" for the request and quiz checks below. Any
+    // other line is checked as it came, without a copy.
+    QByteArray owned;
+    QByteArrayView copy = text;
+    if (text.size() > 2 && text[2] == '*') {
+        owned = text.sliced(3).toByteArray();
+        const qsizetype star = owned.indexOf('*');
         if (star > 1) {
-            copy = copy.left(star) + ":" + copy.mid(star + 1);
-            m_foundMp3Name = copy;
+            owned = owned.left(star) + ":" + owned.mid(star + 1);
+            m_foundMp3Name = owned;
         }
+        copy = owned;
     }
 
     // The MP3 request and the quiz answer run only in the outer call: a "Played: " line must not
     // start another request.
     ++m_depth;
     if (m_depth == 1) {
-        const qsizetype colon = copy.indexOf(": "); // 0-based; the spoken part starts after ":"
-        const QByteArray upper = copy.toUpper();
-        const qsizetype q = upper.indexOf("PLAYMP3");
+        const qsizetype q = find(copy, "playmp3", 6, true); // sought from its "3"
         const bool request = q >= 0 && m_settings.checked(Setting::PlayMP3S);
+        const bool quiz = m_quiz.scramblerActive || m_quiz.triviaActive;
+        // The steps below call out (a request plays, an answer is sent): they work on a copy of
+        // their own, whatever the text's bytes belong to.
+        if ((request || quiz) && owned.isEmpty()) {
+            owned = copy.toByteArray();
+            copy = owned;
+        }
+        const qsizetype colon = copy.indexOf(": "); // 0-based; the spoken part starts after ":"
         QByteArray raw, clean;
         if (request) {
-            const QByteArray requested = copy.mid(q + 8);
+            const QByteArray requested = owned.mid(q + 8);
             raw = requested.toLower();
             raw.chop(4);
             clean = cleanMp3Name(requested).toLower();
             clean.chop(4);
             m_requestedMp3Name = clean;
         }
-        if (colon >= 0 && (m_quiz.scramblerActive || m_quiz.triviaActive)) {
-            const QuizGame scored = m_quiz.checkLine(QByteArrayView(copy).first(colon), QByteArrayView(copy).sliced(colon + 2),
+        if (colon >= 0 && quiz) {
+            const QuizGame scored = m_quiz.checkLine(copy.first(colon), copy.sliced(colon + 2),
                                                      [this](const QByteArray &t) { sendRoomSpeech(t); });
             if (scored != QuizGame::None)
                 m_host.gameScored(scored);

@@ -2,6 +2,8 @@
 // Room resets and the look-ups beside the user table.
 #include "connection/room_reset.h"
 
+#include "common/text_codec.h"
+
 #include "support/fakes/recording_room_media.h"
 #include "support/fakes/recording_room_view.h"
 
@@ -226,6 +228,27 @@ TEST(RoomReset, FindByNameFollowsEveryNameChange)
     users[2].name.clear();
     EXPECT_EQ(findUserByName(users, "ann"), -1);
     EXPECT_EQ(findUserByName(users, ""), 2);
+}
+
+// ASCII senders are compared by bytes where the bytes decide, through the key otherwise: every
+// pair of a table of names must come out as the decoded, upper-cased comparison says.
+TEST(RoomReset, FindUserByNameAgreesWithTheDecodedComparison)
+{
+    const QByteArray names[] = {"bob", "BOB", "Bo", "bobby", "", "b\xf6b", "B\xd6B", "stra\xdf" "e", "STRASSE",
+                                "strasse", "stra", "\xff", "\x9f", "\xb5", "\x9a" "x", "\x8a" "X", "Bob\xe9", "BOB\xc9"};
+    for (const QByteArray &held : names) {
+        RoomUsers users;
+        users.setLastUserIndex(2);
+        users[0].setName("someone");
+        users[1].setName(held);
+        users[2].setName("else");
+        const QString key = qo::text::fromWire(held).toUpper();
+        for (const QByteArray &wanted : names) {
+            const bool same = qo::text::fromWire(wanted).toUpper() == key;
+            EXPECT_EQ(findUserByName(users, wanted), same ? 1 : -1) << held.toHex().constData() << " / "
+                                                                    << wanted.toHex().constData();
+        }
+    }
 }
 
 TEST(RoomReset, ListsMatchIdentifiersByteForByte)

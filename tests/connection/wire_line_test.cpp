@@ -66,6 +66,26 @@ TEST(WireLine, UpperCasesOnlyAsciiInTheTag)
     EXPECT_TRUE(d.fromSystem());
 }
 
+// Full tags are upper-cased a word at a time, shorter ones byte by byte: every byte value at
+// every position of both must come out as the one-byte rule says, the other bytes untouched.
+TEST(WireLine, TagUpperCasingAgreesWithTheByteRuleForEveryByte)
+{
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    for (qsizetype length : {qsizetype(12), qsizetype(11), qsizetype(5)}) {
+        for (qsizetype at = 0; at < length; ++at) {
+            for (int b = 0; b < 256; ++b) {
+                QByteArray text = QByteArray("[a`z{A@Z\xE1\xFAq]").left(length); // letters and their neighbours
+                text[at] = char(b);
+                QByteArray expected = text;
+                for (char &c : expected)
+                    c = upper(c);
+                ASSERT_EQ(WireTag(text).view(), QByteArrayView(expected)) << "length " << length << " at " << at
+                                                                          << " byte " << b;
+            }
+        }
+    }
+}
+
 TEST(WireLine, RecognisesTheConnectionBanner)
 {
     struct Case { const char *line; bool banner; };

@@ -252,6 +252,56 @@ TEST(ChatLogWriter, RequestsWaitForPlayMp3sAndPlainLinesSkipEveryStep)
     EXPECT_EQ(f.sink.lines.last().spans, (QList<LogSpan>{{"x http://plain.example ;playmp3 tune.mp3", SpanStyle::Plain}}));
 }
 
+// The writer's searches skip the lower- and upper-cased copies of each line: they must find what
+// a search of those copies finds, for every case, high bytes and neighbouring colons included.
+TEST(ChatLogWriter, SearchesAgreeWithTheCaseFoldedLine)
+{
+    const QByteArray lines[] = {
+        "a RM:1", "Rm:2 x", "\xd2rm:3 \xf2RM:4", "x \xc9QOC://h", "qoc:/x rm:4", "xprop:5 PROP:6", ":::", "", "r",
+        "rm", "prop", "a rm: b qoc://c", "http:x", "see http://a.example and www.b.c", "mailto:", "x\xffrm:9",
+        "pRoP:1 rM:2", "xqoc://", "Bob: ;PlayMp3 a.mp3", "x;playmp3", "PLAYMP", "\xd0LAYMP3 b.mp3 c",
+        "x:y: www. qoc:", "  rm::5", "HTTP://up then rm:1"};
+    for (const QByteArray &line : lines) {
+        Fixture f;
+        f.settings.setChecked(qo::Setting::PlayMP3S, true);
+        f.writer.setLastLogLink("keep");
+        f.writer.addChatLine(line);
+        const std::string shown = line.toHex().toStdString();
+
+        QByteArray link = "keep";
+        for (const char *prefix : kLinkMemoryPrefixes) {
+            if (line.indexOf(prefix) > 0) {
+                link = line.mid(line.indexOf(prefix));
+                break;
+            }
+        }
+        EXPECT_EQ(f.writer.lastLogLink(), link) << shown;
+
+        const QByteArray lower = line.toLower();
+        qsizetype pos = lower.indexOf("qoc://");
+        if (pos < 0)
+            pos = lower.indexOf("rm:");
+        if (pos < 0)
+            pos = lower.indexOf("prop:");
+        const QList<LogSpan> &spans = f.sink.lines.last().spans;
+        qsizetype linkAt = -1, at = 0;
+        for (const LogSpan &span : spans) {
+            if (span.style == SpanStyle::Link)
+                linkAt = at;
+            at += span.text.size();
+        }
+        EXPECT_EQ(linkAt, pos) << shown;
+
+        const qsizetype q = line.toUpper().indexOf("PLAYMP3");
+        QByteArray requested;
+        if (q >= 0) {
+            requested = cleanMp3Name(line.mid(q + 8)).toLower();
+            requested.chop(4);
+        }
+        EXPECT_EQ(f.writer.requestedMp3Name(), requested) << shown;
+    }
+}
+
 TEST(ChatLogWriter, SortScoreGridHighestFirstAndColourScheme)
 {
     ScoreGrid g = {{"a", "5"}, {"b", "10"}, {"c", " 7 "}, {"d", "x"}};
