@@ -4,6 +4,7 @@
 
 #include "common/chat_log.h"
 #include "common/timers.h"
+#include "room/editing_outlines.h"
 #include "room/mouse_input.h"
 #include "common/text_codec.h"
 #include "room/pixel_ops.h"
@@ -56,11 +57,6 @@ QImage telltale(int w, int h, const std::function<void(QPainter &)> &paint)
     return img;
 }
 
-int balloonTime(qsizetype length, int talkInterval)
-{
-    return std::max<int>(static_cast<int>(length / 3) + 10, 25) * talkInterval / 100;
-}
-
 // The eight bevel lines of kinds 211, 212, 213: outer/inner top, left, right, bottom.
 void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
 {
@@ -98,6 +94,7 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
       m_work(kViewWidth, kViewHeight, QImage::Format_RGB32),
       m_emptyBox(avatars::kPropSide, avatars::kPropSide, QImage::Format_ARGB32_Premultiplied),
       m_balloons(static_cast<BalloonTarget &>(*this)),
+      m_balloonLayer(users, room, local, m_balloons, log),
       m_animator(spots)
 {
     m_main.fill(0xFF000000u);
@@ -420,7 +417,7 @@ void FrameComposer::compose(const FrameSettings &s)
             u.brbBlink = 0;
     }
     if (m_host.ctrlDown() || m_editor.roomEditMode())
-        drawEditingOutlines();
+        drawEditingOutlines(m_work, m_room, m_editor, m_log);
     m_cache.sweep();
     m_mainImageDirty = true;
     m_redraw = false;
@@ -638,62 +635,12 @@ void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
     }
 }
 
-void FrameComposer::drawEditingOutlines()
-{
-    const bool editor = m_editor.isVisible();
-    const int edited = editor ? m_editor.editedSpot() : -1;
-    constexpr QRgb kActive = 0xFF78FFFFu; // 120, 255, 255
-    constexpr QRgb kOther = 0xFFFFFF78u;  // 255, 255, 120
-    for (int spot = 1; spot <= connection::kSpotCount; ++spot) {
-        connection::SpotRect r = m_room.spotRect(spot);
-        if (r.w <= 0 || r.h <= 0)
-            continue;
-        if (spot == edited) {
-            try {
-                const bool zx = r.x < 0, zy = r.y < 0;
-                if (zx || zy) {
-                    r.x = std::max<std::int16_t>(r.x, 0);
-                    r.y = std::max<std::int16_t>(r.y, 0);
-                    m_room.setSpotRect(spot, r);
-                    m_editor.showSpotClampedToZero(zx, zy);
-                }
-                px::rectPath(m_work, r.x, r.y, r.w, r.h, kActive);
-            } catch (const std::exception &e) {
-                fail("Workimage Active Edit Door Outline Error: ", e);
-            }
-            if (r.w > 5 && r.h > 5) {
-                try {
-                    // Each knob is two 6 x 6 squares; every knob is drawn, clipped to the picture.
-                    const QPoint knobs[8] = {{r.x, r.y + r.h / 2},       {r.x + 3, r.y + r.h / 2},
-                                             {r.x + r.w / 2, r.y},       {r.x + r.w / 2, r.y + 3},
-                                             {r.x + r.w / 2, r.y + r.h}, {r.x + r.w / 2, r.y + r.h - 3},
-                                             {r.x + r.w, r.y + r.h / 2}, {r.x + r.w - 3, r.y + r.h / 2}};
-                    for (const QPoint &k : knobs)
-                        px::fillBeforeCorner(m_work, k.x() - 3, k.y() - 3, k.x() + 3, k.y() + 3, kActive);
-                } catch (const std::exception &e) {
-                    fail("Workimage Active Edit Door Knob Error: ", e);
-                }
-            }
-        } else if (r.y >= 0) {
-            try {
-                px::rectPath(m_work, r.x, r.y, r.w, r.h, kOther);
-            } catch (const std::exception &e) {
-                fail("Workimage Door Outline Error: ", e);
-            }
-        }
-    }
-}
-
 // --- the picture on show ---
 
 bool FrameComposer::updatePicture(const FrameSettings &s)
 {
-    const connection::NoticeQueue &n = m_local.notices;
-    if (n.timer != 0 || n.count > 0 || m_balloonsShown)
+    if (m_balloonsShown || m_balloonLayer.pending())
         m_mainImageDirty = true;
-    for (int i = 0; i <= m_users.lastUserIndex(); ++i)
-        if (m_users[i].balloonTimer != 0 || m_users[i].balloonCount > 0)
-            m_mainImageDirty = true;
     if (!m_mainImageDirty)
         return false;
     m_balloonsShown = false;
@@ -705,81 +652,9 @@ bool FrameComposer::updatePicture(const FrameSettings &s)
     } catch (const std::exception &e) {
         fail("MainImage Workimage Update Error: ", e);
     }
-    showNotice(s);
-    showBalloons(s);
+    m_balloonLayer.draw(m_main, s);
     m_host.repaint();
     return true;
-}
-
-void FrameComposer::showNotice(const FrameSettings &s)
-{
-    connection::NoticeQueue &n = m_local.notices;
-    n.count = std::clamp(n.count, 0, connection::kNoticeSlots);
-    if (n.count == 0) {
-        n.timer = 0; // nothing queued: nothing to show or count
-        return;
-    }
-    if (n.timer <= 0) {
-        // The frame that sets the timer draws without counting it down.
-        n.timer = balloonTime(n.texts[1].size(), s.talkInterval);
-        m_balloons.drawSimpleBalloon(m_main, s.balloons, n.texts[1]);
-        if (n.timer >= 1)
-            return;
-    } else {
-        --n.timer;
-        m_balloons.drawSimpleBalloon(m_main, s.balloons, n.texts[1]);
-    }
-    if (n.timer < 1) {
-        n.shift();
-        n.count = std::max(n.count - 1, 0);
-        n.timer = 0;
-    }
-}
-
-void FrameComposer::showBalloons(const FrameSettings &s)
-{
-    const bool smallAvs = m_room.flag(connection::RoomFlag::SmallAvs);
-    for (int i = 0; i <= m_users.lastUserIndex(); ++i) {
-        connection::RoomUserRec &u = m_users[i];
-        u.balloonCount = std::clamp(u.balloonCount, 0, connection::kBalloonSlots);
-        if (u.balloonCount == 0) {
-            u.balloonTimer = 0;
-            continue;
-        }
-        const QByteArray text = u.balloons[0];
-        const bool sticky = text.startsWith('^');
-        if (u.balloonTimer <= 0) {
-            u.balloonTimer = balloonTime(text.size(), s.talkInterval);
-            if (sticky && u.balloonCount > 1)
-                u.balloonTimer = 0;
-        } else if (sticky) {
-            if (u.balloonCount > 1)
-                u.balloonTimer = 0; // a note stays until another text is queued
-        } else {
-            --u.balloonTimer;
-        }
-        if (shunned(i) || ignored(i)) {
-            u.balloonTimer = 0; // consumed undrawn
-        } else {
-            try {
-                m_balloons.drawTalkBalloon(m_main, m_users, smallAvs, s.balloons, i, text, u.balloonKinds[0]);
-            } catch (const std::exception &e) {
-                fail("Workimage Update Error: ", e);
-            }
-        }
-        if (u.balloonTimer < 1) {
-            if (u.balloonCount > 1) {
-                for (int k = 0; k + 1 < connection::kBalloonSlots; ++k) {
-                    u.balloons[static_cast<std::size_t>(k)] = u.balloons[static_cast<std::size_t>(k + 1)];
-                    u.balloonKinds[static_cast<std::size_t>(k)] = u.balloonKinds[static_cast<std::size_t>(k + 1)];
-                }
-                u.balloons[connection::kBalloonSlots - 1].clear();
-                u.balloonKinds[connection::kBalloonSlots - 1] = 0;
-            }
-            --u.balloonCount;
-            u.balloonTimer = 0;
-        }
-    }
 }
 
 } // namespace qo::room

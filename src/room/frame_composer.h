@@ -15,6 +15,7 @@
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "room/balloon_layer.h"
 #include "room/balloon_renderer.h"
 #include "room/card_table.h"
 #include "room/frame_settings.h"
@@ -117,10 +118,7 @@ private:
     void drawBox(QPainter &p, connection::RoomUserRec &u, const avatars::PropRec &prop, int grid, bool telltales,
                  bool empty, bool smallAvs, const FrameSettings &s);
     void drawNames(QPainter &p, const FrameSettings &s);
-    void drawEditingOutlines();
     void stepAvAnimation(const FrameSettings &s);
-    void showNotice(const FrameSettings &s);
-    void showBalloons(const FrameSettings &s);
     bool shunned(int i) const;
     bool ignored(int i) const;
     bool gagged(int i) const;
@@ -143,6 +141,7 @@ private:
     std::array<QImage, connection::kRoomTableSize + 1> m_spotImages;
     PropBoxCache m_cache;
     BalloonRenderer m_balloons;
+    BalloonLayer m_balloonLayer;
     SpotAnimator m_animator;
     CardTable m_cards;
 
