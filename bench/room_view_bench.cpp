@@ -343,6 +343,19 @@ void BM_PlainQPainterReference(benchmark::State &state)
 }
 BENCHMARK(BM_PlainQPainterReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Each its own function, for a profiler's toggle (valgrind --toggle-collect=*profiled*).
+[[gnu::noinline]] void profiledFrames(int n)
+{
+    for (int k = 0; k < n; ++k)
+        g_room->dirtyFrame();
+}
+
+[[gnu::noinline]] void profiledReference(int n)
+{
+    for (int k = 0; k < n; ++k)
+        g_reference->draw();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -375,6 +388,13 @@ int main(int argc, char **argv)
     Reference reference(*roomPtr);
     g_room = roomPtr.get();
     g_reference = &reference;
+    // For a profiler: QO_BENCH_PROFILE_FRAMES=n runs n full frames and n plain drawings alone.
+    if (const int frames = qEnvironmentVariableIntValue("QO_BENCH_PROFILE_FRAMES"); frames > 0) {
+        g_room->dirtyFrame();
+        profiledFrames(frames);
+        profiledReference(frames);
+        return 0;
+    }
 
     g_room->dirtyFrame();
     g_reference->draw();

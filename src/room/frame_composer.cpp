@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace qo::room {
@@ -57,8 +58,20 @@ QImage telltale(int w, int h, const std::function<void(QPainter &)> &paint)
     return img;
 }
 
-// The eight bevel lines of kinds 211, 212, 213: outer/inner top, left, right, bottom.
-void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
+// The pixels of a horizontal or vertical line from (x0, y0) towards (x1, y1) without its second
+// point (px::line's rule); empty for a point or a slanted line.
+QRect lineRect(int x0, int y0, int x1, int y1)
+{
+    if (y0 == y1 && x0 != x1)
+        return x0 < x1 ? QRect(QPoint(x0, y0), QPoint(x1 - 1, y0)) : QRect(QPoint(x1 + 1, y0), QPoint(x0, y0));
+    if (x0 == x1 && y0 != y1)
+        return y0 < y1 ? QRect(QPoint(x0, y0), QPoint(x0, y1 - 1)) : QRect(QPoint(x0, y1 + 1), QPoint(x0, y0));
+    return {};
+}
+
+// The eight bevel lines of kinds 211, 212, 213: outer/inner top, left, right, bottom; opaque
+// fills of whole pixels, so the painter draws them exactly.
+void drawBevel(QPainter &p, int kind, int X, int Y, int W, int H)
 {
     struct Line {
         int x0, y0, x1, y1;
@@ -75,7 +88,7 @@ void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
         {X + W - 1, Y + H - 1, X - 1, Y + H - 1, {kMid, kLight, kMid}},
     };
     for (const Line &l : lines)
-        px::line(img, l.x0, l.y0, l.x1, l.y1, l.c[kind - 211]);
+        p.fillRect(lineRect(l.x0, l.y0, l.x1, l.y1), QColor::fromRgb(l.c[kind - 211]));
 }
 
 } // namespace
@@ -125,6 +138,14 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
         for (int k = 0; k < 4; ++k)
             p.drawLine(5 + 2 * k, 6, 7 + 2 * k, 1);
     });
+}
+
+const QFont &FrameComposer::roomFont(int pt)
+{
+    std::optional<QFont> &f = m_fonts[static_cast<std::size_t>(std::clamp(pt, 1, 127))];
+    if (!f)
+        f = RoomFonts::font(pt);
+    return *f;
 }
 
 std::uint32_t FrameComposer::now() const
@@ -349,12 +370,17 @@ void FrameComposer::compose(const FrameSettings &s)
     m_redraw = false;
     const bool smallAvs = m_room.flag(connection::RoomFlag::SmallAvs);
     try {
-        m_work.fill(m_roomBackColor | 0xFF000000u);
-        if (!m_roomImage.isNull()) {
-            QPainter p(&m_work);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage((m_work.width() - m_roomImage.width()) / 2, (m_work.height() - m_roomImage.height()) / 2,
-                        m_roomImage);
+        if (m_roomImage.size() == m_work.size() && m_roomImage.format() == m_work.format()) {
+            // Both opaque RGB32 of one size: the background is the room picture's bytes.
+            std::memcpy(m_work.bits(), m_roomImage.constBits(), static_cast<std::size_t>(m_work.sizeInBytes()));
+        } else {
+            m_work.fill(m_roomBackColor | 0xFF000000u);
+            if (!m_roomImage.isNull()) {
+                QPainter p(&m_work);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage((m_work.width() - m_roomImage.width()) / 2,
+                            (m_work.height() - m_roomImage.height()) / 2, m_roomImage);
+            }
         }
     } catch (const std::exception &e) {
         fail("Workimage Update Error: ", e);
@@ -441,14 +467,11 @@ void FrameComposer::drawSpot(QPainter &p, int spot)
         fail("Workimage Spot Image Update Error: ", e);
     }
     if ((kind == 211 || kind == 212 || kind == 213) && r.w > 0 && r.h > 0) {
-        // Exact spans on the picture itself, with the painter closed meanwhile.
-        p.end();
         try {
-            drawBevel(m_work, kind, r.x, r.y, r.w, r.h);
+            drawBevel(p, kind, r.x, r.y, r.w, r.h);
         } catch (const std::exception &e) {
             fail("Workimage Bevel Door Outline Error: ", e);
         }
-        p.begin(&m_work);
     } else if (kind == 220) {
         try {
             CardFace face;
@@ -473,7 +496,18 @@ void FrameComposer::drawLabel(QPainter &p, int l)
             return;
         const int x = m_room.labelX(l), y = m_room.labelY(l);
         const int a = m_room.labelByte(l, LabelByte::A);
-        const QFont font = RoomFonts::font(size);
+        if (a == 0)
+            return;
+        const QFont &font = roomFont(size);
+        if (a == 255) {
+            // Opaque glyphs are written as they are: the painter draws them exactly.
+            p.setFont(font);
+            drawTextAt(p, x + 1, y + 1, text, Qt::black);
+            drawTextAt(p, x, y, text,
+                       QColor(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
+                              m_room.labelByte(l, LabelByte::B)));
+            return;
+        }
         const TextPicture shadow = textPicture(font, text, QColor(0, 0, 0, a));
         const QColor colour(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
                             m_room.labelByte(l, LabelByte::B), a);
@@ -585,7 +619,7 @@ void FrameComposer::drawBox(QPainter &p, connection::RoomUserRec &u, const avata
 
 void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
 {
-    const QFont plain = RoomFonts::font(10), staffFont = RoomFonts::font(12);
+    const QFont &plain = roomFont(10), &staffFont = roomFont(12);
     const QFontMetrics plainM(plain), staffM(staffFont);
     const int width = m_work.width(), height = m_work.height();
     const std::uint32_t t = now();

@@ -23,8 +23,10 @@
 #include "room/prop_box_cache.h"
 #include "room/spot_animation.h"
 
+#include <QFont>
 #include <QImage>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -124,6 +126,8 @@ private:
     bool gagged(int i) const;
     void fail(const char *what, const std::exception &e);
     std::uint32_t now() const;
+    // The room face at `pt` (1..127) points, made once.
+    const QFont &roomFont(int pt);
     // The room below the balloons stays composed in WorkImage: the next frame copies it again
     // rather than recomposing it.
     void balloonDrawn() override { m_balloonsShown = true; }
@@ -159,6 +163,7 @@ private:
     bool m_helpScreenShown = false;
     QRgb m_roomBackColor = 0xFF000000u;
     NamePlates m_plates; // what the last composition drew of the names
+    std::array<std::optional<QFont>, 128> m_fonts;
 };
 
 } // namespace qo::room
