@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room view's worst dirty frame: 24 users x 16 distinct tile props (384 boxes), 64 spot
-// pictures of 256 x 256 with alpha, 30 labels, names, a two-line balloon per user and a notice.
-// Timed against a plain QPainter drawing of the same pictures, texts and polygons from pre-built
-// premultiplied images; prints both medians, their ratio and the resident memory the full room
-// adds. A balloon-only frame (the room below the balloons composed already) is timed against the
-// full frame, interleaved, after both pictures were checked equal. Pinned to one core. Prints
-// figures, asserts nothing.
+// pictures of 256 x 256 with alpha (every fourth bevelled), 30 labels, names, a two-line balloon
+// per user and a notice, 1014 x 694. Timed interleaved against a plain QPainter drawing of the
+// same scene, after both pictures were checked equal pixel for pixel; prints both sides and
+// their ratios, and the resident memory the full room adds. A balloon-only frame (the room below
+// the balloons composed already) is timed against the full frame the same way. Pinned to one
+// core. Prints figures, asserts nothing.
 #include "side_by_side.h"
 #include "common/chat_log.h"
 #include "common/timers.h"
@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -122,7 +121,8 @@ struct BenchRoom {
         for (int s = 1; s <= 64; ++s) {
             room.setSpotRect(s, {std::int16_t((s % 8) * 110), std::int16_t((s / 8) * 70), 256, 256});
             room.setSpotByte(s, SpotByte::State, 1);
-            room.setSpotByte(s, SpotByte::Kind, 20);
+            // Every fourth spot bevelled, the three bevel kinds in turn.
+            room.setSpotByte(s, SpotByte::Kind, static_cast<std::uint8_t>(s % 4 == 0 ? 211 + (s / 4) % 3 : 20));
             room.setStateByte(s, 1, StateByte::Image, static_cast<std::uint8_t>(s));
             frame.setSpotImage(s, spotPicture(s));
         }
@@ -162,6 +162,7 @@ struct BenchRoom {
             users[i].balloonCount = 1;
             users[i].balloonTimer = 0;
             users[i].setBalloon(0, "A balloon of two lines for the benchmark frame");
+            users[i].entryTime = timers.now(); // heard from just now: the plates keep their colour
         }
         local.notices.clear();
         local.notices.push("A notice for the benchmark");
@@ -184,71 +185,146 @@ struct BenchRoom {
     }
 };
 
-// The same drawing with plain QPainter calls from pre-built premultiplied images.
+// The same scene drawn the plain way: one QPainter on one picture, every picture drawn whole
+// from pre-built premultiplied images, texts with drawTextAt, bevels and plates as filled
+// rectangles, the balloons' shapes from their layouts. Positions follow the scene's records by
+// the same rules as the room view (a prop at the user's point plus 224 per grid step, names
+// centred under the AV).
 struct Reference {
-    QImage target{1014, 694, QImage::Format_RGB32};
+    QImage target{room::kViewWidth, room::kViewHeight, QImage::Format_RGB32};
     QImage bg;
-    std::vector<QImage> spots, boxes;
-    std::vector<QPoint> spotAt, boxAt;
-    std::vector<std::pair<QPoint, QString>> labels, names;
+    struct Picture {
+        QPoint at;
+        QImage image;
+    };
+    struct Text {
+        QPoint at;
+        QString text;
+        QColor face;
+    };
+    struct Span {
+        QRect rect;
+        QColor colour;
+    };
+    struct Spot {
+        Picture picture;
+        std::vector<Span> bevel; // drawn after the picture
+    };
+    std::vector<Spot> spots;
+    std::vector<Picture> boxes;
+    std::vector<Text> labels, names;
+    std::vector<Span> plates;
     std::vector<room::BalloonLayout> balloons;
 
     explicit Reference(BenchRoom &r)
     {
-        bg = QImage(1014, 694, QImage::Format_RGB32);
+        bg = QImage(room::kViewWidth, room::kViewHeight, QImage::Format_RGB32);
         bg.fill(qRgb(40, 80, 120));
         for (int s = 1; s <= 64; ++s) {
-            spots.push_back(spotPicture(s).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-            spotAt.emplace_back(r.room.spotRect(s).x, r.room.spotRect(s).y);
+            const connection::SpotRect sr = r.room.spotRect(s);
+            Spot spot{{QPoint(sr.x, sr.y), spotPicture(s).convertToFormat(QImage::Format_ARGB32_Premultiplied)}, {}};
+            const int kind = r.room.spotByte(s, SpotByte::Kind);
+            if (kind >= 211 && kind <= 213)
+                spot.bevel = bevel(kind, sr.x, sr.y, sr.w, sr.h);
+            spots.push_back(std::move(spot));
         }
+        static constexpr int kGridDx[10] = {0, -224, 0, 224, -224, 0, 224, -224, 0, 224};
+        static constexpr int kGridDy[10] = {0, -224, -224, -224, 0, 0, 0, 224, 224, 224};
         for (int i = 0; i < 24; ++i)
             for (int k = 0; k < 16; ++k) {
-                boxes.push_back(room::buildPropBox(r.users[i].av.props[static_cast<std::size_t>(k)], {}));
-                boxAt.emplace_back(r.users[i].x, r.users[i].y);
+                const avatars::PropRec &prop = r.users[i].av.props[static_cast<std::size_t>(k)];
+                boxes.push_back({QPoint(r.users[i].x + kGridDx[prop.gridPos()], r.users[i].y + kGridDy[prop.gridPos()]),
+                                 room::buildPropBox(prop, {})});
             }
         for (int l = 1; l <= 30; ++l)
-            labels.emplace_back(QPoint(r.room.labelX(l), r.room.labelY(l)), QString::fromLatin1(r.room.labelText(l)));
+            labels.push_back({QPoint(r.room.labelX(l), r.room.labelY(l)), QString::fromLatin1(r.room.labelText(l)),
+                              QColor(r.room.labelByte(l, LabelByte::R), r.room.labelByte(l, LabelByte::G),
+                                     r.room.labelByte(l, LabelByte::B))});
+        const QFontMetrics nameMetrics(room::RoomFonts::font(10));
+        for (int i = 0; i < 24; ++i) {
+            const RoomUserRec &u = r.users[i];
+            const QString name = QString::fromLatin1(u.name);
+            const int w = nameMetrics.horizontalAdvance(name);
+            const int nameY = u.y + u.av.props[0].anchor(avatars::Anchor::NameY);
+            plates.push_back({QRect(u.x + 110 - w / 2, nameY + 2, 4 + 2 * (w / 2), 14),
+                              QColor(100, 100, 128)});
+            names.push_back({QPoint(u.x + 112 - w / 2, nameY), name, Qt::white});
+        }
         room::FontMeasure m(room::RoomFonts::font(13));
         struct NoTarget final : room::BalloonTarget {
             void balloonDrawn() override {}
             void setChatInputPointSize(int) override {}
         } target;
         room::BalloonRenderer renderer(target);
-        for (int i = 0; i < 24; ++i) {
-            names.emplace_back(QPoint(r.users[i].x + 100, r.users[i].y + 170), QString::fromLatin1(r.users[i].name));
-            balloons.push_back(*renderer.talkLayout(r.users, false, {}, i, "A balloon of two lines for the benchmark frame",
-                                                    0, QSize(1014, 694)));
-        }
-        balloons.push_back(room::layoutNotice("A notice for the benchmark", room::kNormalBalloons, m, QSize(1014, 694)));
+        balloons.push_back(room::layoutNotice("A notice for the benchmark", room::kNormalBalloons, m,
+                                              QSize(room::kViewWidth, room::kViewHeight)));
+        for (int i = 0; i < 24; ++i)
+            balloons.push_back(*renderer.talkLayout(r.users, false, {}, i, r.users[i].balloons[0], 0,
+                                                    QSize(room::kViewWidth, room::kViewHeight)));
+    }
+
+    // Outer and inner line of each side, lighter at top and left for 211, darker for 212 and 213.
+    static std::vector<Span> bevel(int kind, int x, int y, int w, int h)
+    {
+        const QColor light(196, 196, 196), mid(92, 92, 92), dark(64, 64, 64);
+        const QColor outerTopLeft[3] = {light, mid, light}, innerTopLeft[3] = {light, dark, dark};
+        const QColor outerBottomRight[3] = {mid, dark, dark}, innerBottomRight[3] = {mid, light, mid};
+        const int k = kind - 211;
+        return {{QRect(x, y, w, 1), outerTopLeft[k]},
+                {QRect(x + 1, y + 1, w - 2, 1), innerTopLeft[k]},
+                {QRect(x, y, 1, h), outerTopLeft[k]},
+                {QRect(x + 1, y + 1, 1, h - 2), innerTopLeft[k]},
+                {QRect(x + w, y, 1, h), outerBottomRight[k]},
+                {QRect(x + w - 1, y + 1, 1, h - 2), innerBottomRight[k]},
+                {QRect(x + 1, y + h, w, 1), outerBottomRight[k]},
+                {QRect(x, y + h - 1, w, 1), innerBottomRight[k]}};
     }
 
     void draw()
     {
         QPainter p(&target);
         p.drawImage(0, 0, bg);
-        for (std::size_t k = 0; k < spots.size(); ++k)
-            p.drawImage(spotAt[k], spots[k]);
+        for (const Spot &s : spots) {
+            p.drawImage(s.picture.at, s.picture.image);
+            for (const Span &line : s.bevel)
+                p.fillRect(line.rect, line.colour);
+        }
         p.setFont(room::RoomFonts::font(12));
-        for (const auto &[at, text] : labels) {
-            room::drawTextAt(p, at.x() + 1, at.y() + 1, text, Qt::black);
-            room::drawTextAt(p, at.x(), at.y(), text, Qt::white);
+        for (const Text &l : labels) {
+            room::drawTextAt(p, l.at.x() + 1, l.at.y() + 1, l.text, Qt::black);
+            room::drawTextAt(p, l.at.x(), l.at.y(), l.text, l.face);
         }
-        for (std::size_t k = 0; k < boxes.size(); ++k)
-            p.drawImage(boxAt[k], boxes[k]);
+        for (const Picture &b : boxes)
+            p.drawImage(b.at, b.image);
         p.setFont(room::RoomFonts::font(10));
-        for (const auto &[at, text] : names) {
-            p.fillRect(QRect(at.x() - 2, at.y() + 2, 40, 14), QColor(100, 100, 128));
-            room::drawTextAt(p, at.x() + 1, at.y() + 1, text, Qt::black);
-            room::drawTextAt(p, at.x(), at.y(), text, Qt::white);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            p.fillRect(plates[k].rect, plates[k].colour);
+            room::drawTextAt(p, names[k].at.x() + 1, names[k].at.y() + 1, names[k].text, Qt::black);
+            room::drawTextAt(p, names[k].at.x(), names[k].at.y(), names[k].text, names[k].face);
         }
-        p.end();
-        QImage shown = target.copy();
-        QPainter q(&shown);
         for (const room::BalloonLayout &b : balloons)
-            room::BalloonRenderer::paint(q, b, room::RoomFonts::font(13));
-        benchmark::DoNotOptimize(shown.constBits());
+            room::BalloonRenderer::paint(p, b, room::RoomFonts::font(13));
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
     }
 };
+
+// Pixels where two pictures differ (of the same size), and the rectangle holding them.
+struct Difference {
+    long pixels = 0;
+    QRect where;
+};
+Difference differenceOf(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u)) {
+                ++d.pixels;
+                d.where |= QRect(x, y, 1, 1);
+            }
+    return d;
+}
 
 BenchRoom *g_room = nullptr;
 Reference *g_reference = nullptr;
@@ -267,17 +343,17 @@ void BM_PlainQPainterReference(benchmark::State &state)
 }
 BENCHMARK(BM_PlainQPainterReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-template <typename F>
-double medianMs(F &&f, int runs)
+// Each its own function, for a profiler's toggle (valgrind --toggle-collect=*profiled*).
+[[gnu::noinline]] void profiledFrames(int n)
 {
-    std::vector<double> t;
-    for (int k = 0; k < runs; ++k) {
-        const auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    for (int k = 0; k < n; ++k)
+        g_room->dirtyFrame();
+}
+
+[[gnu::noinline]] void profiledReference(int n)
+{
+    for (int k = 0; k < n; ++k)
+        g_reference->draw();
 }
 
 } // namespace
@@ -312,14 +388,25 @@ int main(int argc, char **argv)
     Reference reference(*roomPtr);
     g_room = roomPtr.get();
     g_reference = &reference;
+    // For a profiler: QO_BENCH_PROFILE_FRAMES=n runs n full frames and n plain drawings alone.
+    if (const int frames = qEnvironmentVariableIntValue("QO_BENCH_PROFILE_FRAMES"); frames > 0) {
+        g_room->dirtyFrame();
+        profiledFrames(frames);
+        profiledReference(frames);
+        return 0;
+    }
 
-    const double frame = medianMs([] { g_room->dirtyFrame(); }, 40);
-    const double plain = medianMs([] { g_reference->draw(); }, 40);
-    std::printf("dirty frame median %.2f ms (target < 8), plain QPainter reference %.2f ms, ratio %.2f (target < 1.25)\n",
-                frame, plain, frame / plain);
-    const qo::bench::SideBySide full = qo::bench::timeSideBySide([] { g_room->dirtyFrame(); },
-                                                                 [] { g_reference->draw(); }, 1);
-    qo::bench::printSideBySideTimes("full room frame", full, 1, "plain QPainter, not the same pixels");
+    g_room->dirtyFrame();
+    g_reference->draw();
+    const Difference d = differenceOf(g_room->frame.mainImage(), g_reference->target);
+    if (d.pixels != 0) {
+        std::printf("full room frame: %ld pixels differ from the plain QPainter drawing, within (%d, %d) %d x %d\n",
+                    d.pixels, d.where.x(), d.where.y(), d.where.width(), d.where.height());
+    } else {
+        const qo::bench::SideBySide full = qo::bench::timeSideBySide([] { g_room->dirtyFrame(); },
+                                                                     [] { g_reference->draw(); }, 1);
+        qo::bench::printSideBySideTimes("full room frame", full, 1, "plain QPainter, same pixels");
+    }
     g_room->dirtyFrame();
     const QImage composed = g_room->frame.mainImage().copy();
     g_room->balloonOnlyFrame();

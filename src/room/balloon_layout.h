@@ -25,6 +25,7 @@ struct BalloonSizes {
     int inputPt;  // the chat input line, set with it
     int lh;       // line pitch
     int lh2;      // text offset
+    friend bool operator==(const BalloonSizes &, const BalloonSizes &) = default;
 };
 inline constexpr BalloonSizes kNormalBalloons{13, 13, 18, 14};
 inline constexpr BalloonSizes kLargeBalloons{16, 14, 24, 20};
@@ -71,6 +72,7 @@ struct BalloonLayout {
 struct BalloonAnchors {
     QPoint talk, think, sticky; // anchor points in the room
     int talkSideX = 0;          // user X + talk anchor X: the side test
+    friend bool operator==(const BalloonAnchors &, const BalloonAnchors &) = default;
 };
 
 // A talk balloon of `parsed` for anchors, `whisper` choosing the text colour.

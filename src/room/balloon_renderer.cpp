@@ -90,27 +90,107 @@ std::optional<BalloonLayout> BalloonRenderer::talkLayout(connection::RoomUsers &
     return layoutTalk(parsed, anchors, kind == 1, sizes(s), measureFor(s), picture);
 }
 
+const QFont &BalloonRenderer::fontFor(const BalloonSettings &s)
+{
+    auto &slot = s.largeBalloons ? m_largeFont : m_normalFont;
+    if (!slot)
+        slot = RoomFonts::font(sizes(s).fontPt);
+    return *slot;
+}
+
+const BalloonLayout *BalloonRenderer::cachedTalkLayout(connection::RoomUsers &users, bool smallAvs,
+                                                       const BalloonSettings &s, int index, QByteArrayView text,
+                                                       std::uint8_t kind, QSize picture)
+{
+    if (index < 0 || index >= connection::kMaxRoomUsers)
+        return nullptr;
+    TalkEntry &e = m_talk[static_cast<std::size_t>(index)];
+    if (!e.parsedValid || e.picture != picture || e.text != text) {
+        e.text = text.toByteArray();
+        e.picture = picture;
+        e.parsed = parseTalk(text, picture);
+        e.parsedValid = true;
+        e.layoutValid = false;
+    }
+    // The redirect and the anchors are looked up every time: names and positions change under
+    // the same text (and the anchors' 224 rule writes into the worn prop).
+    int at = index;
+    if (e.parsed.hasRedirect) {
+        const int found = connection::findUserByName(users, e.parsed.redirect);
+        if (found >= 0 && found != index)
+            at = found;
+    }
+    const bool redirected = at != index;
+    const BalloonAnchors anchors = userAnchors(users[at], smallAvs);
+    const TextMeasure *measure = &measureFor(s);
+    const bool whisper = kind == 1;
+    const BalloonSizes &size = sizes(s);
+    if (!e.layoutValid || e.at != at || e.redirected != redirected ||
+        (redirected && e.speaker != users[index].name) || !(e.anchors == anchors) || e.whisper != whisper ||
+        e.measure != measure || !(e.sizes == size)) {
+        ParsedTalk parsed = e.parsed;
+        if (redirected) {
+            // Anyone may put a balloon at another user's AV; it then says who really spoke.
+            parsed.body = users[index].name + ": " + parsed.body;
+            e.speaker = users[index].name;
+        }
+        e.layout = layoutTalk(parsed, anchors, whisper, size, *measure, picture);
+        e.at = at;
+        e.redirected = redirected;
+        e.anchors = anchors;
+        e.whisper = whisper;
+        e.measure = measure;
+        e.sizes = size;
+        e.layoutValid = true;
+        ++m_layoutsMade;
+    }
+    return &e.layout;
+}
+
+const BalloonLayout &BalloonRenderer::cachedNoticeLayout(const BalloonSettings &s, QByteArrayView text, QSize picture)
+{
+    NoticeEntry &e = m_notice;
+    const TextMeasure *measure = &measureFor(s);
+    if (!e.valid || e.picture != picture || e.measure != measure || !(e.sizes == sizes(s)) || e.text != text) {
+        e.layout = layoutNotice(text, sizes(s), *measure, picture);
+        e.text = text.toByteArray();
+        e.picture = picture;
+        e.measure = measure;
+        e.sizes = sizes(s);
+        e.valid = true;
+        ++m_layoutsMade;
+    }
+    return e.layout;
+}
+
 void BalloonRenderer::drawTalkBalloon(QImage &picture, connection::RoomUsers &users, bool smallAvs,
                                       const BalloonSettings &s, int index, QByteArrayView text, std::uint8_t kind)
 {
-    setSizes(s);
-    if (s.displayTalkBalloons) {
-        if (const auto layout = talkLayout(users, smallAvs, s, index, text, kind, picture.size())) {
-            QPainter p(&picture);
-            paint(p, *layout, RoomFonts::font(sizes(s).fontPt));
-        }
-    }
-    m_target.balloonDrawn();
+    QPainter p(&picture);
+    drawTalkBalloon(p, picture.size(), users, smallAvs, s, index, text, kind);
 }
 
 void BalloonRenderer::drawSimpleBalloon(QImage &picture, const BalloonSettings &s, QByteArrayView text)
 {
+    QPainter p(&picture);
+    drawSimpleBalloon(p, picture.size(), s, text);
+}
+
+void BalloonRenderer::drawTalkBalloon(QPainter &p, QSize picture, connection::RoomUsers &users, bool smallAvs,
+                                      const BalloonSettings &s, int index, QByteArrayView text, std::uint8_t kind)
+{
     setSizes(s);
-    const BalloonLayout layout = layoutNotice(text, sizes(s), measureFor(s), picture.size());
-    {
-        QPainter p(&picture);
-        paint(p, layout, RoomFonts::font(sizes(s).fontPt));
+    if (s.displayTalkBalloons) {
+        if (const BalloonLayout *layout = cachedTalkLayout(users, smallAvs, s, index, text, kind, picture))
+            paint(p, *layout, fontFor(s));
     }
+    m_target.balloonDrawn();
+}
+
+void BalloonRenderer::drawSimpleBalloon(QPainter &p, QSize picture, const BalloonSettings &s, QByteArrayView text)
+{
+    setSizes(s);
+    paint(p, cachedNoticeLayout(s, text, picture), fontFor(s));
     m_target.balloonDrawn();
 }
 

@@ -6,8 +6,11 @@
 #include "connection/room_users.h"
 #include "room/balloon_layout.h"
 
+#include <QFont>
 #include <QImage>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -43,9 +46,22 @@ public:
     std::optional<BalloonLayout> talkLayout(connection::RoomUsers &users, bool smallAvs, const BalloonSettings &s,
                                             int index, QByteArrayView text, std::uint8_t kind, QSize picture);
 
+    // talkLayout kept per user slot: laid out again only when the text, the kind, the anchors (the
+    // position), the redirect or the font (balloon size or measure) changed.
+    const BalloonLayout *cachedTalkLayout(connection::RoomUsers &users, bool smallAvs, const BalloonSettings &s,
+                                          int index, QByteArrayView text, std::uint8_t kind, QSize picture);
+    // layoutNotice, kept until the text, the picture size or the font changes.
+    const BalloonLayout &cachedNoticeLayout(const BalloonSettings &s, QByteArrayView text, QSize picture);
+    // Layouts made so far (the cache's misses).
+    int layoutsMade() const { return m_layoutsMade; }
+
     void drawTalkBalloon(QImage &picture, connection::RoomUsers &users, bool smallAvs, const BalloonSettings &s,
                          int index, QByteArrayView text, std::uint8_t kind);
     void drawSimpleBalloon(QImage &picture, const BalloonSettings &s, QByteArrayView text);
+    // The same onto an open painter of `picture`: one painter for every balloon of a frame.
+    void drawTalkBalloon(QPainter &p, QSize picture, connection::RoomUsers &users, bool smallAvs,
+                         const BalloonSettings &s, int index, QByteArrayView text, std::uint8_t kind);
+    void drawSimpleBalloon(QPainter &p, QSize picture, const BalloonSettings &s, QByteArrayView text);
 
     // Fill white, outline black, bubbles, then the lines (a shout's in black at the eight
     // neighbouring offsets first), all without anti-aliasing.
@@ -60,9 +76,39 @@ private:
     const TextMeasure &measureFor(const BalloonSettings &s);
     void setSizes(const BalloonSettings &s);
 
+    const QFont &fontFor(const BalloonSettings &s);
+
+    // What a layout was made from, beside the layout.
+    struct TalkEntry {
+        bool parsedValid = false, layoutValid = false;
+        QByteArray text;
+        QSize picture;
+        ParsedTalk parsed; // before the redirect's speaker is put in front
+        int at = -1;
+        bool redirected = false;
+        QByteArray speaker;
+        BalloonAnchors anchors;
+        bool whisper = false;
+        const TextMeasure *measure = nullptr;
+        BalloonSizes sizes{};
+        BalloonLayout layout;
+    };
+    struct NoticeEntry {
+        bool valid = false;
+        QByteArray text;
+        QSize picture;
+        const TextMeasure *measure = nullptr;
+        BalloonSizes sizes{};
+        BalloonLayout layout;
+    };
+
     BalloonTarget &m_target;
     const TextMeasure *m_measure = nullptr;
     std::unique_ptr<FontMeasure> m_normal, m_large;
+    std::optional<QFont> m_normalFont, m_largeFont;
+    std::array<TalkEntry, connection::kMaxRoomUsers> m_talk;
+    NoticeEntry m_notice;
+    int m_layoutsMade = 0;
 };
 
 // The anchors of a user's worn prop 1 in room coordinates (the flip, half-size and 224 rules).

@@ -4,6 +4,7 @@
 
 #include "common/chat_log.h"
 #include "common/timers.h"
+#include "room/editing_outlines.h"
 #include "room/mouse_input.h"
 #include "common/text_codec.h"
 #include "room/pixel_ops.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace qo::room {
@@ -56,13 +58,20 @@ QImage telltale(int w, int h, const std::function<void(QPainter &)> &paint)
     return img;
 }
 
-int balloonTime(qsizetype length, int talkInterval)
+// The pixels of a horizontal or vertical line from (x0, y0) towards (x1, y1) without its second
+// point (px::line's rule); empty for a point or a slanted line.
+QRect lineRect(int x0, int y0, int x1, int y1)
 {
-    return std::max<int>(static_cast<int>(length / 3) + 10, 25) * talkInterval / 100;
+    if (y0 == y1 && x0 != x1)
+        return x0 < x1 ? QRect(QPoint(x0, y0), QPoint(x1 - 1, y0)) : QRect(QPoint(x1 + 1, y0), QPoint(x0, y0));
+    if (x0 == x1 && y0 != y1)
+        return y0 < y1 ? QRect(QPoint(x0, y0), QPoint(x0, y1 - 1)) : QRect(QPoint(x0, y1 + 1), QPoint(x0, y0));
+    return {};
 }
 
-// The eight bevel lines of kinds 211, 212, 213: outer/inner top, left, right, bottom.
-void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
+// The eight bevel lines of kinds 211, 212, 213: outer/inner top, left, right, bottom; opaque
+// fills of whole pixels, so the painter draws them exactly.
+void drawBevel(QPainter &p, int kind, int X, int Y, int W, int H)
 {
     struct Line {
         int x0, y0, x1, y1;
@@ -79,7 +88,7 @@ void drawBevel(QImage &img, int kind, int X, int Y, int W, int H)
         {X + W - 1, Y + H - 1, X - 1, Y + H - 1, {kMid, kLight, kMid}},
     };
     for (const Line &l : lines)
-        px::line(img, l.x0, l.y0, l.x1, l.y1, l.c[kind - 211]);
+        p.fillRect(lineRect(l.x0, l.y0, l.x1, l.y1), QColor::fromRgb(l.c[kind - 211]));
 }
 
 } // namespace
@@ -98,6 +107,7 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
       m_work(kViewWidth, kViewHeight, QImage::Format_RGB32),
       m_emptyBox(avatars::kPropSide, avatars::kPropSide, QImage::Format_ARGB32_Premultiplied),
       m_balloons(static_cast<BalloonTarget &>(*this)),
+      m_balloonLayer(users, room, local, m_balloons, log),
       m_animator(spots)
 {
     m_main.fill(0xFF000000u);
@@ -128,6 +138,14 @@ FrameComposer::FrameComposer(connection::RoomUsers &users, RoomRec &room, connec
         for (int k = 0; k < 4; ++k)
             p.drawLine(5 + 2 * k, 6, 7 + 2 * k, 1);
     });
+}
+
+const QFont &FrameComposer::roomFont(int pt)
+{
+    std::optional<QFont> &f = m_fonts[static_cast<std::size_t>(std::clamp(pt, 1, 127))];
+    if (!f)
+        f = RoomFonts::font(pt);
+    return *f;
 }
 
 std::uint32_t FrameComposer::now() const
@@ -352,12 +370,17 @@ void FrameComposer::compose(const FrameSettings &s)
     m_redraw = false;
     const bool smallAvs = m_room.flag(connection::RoomFlag::SmallAvs);
     try {
-        m_work.fill(m_roomBackColor | 0xFF000000u);
-        if (!m_roomImage.isNull()) {
-            QPainter p(&m_work);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage((m_work.width() - m_roomImage.width()) / 2, (m_work.height() - m_roomImage.height()) / 2,
-                        m_roomImage);
+        if (m_roomImage.size() == m_work.size() && m_roomImage.format() == m_work.format()) {
+            // Both opaque RGB32 of one size: the background is the room picture's bytes.
+            std::memcpy(m_work.bits(), m_roomImage.constBits(), static_cast<std::size_t>(m_work.sizeInBytes()));
+        } else {
+            m_work.fill(m_roomBackColor | 0xFF000000u);
+            if (!m_roomImage.isNull()) {
+                QPainter p(&m_work);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage((m_work.width() - m_roomImage.width()) / 2,
+                            (m_work.height() - m_roomImage.height()) / 2, m_roomImage);
+            }
         }
     } catch (const std::exception &e) {
         fail("Workimage Update Error: ", e);
@@ -420,7 +443,7 @@ void FrameComposer::compose(const FrameSettings &s)
             u.brbBlink = 0;
     }
     if (m_host.ctrlDown() || m_editor.roomEditMode())
-        drawEditingOutlines();
+        drawEditingOutlines(m_work, m_room, m_editor, m_log);
     m_cache.sweep();
     m_mainImageDirty = true;
     m_redraw = false;
@@ -444,14 +467,11 @@ void FrameComposer::drawSpot(QPainter &p, int spot)
         fail("Workimage Spot Image Update Error: ", e);
     }
     if ((kind == 211 || kind == 212 || kind == 213) && r.w > 0 && r.h > 0) {
-        // Exact spans on the picture itself, with the painter closed meanwhile.
-        p.end();
         try {
-            drawBevel(m_work, kind, r.x, r.y, r.w, r.h);
+            drawBevel(p, kind, r.x, r.y, r.w, r.h);
         } catch (const std::exception &e) {
             fail("Workimage Bevel Door Outline Error: ", e);
         }
-        p.begin(&m_work);
     } else if (kind == 220) {
         try {
             CardFace face;
@@ -476,7 +496,18 @@ void FrameComposer::drawLabel(QPainter &p, int l)
             return;
         const int x = m_room.labelX(l), y = m_room.labelY(l);
         const int a = m_room.labelByte(l, LabelByte::A);
-        const QFont font = RoomFonts::font(size);
+        if (a == 0)
+            return;
+        const QFont &font = roomFont(size);
+        if (a == 255) {
+            // Opaque glyphs are written as they are: the painter draws them exactly.
+            p.setFont(font);
+            drawTextAt(p, x + 1, y + 1, text, Qt::black);
+            drawTextAt(p, x, y, text,
+                       QColor(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
+                              m_room.labelByte(l, LabelByte::B)));
+            return;
+        }
         const TextPicture shadow = textPicture(font, text, QColor(0, 0, 0, a));
         const QColor colour(m_room.labelByte(l, LabelByte::R), m_room.labelByte(l, LabelByte::G),
                             m_room.labelByte(l, LabelByte::B), a);
@@ -588,7 +619,7 @@ void FrameComposer::drawBox(QPainter &p, connection::RoomUserRec &u, const avata
 
 void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
 {
-    const QFont plain = RoomFonts::font(10), staffFont = RoomFonts::font(12);
+    const QFont &plain = roomFont(10), &staffFont = roomFont(12);
     const QFontMetrics plainM(plain), staffM(staffFont);
     const int width = m_work.width(), height = m_work.height();
     const std::uint32_t t = now();
@@ -638,62 +669,12 @@ void FrameComposer::drawNames(QPainter &p, const FrameSettings &)
     }
 }
 
-void FrameComposer::drawEditingOutlines()
-{
-    const bool editor = m_editor.isVisible();
-    const int edited = editor ? m_editor.editedSpot() : -1;
-    constexpr QRgb kActive = 0xFF78FFFFu; // 120, 255, 255
-    constexpr QRgb kOther = 0xFFFFFF78u;  // 255, 255, 120
-    for (int spot = 1; spot <= connection::kSpotCount; ++spot) {
-        connection::SpotRect r = m_room.spotRect(spot);
-        if (r.w <= 0 || r.h <= 0)
-            continue;
-        if (spot == edited) {
-            try {
-                const bool zx = r.x < 0, zy = r.y < 0;
-                if (zx || zy) {
-                    r.x = std::max<std::int16_t>(r.x, 0);
-                    r.y = std::max<std::int16_t>(r.y, 0);
-                    m_room.setSpotRect(spot, r);
-                    m_editor.showSpotClampedToZero(zx, zy);
-                }
-                px::rectPath(m_work, r.x, r.y, r.w, r.h, kActive);
-            } catch (const std::exception &e) {
-                fail("Workimage Active Edit Door Outline Error: ", e);
-            }
-            if (r.w > 5 && r.h > 5) {
-                try {
-                    // Each knob is two 6 x 6 squares; every knob is drawn, clipped to the picture.
-                    const QPoint knobs[8] = {{r.x, r.y + r.h / 2},       {r.x + 3, r.y + r.h / 2},
-                                             {r.x + r.w / 2, r.y},       {r.x + r.w / 2, r.y + 3},
-                                             {r.x + r.w / 2, r.y + r.h}, {r.x + r.w / 2, r.y + r.h - 3},
-                                             {r.x + r.w, r.y + r.h / 2}, {r.x + r.w - 3, r.y + r.h / 2}};
-                    for (const QPoint &k : knobs)
-                        px::fillBeforeCorner(m_work, k.x() - 3, k.y() - 3, k.x() + 3, k.y() + 3, kActive);
-                } catch (const std::exception &e) {
-                    fail("Workimage Active Edit Door Knob Error: ", e);
-                }
-            }
-        } else if (r.y >= 0) {
-            try {
-                px::rectPath(m_work, r.x, r.y, r.w, r.h, kOther);
-            } catch (const std::exception &e) {
-                fail("Workimage Door Outline Error: ", e);
-            }
-        }
-    }
-}
-
 // --- the picture on show ---
 
 bool FrameComposer::updatePicture(const FrameSettings &s)
 {
-    const connection::NoticeQueue &n = m_local.notices;
-    if (n.timer != 0 || n.count > 0 || m_balloonsShown)
+    if (m_balloonsShown || m_balloonLayer.pending())
         m_mainImageDirty = true;
-    for (int i = 0; i <= m_users.lastUserIndex(); ++i)
-        if (m_users[i].balloonTimer != 0 || m_users[i].balloonCount > 0)
-            m_mainImageDirty = true;
     if (!m_mainImageDirty)
         return false;
     m_balloonsShown = false;
@@ -705,81 +686,9 @@ bool FrameComposer::updatePicture(const FrameSettings &s)
     } catch (const std::exception &e) {
         fail("MainImage Workimage Update Error: ", e);
     }
-    showNotice(s);
-    showBalloons(s);
+    m_balloonLayer.draw(m_main, s);
     m_host.repaint();
     return true;
-}
-
-void FrameComposer::showNotice(const FrameSettings &s)
-{
-    connection::NoticeQueue &n = m_local.notices;
-    n.count = std::clamp(n.count, 0, connection::kNoticeSlots);
-    if (n.count == 0) {
-        n.timer = 0; // nothing queued: nothing to show or count
-        return;
-    }
-    if (n.timer <= 0) {
-        // The frame that sets the timer draws without counting it down.
-        n.timer = balloonTime(n.texts[1].size(), s.talkInterval);
-        m_balloons.drawSimpleBalloon(m_main, s.balloons, n.texts[1]);
-        if (n.timer >= 1)
-            return;
-    } else {
-        --n.timer;
-        m_balloons.drawSimpleBalloon(m_main, s.balloons, n.texts[1]);
-    }
-    if (n.timer < 1) {
-        n.shift();
-        n.count = std::max(n.count - 1, 0);
-        n.timer = 0;
-    }
-}
-
-void FrameComposer::showBalloons(const FrameSettings &s)
-{
-    const bool smallAvs = m_room.flag(connection::RoomFlag::SmallAvs);
-    for (int i = 0; i <= m_users.lastUserIndex(); ++i) {
-        connection::RoomUserRec &u = m_users[i];
-        u.balloonCount = std::clamp(u.balloonCount, 0, connection::kBalloonSlots);
-        if (u.balloonCount == 0) {
-            u.balloonTimer = 0;
-            continue;
-        }
-        const QByteArray text = u.balloons[0];
-        const bool sticky = text.startsWith('^');
-        if (u.balloonTimer <= 0) {
-            u.balloonTimer = balloonTime(text.size(), s.talkInterval);
-            if (sticky && u.balloonCount > 1)
-                u.balloonTimer = 0;
-        } else if (sticky) {
-            if (u.balloonCount > 1)
-                u.balloonTimer = 0; // a note stays until another text is queued
-        } else {
-            --u.balloonTimer;
-        }
-        if (shunned(i) || ignored(i)) {
-            u.balloonTimer = 0; // consumed undrawn
-        } else {
-            try {
-                m_balloons.drawTalkBalloon(m_main, m_users, smallAvs, s.balloons, i, text, u.balloonKinds[0]);
-            } catch (const std::exception &e) {
-                fail("Workimage Update Error: ", e);
-            }
-        }
-        if (u.balloonTimer < 1) {
-            if (u.balloonCount > 1) {
-                for (int k = 0; k + 1 < connection::kBalloonSlots; ++k) {
-                    u.balloons[static_cast<std::size_t>(k)] = u.balloons[static_cast<std::size_t>(k + 1)];
-                    u.balloonKinds[static_cast<std::size_t>(k)] = u.balloonKinds[static_cast<std::size_t>(k + 1)];
-                }
-                u.balloons[connection::kBalloonSlots - 1].clear();
-                u.balloonKinds[connection::kBalloonSlots - 1] = 0;
-            }
-            --u.balloonCount;
-            u.balloonTimer = 0;
-        }
-    }
 }
 
 } // namespace qo::room

@@ -15,6 +15,7 @@
 #include "connection/room_record.h"
 #include "connection/room_reset.h"
 #include "connection/room_users.h"
+#include "room/balloon_layer.h"
 #include "room/balloon_renderer.h"
 #include "room/card_table.h"
 #include "room/frame_settings.h"
@@ -22,8 +23,10 @@
 #include "room/prop_box_cache.h"
 #include "room/spot_animation.h"
 
+#include <QFont>
 #include <QImage>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -117,15 +120,14 @@ private:
     void drawBox(QPainter &p, connection::RoomUserRec &u, const avatars::PropRec &prop, int grid, bool telltales,
                  bool empty, bool smallAvs, const FrameSettings &s);
     void drawNames(QPainter &p, const FrameSettings &s);
-    void drawEditingOutlines();
     void stepAvAnimation(const FrameSettings &s);
-    void showNotice(const FrameSettings &s);
-    void showBalloons(const FrameSettings &s);
     bool shunned(int i) const;
     bool ignored(int i) const;
     bool gagged(int i) const;
     void fail(const char *what, const std::exception &e);
     std::uint32_t now() const;
+    // The room face at `pt` (1..127) points, made once.
+    const QFont &roomFont(int pt);
     // The room below the balloons stays composed in WorkImage: the next frame copies it again
     // rather than recomposing it.
     void balloonDrawn() override { m_balloonsShown = true; }
@@ -143,6 +145,7 @@ private:
     std::array<QImage, connection::kRoomTableSize + 1> m_spotImages;
     PropBoxCache m_cache;
     BalloonRenderer m_balloons;
+    BalloonLayer m_balloonLayer;
     SpotAnimator m_animator;
     CardTable m_cards;
 
@@ -160,6 +163,7 @@ private:
     bool m_helpScreenShown = false;
     QRgb m_roomBackColor = 0xFF000000u;
     NamePlates m_plates; // what the last composition drew of the names
+    std::array<std::optional<QFont>, 128> m_fonts;
 };
 
 } // namespace qo::room
