@@ -19,12 +19,15 @@ namespace qo::test {
 // The window counts as responsive while no two ticks are further apart than this.
 inline constexpr qint64 kMaxTickGapMs = 250;
 
-// The largest gap between two ticks of the main window's timer, from construction on.
+// The largest gap between two ticks of the main window's timer, from construction on: the time
+// to the first tick counts, and so does the time since the last one, so a loop that stops
+// ticking altogether shows as one long gap.
 class TickGaps {
 public:
     explicit TickGaps(RunningClient &c)
     {
         m_clock.start();
+        m_last = 0;
         QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] {
             const qint64 now = m_clock.elapsed();
             if (m_last >= 0)
@@ -33,12 +36,12 @@ public:
             ++m_ticks;
         });
     }
-    qint64 largestMs() const { return m_largest; }
+    qint64 largestMs() const { return std::max(m_largest, m_clock.elapsed() - m_last); }
     int ticks() const { return m_ticks; }
     void print(const char *name) const
     {
         std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms\n", name, m_ticks,
-                    static_cast<long long>(m_largest));
+                    static_cast<long long>(largestMs()));
     }
 
 private:
