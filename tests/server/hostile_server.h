@@ -27,11 +27,12 @@ public:
     explicit TickGaps(RunningClient &c)
     {
         m_clock.start();
-        m_last = 0;
         QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] {
             const qint64 now = m_clock.elapsed();
-            if (m_last >= 0)
-                m_largest = std::max(m_largest, now - m_last);
+            if (now - m_last > m_largest) {
+                m_largest = now - m_last;
+                m_largestEnd = now;
+            }
             m_last = now;
             ++m_ticks;
         });
@@ -40,14 +41,16 @@ public:
     int ticks() const { return m_ticks; }
     void print(const char *name) const
     {
-        std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms\n", name, m_ticks,
-                    static_cast<long long>(largestMs()));
+        std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms (ending %lld ms in)\n", name, m_ticks,
+                    static_cast<long long>(largestMs()),
+                    static_cast<long long>(largestMs() > m_largest ? m_clock.elapsed() : m_largestEnd));
     }
 
 private:
     QElapsedTimer m_clock;
-    qint64 m_last = -1;
+    qint64 m_last = 0;
     qint64 m_largest = 0;
+    qint64 m_largestEnd = 0;
     int m_ticks = 0;
 };
 
