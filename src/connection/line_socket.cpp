@@ -97,6 +97,8 @@ bool LineSocket::open(const std::vector<SocketAddress> &addresses, int timeoutMs
             lastError = errnoText(errno);
             continue;
         }
+        if (m_sendBufferBytes > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_sendBufferBytes, sizeof m_sendBufferBytes);
         const int flags = ::fcntl(fd, F_GETFL, 0);
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&a.address), a.length);

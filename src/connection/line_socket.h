@@ -52,6 +52,9 @@ public:
     Read readLine(QByteArrayView *line, int timeoutMs, const std::atomic<bool> &abort, QString *error);
     Read readLine(QByteArray *line, int timeoutMs, const std::atomic<bool> &abort, QString *error);
 
+    // > 0: the send buffer (SO_SNDBUF) of the sockets open() makes; 0 leaves the system's.
+    void setSendBufferBytes(int bytes) { m_sendBufferBytes = bytes; }
+
     LineWriter &writer() { return m_writer; }
 
     // Ends both directions; a blocked read returns. Safe from any thread, more than once.
@@ -63,6 +66,7 @@ private:
     LineBuffer m_input;
     LineWriter m_writer;
     std::atomic<bool> m_shutDown{false};
+    int m_sendBufferBytes = 0;
     std::mutex m_fdMutex;
 };
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace qo::connection {
@@ -68,6 +70,24 @@ bool LineWriter::sendLine(QByteArrayView tag, QByteArrayView payload, QString *e
     return true;
 }
 
+bool LineWriter::mustWaitForRoom(qsizetype bytes)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_descriptor < 0)
+        return false;
+    pollfd p{m_descriptor, POLLOUT, 0};
+    if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return false; // the write says what went wrong
+    if (!(p.revents & POLLOUT))
+        return true;
+    int size = 0;
+    socklen_t len = sizeof size;
+    int queued = 0;
+    if (::getsockopt(m_descriptor, SOL_SOCKET, SO_SNDBUF, &size, &len) != 0 || ::ioctl(m_descriptor, SIOCOUTQ, &queued) != 0)
+        return false;
+    return 2 * (qint64(queued) + bytes) > size;
+}
+
 // Called with m_mutex held. A stream socket may take a line in several pieces; the mutex keeps
 // another thread's line from landing between them.
 bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
@@ -85,7 +105,7 @@ bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
                 // Half a line on the wire would run into the next one: drop the connection then.
                 if (left < line.size())
                     ::shutdown(m_descriptor, SHUT_RDWR);
-                return fail(error, QStringLiteral("Send timed out: the server is not reading."));
+                return fail(error, QString::fromLatin1(kSendTimedOutError));
             }
             pollfd waiter{m_descriptor, POLLOUT, 0};
             ::poll(&waiter, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));

@@ -2,6 +2,8 @@
 // The two runners of a paced schedule.
 #include "connection/paced_schedule.h"
 
+#include "connection/line_writer.h"
+
 #include <chrono>
 #include <thread>
 
@@ -113,6 +115,9 @@ bool sendStep(const PacedStep &s, const PacedRun &run)
     return false;
 }
 
+// How often a main-thread upload that waits for room in the send buffer looks again, ms.
+constexpr int kRoomPollMs = 20;
+
 struct MainRun {
     std::shared_ptr<const PacedSchedule> schedule;
     PacedRun run;
@@ -120,7 +125,47 @@ struct MainRun {
     std::shared_ptr<void> token;
     std::function<void(bool)> done;
     std::size_t next = 0;
+    std::optional<QByteArray> produced; // the payload made for the step that waits for room
+    std::optional<std::uint32_t> waitingSince; // Timers::now() when it began to wait
 };
+
+enum class MainSend { Sent, Failed, WaitForRoom };
+
+// The main thread's send step: a line that would wait in the write for room in the send buffer
+// (a server that stopped reading) waits on a timer instead, so the window keeps running; after the
+// writer's own time-out it fails as the write would have, with nothing of it sent.
+MainSend sendOnMain(MainRun &r, const PacedStep &s)
+{
+    if (s.produce && !r.produced) {
+        QString error;
+        r.produced = s.produce(&error);
+        if (!r.produced) {
+            if (r.run.failed)
+                r.run.failed(s.tag, error);
+            return MainSend::Failed;
+        }
+    }
+    const QByteArray &payload = r.produced ? *r.produced : s.payload;
+    if (r.run.sender && r.run.sender->mustWaitForRoom(s.tag.size() + payload.size() + 2)) {
+        const std::uint32_t now = r.timers->now();
+        if (!r.waitingSince)
+            r.waitingSince = now;
+        if (now - *r.waitingSince < static_cast<std::uint32_t>(kSendTimeoutMs))
+            return MainSend::WaitForRoom;
+        r.waitingSince.reset();
+        r.produced.reset();
+        if (s.ignoreFailure)
+            return MainSend::Sent;
+        if (r.run.failed)
+            r.run.failed(s.tag, QString::fromLatin1(kSendTimedOutError));
+        return MainSend::Failed;
+    }
+    r.waitingSince.reset();
+    PacedStep ready = s;
+    ready.produce = nullptr;
+    ready.payload = r.produced ? *std::exchange(r.produced, std::nullopt) : s.payload;
+    return sendStep(ready, r.run) ? MainSend::Sent : MainSend::Failed;
+}
 
 void finish(const std::shared_ptr<MainRun> &r, bool ok)
 {
@@ -139,8 +184,16 @@ void step(const std::shared_ptr<MainRun> &r)
         const PacedStep &s = steps[r->next++];
         switch (s.kind) {
         case PacedStep::Kind::Send:
-            if (!sendStep(s, r->run))
+            switch (sendOnMain(*r, s)) {
+            case MainSend::Sent:
+                break;
+            case MainSend::Failed:
                 return finish(r, false);
+            case MainSend::WaitForRoom:
+                --r->next;
+                r->timers->after(kRoomPollMs, [r] { step(r); });
+                return;
+            }
             break;
         case PacedStep::Kind::Wait:
             r->timers->after(s.value, [r] { step(r); });

@@ -70,7 +70,9 @@ struct PacedRun {
 };
 
 // Main thread: the waits are `timers`' tasks. `token` is held until the last step ran or the run
-// stopped; `done` runs then with true when every step ran.
+// stopped; `done` runs then with true when every step ran. A line the sender says would wait for
+// room in its send buffer (LineSender::mustWaitForRoom) is tried again on the timers, and fails
+// with kSendTimedOutError after kSendTimeoutMs, so the window never waits in the write.
 void runOnMainThread(std::shared_ptr<const PacedSchedule> schedule, PacedRun run, Timers &timers,
                      std::shared_ptr<void> token, std::function<void(bool ok)> done = {});
 

@@ -130,6 +130,12 @@ bool ServerConnection::sendLine(QByteArrayView tag, QByteArrayView payload, QStr
     return s->writer().sendLine(tag, payload, error);
 }
 
+bool ServerConnection::mustWaitForRoom(qsizetype bytes)
+{
+    auto s = socket();
+    return s && !s->isShutDown() && s->writer().mustWaitForRoom(bytes);
+}
+
 void ServerConnection::startReader()
 {
     if (m_reader.joinable() || m_stop.load())
@@ -186,6 +192,7 @@ bool ServerConnection::signOn(Attempt &attempt, const ConnectionSettings &settin
                          : resolveHost(attempt.data.host, attempt.data.port, error);
     if (addresses.empty())
         return false;
+    s.setSendBufferBytes(settings.sendBufferBytes);
     if (!s.open(addresses, settings.connectTimeoutMs, attempt.abort, error))
         return false;
     // The version line first.

@@ -47,6 +47,9 @@ struct ConnectionSettings {
     QByteArray replyPassphrase;  // Babylon5: decrypts the challenge
     QByteArray answerPassphrase; // Babylon4: encrypts the answer
     CipherTables tables;
+    // Test seam: > 0 fixes the socket's send buffer (SO_SNDBUF) at this many bytes in place of
+    // the system's self-tuning one, so a server that stops reading fills it within a few lines.
+    int sendBufferBytes = 0;
     // Test seam: the name lookup of the connector thread; resolveHost (getaddrinfo) by default.
     HostResolver resolve = resolveHost;
     ConnectionSettings();
@@ -85,6 +88,7 @@ public:
     void disconnect();
 
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
+    bool mustWaitForRoom(qsizetype bytes) override;
 
     // Stops the reader, aborts a running connect, closes the connection and releases a pending
     // hand-off. Never waits.

@@ -10,6 +10,7 @@
 #include "connection/client_context.h"
 #include "connection/room_def_tags.h"
 #include "connection/session_state.h"
+#include "room/media_body_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,8 @@ struct HttpDownloads::Running {
     bool fetched = false;      // through fetch(): its own target, no re-request
     bool reportErrors = true;
     QUrl at;                   // the address after the redirects so far
+    bool checkBody = false;    // a media name: the body must be of its kind (media_body_check.h)
+    QByteArray head;           // the body's first kMediaHeadBytes
 };
 
 HttpDownloads::HttpDownloads(connection::ClientContext &ctx, DownloadDone &done, QObject *parent)
@@ -158,6 +161,7 @@ bool HttpDownloads::get(const QUrl &url, DownloadKind kind, QByteArray name)
     auto run = std::make_shared<Running>();
     run->result = Completed{name, *target, kind, url, false, {}};
     run->sizeCap = m_sizeCap;
+    run->checkBody = kind != DownloadKind::Installer;
     return start(url, std::move(run));
 }
 
@@ -221,6 +225,7 @@ bool HttpDownloads::start(const QUrl &url, std::shared_ptr<Running> run)
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, run] {
         const QByteArray chunk = reply->readAll();
         run->received += chunk.size();
+        run->head += chunk.first(std::min(chunk.size(), kMediaHeadBytes - run->head.size()));
         if (run->received > run->sizeCap) {
             run->failure = QStringLiteral("larger than %1 bytes").arg(run->sizeCap);
             reply->abort();
@@ -250,6 +255,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
             run->failure = QStringLiteral("larger than %1 bytes").arg(run->sizeCap);
         else
             run->file->write(rest);
+        run->head += rest.first(std::min(rest.size(), kMediaHeadBytes - run->head.size()));
     }
 
     QString error = run->failure;
@@ -270,6 +276,11 @@ void HttpDownloads::finish(QNetworkReply *reply)
     }
     if (error.isEmpty() && run->received == 0)
         error = QStringLiteral("empty answer");
+    // The server answered, with something else than the file (its error page): not asked again.
+    if (error.isEmpty() && run->checkBody) {
+        if (auto refused = refusedMediaBody(run->result.name, reply->rawHeader("Content-Type"), run->head, run->received))
+            error = *refused;
+    }
     if (error.isEmpty() && !run->file->commit())
         error = run->file->errorString();
 

@@ -4,10 +4,11 @@
 // the main thread in place of one thread per file).
 //
 // A download writes to a temporary file that is committed only for a complete 2xx answer within
-// the size cap; anything else leaves the old file untouched and logs "Error getting : ". A
-// download that broke off before the server's whole answer (no connection, a time-out, a cut-off
-// body) queues its name for one re-request by the main tick; a server that answered (a 404, any
-// status outside 2xx, an empty or oversized body) is not asked again. Each download carries its
+// the size cap whose body, for a picture, sound or movie name, starts as one (media_body_check.h);
+// anything else leaves the old file untouched and logs "Error getting : ". A download that broke
+// off before the server's whole answer (no connection, a time-out, a cut-off body) queues its
+// name for one re-request by the main tick; a server that answered (a 404, any status outside
+// 2xx, an empty or oversized body, a body of another kind) is not asked again. Each download carries its
 // own kind and target, so an installer fetch never redirects the media downloads running beside
 // it.
 //

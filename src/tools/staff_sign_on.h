@@ -49,6 +49,7 @@ public:
     RepowerSender(LineSender &target, const StaffTextSource &staffText) : m_target(target), m_staffText(staffText) {}
 
     bool sendLine(QByteArrayView tag, QByteArrayView payload, QString *error = nullptr) override;
+    bool mustWaitForRoom(qsizetype bytes) override { return m_target.mustWaitForRoom(bytes); }
 
 private:
     LineSender &m_target;

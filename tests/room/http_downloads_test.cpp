@@ -18,6 +18,10 @@ using qo::test::HttpMediaServer;
 
 namespace {
 
+// The first bytes of a picture: a media name is saved only with a body of its kind.
+const QByteArray kJpeg("\xFF\xD8\xFF\xE0picture-bytes");
+const QByteArray kPng("\x89PNG\r\n\x1a\npng", 11);
+
 TEST(DownloadTarget, Table)
 {
     const QString app = "/app";
@@ -110,7 +114,7 @@ struct Fixture : qo::test::ContextFixture, DownloadDone {
 TEST(HttpDownloads, CompleteAnswerIsCommittedUnderTheServersName)
 {
     Fixture f;
-    f.server.serve("/Room1.JPG", "picture-bytes");
+    f.server.serve("/Room1.JPG", kJpeg);
     ASSERT_TRUE(f.downloads->get(f.url("/Room1.JPG"), DownloadKind::Media));
     ASSERT_TRUE(f.runAll());
     ASSERT_EQ(f.finished.size(), 1);
@@ -118,7 +122,7 @@ TEST(HttpDownloads, CompleteAnswerIsCommittedUnderTheServersName)
     EXPECT_EQ(f.finished[0].name, "Room1.JPG");
     QFile file(f.media("Room1.JPG"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "picture-bytes");
+    EXPECT_EQ(file.readAll(), kJpeg);
     EXPECT_TRUE(f.downloads->rerequests().empty());
 }
 
@@ -209,7 +213,7 @@ TEST(HttpDownloads, RedirectWithinHttpIsFollowed)
 TEST(HttpDownloads, OneInFlightPerTargetAndKindsKeepTheirTargets)
 {
     Fixture f;
-    f.server.serve("/x.png", "png");
+    f.server.serve("/x.png", kPng);
     f.server.serve("/setup.bin", "MZ");
     ASSERT_TRUE(f.downloads->get(f.url("/x.png"), DownloadKind::Media));
     EXPECT_FALSE(f.downloads->get(f.url("/x.png"), DownloadKind::Media));
@@ -217,7 +221,7 @@ TEST(HttpDownloads, OneInFlightPerTargetAndKindsKeepTheirTargets)
     ASSERT_TRUE(f.runAll());
     EXPECT_EQ(f.finished.size(), 2);
     EXPECT_EQ(f.server.requests.count("/x.png"), 1);
-    EXPECT_EQ(f.dir.read("Media/Srv/x.png"), "png");
+    EXPECT_EQ(f.dir.read("Media/Srv/x.png"), kPng);
     EXPECT_EQ(f.dir.read("setupqo.exe"), "MZ");
 }
 
@@ -234,7 +238,7 @@ TEST(HttpDownloads, TricklingDownloadsEndAtTheTimeLimitAndHoldUpNoOther)
         f.server.serve(path, HttpMediaServer::Answer{200, QByteArray(1000, 't'), {}, false, -1, 100});
         ASSERT_TRUE(f.downloads->get(f.url(path), DownloadKind::Media));
     }
-    f.server.serve("/back.png", "png");
+    f.server.serve("/back.png", kPng);
     ASSERT_TRUE(f.downloads->get(f.url("/back.png"), DownloadKind::Media));
     ASSERT_TRUE(qo::test::waitUntil([&] { return !f.finished.isEmpty(); }, 10000));
     EXPECT_TRUE(f.finished[0].ok);
@@ -249,7 +253,7 @@ TEST(HttpDownloads, TricklingDownloadsEndAtTheTimeLimitAndHoldUpNoOther)
         EXPECT_FALSE(QFileInfo::exists(f.media(QString::fromLatin1(name))));
     }
     EXPECT_EQ(f.downloads->rerequests().size(), 7u);
-    EXPECT_EQ(f.dir.read("Media/Srv/back.png"), "png");
+    EXPECT_EQ(f.dir.read("Media/Srv/back.png"), kPng);
 }
 
 TEST(HttpDownloads, RefusedNamesAndAddressesStartNothing)

@@ -19,7 +19,9 @@ namespace qo::test {
 // The window counts as responsive while no two ticks are further apart than this.
 inline constexpr qint64 kMaxTickGapMs = 250;
 
-// The largest gap between two ticks of the main window's timer, from construction on.
+// The largest gap between two ticks of the main window's timer, from construction on: the time
+// to the first tick counts, and so does the time since the last one, so a loop that stops
+// ticking altogether shows as one long gap.
 class TickGaps {
 public:
     explicit TickGaps(RunningClient &c)
@@ -27,24 +29,28 @@ public:
         m_clock.start();
         QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] {
             const qint64 now = m_clock.elapsed();
-            if (m_last >= 0)
-                m_largest = std::max(m_largest, now - m_last);
+            if (now - m_last > m_largest) {
+                m_largest = now - m_last;
+                m_largestEnd = now;
+            }
             m_last = now;
             ++m_ticks;
         });
     }
-    qint64 largestMs() const { return m_largest; }
+    qint64 largestMs() const { return std::max(m_largest, m_clock.elapsed() - m_last); }
     int ticks() const { return m_ticks; }
     void print(const char *name) const
     {
-        std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms\n", name, m_ticks,
-                    static_cast<long long>(m_largest));
+        std::printf("[ figures  ] %s: %d ticks, largest tick gap %lld ms (ending %lld ms in)\n", name, m_ticks,
+                    static_cast<long long>(largestMs()),
+                    static_cast<long long>(largestMs() > m_largest ? m_clock.elapsed() : m_largestEnd));
     }
 
 private:
     QElapsedTimer m_clock;
-    qint64 m_last = -1;
+    qint64 m_last = 0;
     qint64 m_largest = 0;
+    qint64 m_largestEnd = 0;
     int m_ticks = 0;
 };
 

@@ -41,12 +41,15 @@ void HttpMediaServer::answer(QTcpSocket *s)
         return;
     QByteArray out = "HTTP/1.0 " + QByteArray::number(a.status) + " X\r\n";
     out += "Content-Length: " + QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\n";
+    if (!a.contentType.isEmpty())
+        out += "Content-Type: " + a.contentType + "\r\n";
     if (!a.location.isEmpty())
         out += "Location: " + a.location + "\r\n";
     out += "Connection: close\r\n\r\n";
     if (a.trickleMs <= 0) {
         s->write(out + a.body);
-        s->disconnectFromHost();
+        if (!a.holdOpen)
+            s->disconnectFromHost();
         return;
     }
     s->write(out);

@@ -20,6 +20,9 @@ public:
         bool stall = false;     // accept, then never answer
         qint64 claimedLength = -1; // Content-Length sent; -1: the body's own length
         int trickleMs = 0;      // > 0: the body one byte every this many ms after the head
+        QByteArray contentType{}; // a Content-Type header when set
+        bool holdOpen = false;  // the connection stays open after the body (with a larger
+                                // claimedLength: a body that never ends)
     };
 
     HttpMediaServer();

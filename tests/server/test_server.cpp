@@ -59,6 +59,7 @@ struct TestServer::Client {
     int linesUntilDrop = -1; // -1: no drop pending
     bool dropWithReset = false;
     bool mute = false; // sent its challenge, answered no more
+    bool paused = false; // not read until resumeReading()
 };
 
 TestServer::TestServer() : TestServer(Options{}) {}
@@ -95,6 +96,8 @@ bool TestServer::start(QString *error)
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (m_options.receiveBufferBytes > 0)
+        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &m_options.receiveBufferBytes, sizeof m_options.receiveBufferBytes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -130,7 +133,7 @@ void TestServer::run()
             std::lock_guard lock(m_mutex);
             fds.push_back({m_listen, POLLIN, 0});
             for (auto &c : m_clients) {
-                if (!c->closed)
+                if (!c->closed && !c->paused)
                     fds.push_back({c->fd, POLLIN, 0});
             }
         }
@@ -172,8 +175,14 @@ void TestServer::readClient(Client &c)
         return;
     }
     c.input.append(QByteArrayView(buf, got));
+    takeLines(c);
+}
+
+// The whole lines in the client's input; the rest waits for more.
+void TestServer::takeLines(Client &c)
+{
     QByteArray line;
-    for (;;) {
+    while (!c.paused) {
         const auto r = c.input.next(&line);
         if (r == LineBuffer::Result::NeedMore)
             break;
@@ -188,6 +197,8 @@ void TestServer::readClient(Client &c)
             handleLine(c, line);
         if (c.closed)
             return;
+        if (!m_stopReadingAfter.isEmpty() && line.startsWith(m_stopReadingAfter))
+            c.paused = true;
     }
 }
 
@@ -461,6 +472,25 @@ void TestServer::setSilent(bool silent)
 {
     std::lock_guard lock(m_mutex);
     m_silent = silent;
+}
+
+void TestServer::stopReadingAfter(const QByteArray &linePrefix)
+{
+    std::lock_guard lock(m_mutex);
+    m_stopReadingAfter = linePrefix;
+}
+
+void TestServer::resumeReading()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopReadingAfter.clear();
+    for (auto &c : m_clients) {
+        if (c->paused && !c->closed) {
+            c->paused = false;
+            takeLines(*c);
+        }
+    }
+    m_cv.notify_all();
 }
 
 void TestServer::setSilentAfterChallenge(bool silent)

@@ -35,6 +35,10 @@ public:
         // The greeting names the client this prefix followed by its sign-on name ("Lady " greets
         // Alice as "Lady Alice"), and the server knows it by that name from then on.
         QByteArray greetingPrefix;
+        // > 0: SO_RCVBUF of the listening socket, which the accepted connections take from the
+        // handshake on (the window they offer), so the lines a client sends to a server that does
+        // not read them soon fill the client's own send buffer.
+        int receiveBufferBytes = 0;
     };
 
     // A line a client sent, as the server read it.
@@ -88,6 +92,10 @@ public:
     // Each client that connects from now on is sent its challenge and then nothing more: its
     // answer and every later line go unanswered.
     void setSilentAfterChallenge(bool silent);
+    // Each client stops being read once a line beginning with `linePrefix` was read from it: the
+    // lines after it stay in its socket buffers, unread and unanswered, until resumeReading().
+    void stopReadingAfter(const QByteArray &linePrefix);
+    void resumeReading();
     // Closes every client connection; with `reset` as a TCP reset.
     void dropAll(bool reset = false);
     // Closes each connected client once it has been sent `lines` more lines (the bytes after the
@@ -114,6 +122,7 @@ private:
     void run();
     void acceptClient();
     void readClient(Client &c);
+    void takeLines(Client &c);
     void handleLine(Client &c, const QByteArray &line);
     void handleAnswer(Client &c, const QByteArray &line);
     void handleTagged(Client &c, const QByteArray &line);
@@ -142,6 +151,7 @@ private:
     QByteArray m_staffName, m_staffPassword, m_authChallenge;
     bool m_silent = false;
     bool m_silentAfterChallenge = false;
+    QByteArray m_stopReadingAfter;
     QList<Received> m_received;
     int m_signOns = 0;
     SignOnCheck m_lastCheck;
