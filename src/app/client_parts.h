@@ -21,7 +21,7 @@
 #include "connection/string_cipher.h"
 #include "platform/clipboard.h"
 #include "platform/process_exit.h"
-#include "platform/qt_media_output.h"
+#include "platform/lazy_media_output.h"
 #include "room/frame_composer.h"
 #include "room/mouse_input.h"
 #include "room/room_history.h"
@@ -255,7 +255,7 @@ struct ClientParts {
     room::WebAddressCheck webCheck{resolver};
     std::unique_ptr<RoomWebViews> webViews;  // the browsers, made on first use
     std::unique_ptr<room::WebSpots> webSpots;
-    platform::QtMediaOutput desktopOutput;    // the desktop's players
+    platform::LazyMediaOutput desktopOutput;  // the desktop's players, opened at the first sound
     platform::MediaOutput &output;            // desktopOutput, or the test seam's; before its users
     std::unique_ptr<room::RoomMediaPlayer> player;
     std::unique_ptr<room::HttpDownloads> downloads;

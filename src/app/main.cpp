@@ -139,7 +139,7 @@ int runClient(QApplication &app, shell::AppStartupLog &log, const QStringList &p
     if (qEnvironmentVariableIsSet("QO_BENCH_FIRST_PAINT")) {
         // Start-up measurement: the first paint of the main window ends the run.
         QObject::connect(mainWindow, &shell::ui::MainWindow::firstPaint, mainWindow, [] {
-            std::printf("first paint\n");
+            std::printf("first paint rss_kb=%ld\n", qo::platform::readResidentKb());
             std::fflush(stdout);
             ::_exit(0);
         });

@@ -12,14 +12,14 @@
 #include "app/room_view_control.h"
 #include "connection/presence_tags.h"
 #include "connection/room_change.h"
-#include "platform/speech_queue.h"
+#include "platform/lazy_speech_engine.h"
 #include "shell/client_core.h"
 
 namespace qo::app {
 
 void installPresence(ClientParts &p)
 {
-    p.voice = platform::makeDesktopSpeechEngine();
+    p.voice = std::make_unique<platform::LazySpeechEngine>(p.chatLog);
     p.speech = std::make_unique<platform::SpeechQueue>(*p.voice);
     p.presenceControl = std::make_unique<PresenceControl>(p);
     PresenceControl &control = *p.presenceControl;

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The room panel's web spots. The browsers are made the first time a spot is shown, and only while
-// the window is on screen: an early start of the browser engine fails.
+// the window is on screen: an early start of the browser engine fails. They come from the web
+// module (room/web_spot_browsers.h), opened then; when it cannot be opened the chat log says so
+// once and the spots stay empty.
 #pragma once
 
-#include "room/ui/web_spot_views.h"
-#include "room/web_spots.h"
+#include "room/web_spot_browsers.h"
 
 #include <memory>
 
 class QWidget;
 
+namespace qo {
+class ChatLog;
+}
 namespace qo::room {
-class WebAddressCheck;
+class WebRequestCheck;
 }
 
 namespace qo::app {
 
 class RoomWebViews final : public room::WebSpotView {
 public:
-    explicit RoomWebViews(room::WebAddressCheck &check) : m_check(check) {}
+    RoomWebViews(room::WebRequestCheck &check, ChatLog &log) : m_check(check), m_log(log) {}
+    ~RoomWebViews() override;
     // The room panel the browsers are placed on.
     void setArea(QWidget *area) { m_area = area; }
 
@@ -33,11 +38,13 @@ public:
     void navigateAll(const QByteArray &url);
 
 private:
-    room::ui::WebSpotViews *views();
+    room::WebSpotBrowsers *views();
 
-    room::WebAddressCheck &m_check;
+    room::WebRequestCheck &m_check;
+    ChatLog &m_log;
     QWidget *m_area = nullptr;
-    std::unique_ptr<room::ui::WebSpotViews> m_views;
+    std::unique_ptr<room::WebSpotBrowsers> m_views;
+    bool m_failed = false; // the module could not be opened
 };
 
 } // namespace qo::app

@@ -77,7 +77,7 @@ bool RoomWindowsControl::roomEditorShowing() const
 
 QObject *RoomWindowsControl::movieSurface()
 {
-    return m_parts.movieImage ? m_parts.movieImage->sink() : nullptr;
+    return m_parts.movieImage.data();
 }
 
 // Out of view (left -1800) is hidden as well; in view, the movie sits over the room picture.

@@ -59,7 +59,7 @@ void installRooms(ClientParts &p)
     RoomWindowsControl &windows = *p.roomWindows;
     p.desktopOutput.beep = [] { QApplication::beep(); };
     p.player = std::make_unique<room::RoomMediaPlayer>(ctx, p.media, p.output, windows);
-    p.webViews = std::make_unique<RoomWebViews>(p.webCheck); // the browsers, made on first use
+    p.webViews = std::make_unique<RoomWebViews>(p.webCheck, p.chatLog); // the browsers, made on first use
     p.webSpots = std::make_unique<room::WebSpots>(ctx, *p.webViews, p.webCheck, windows);
     p.spots = std::make_unique<room::SpotStates>(ctx, *p.roomView, *p.player, p.frame.animator(), *p.roomServices,
                                                  windows);

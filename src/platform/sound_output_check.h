@@ -14,7 +14,4 @@ namespace qo::platform {
 // Why no sound can be played (the user-facing reason); nothing when a device is there.
 using SoundOutputCheck = std::function<std::optional<QString>()>;
 
-// The desktop's check: Qt Multimedia's audio output devices and its default one.
-std::optional<QString> missingSoundOutput();
-
 } // namespace qo::platform

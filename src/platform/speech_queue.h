@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 namespace qo::platform {
 
@@ -58,7 +57,9 @@ private:
     bool m_speaking = false;
 };
 
-// The desktop's default voice (Qt TextToSpeech over speech-dispatcher).
-std::unique_ptr<SpeechEngine> makeDesktopSpeechEngine();
+// The speech module's entry (qo-speech.so, see module_loader.h): the desktop's default voice, Qt
+// TextToSpeech over speech-dispatcher.
+using MakeSpeechEngine = SpeechEngine *();
+inline constexpr char kSpeechModuleEntry[] = "qo_make_speech_engine";
 
 } // namespace qo::platform

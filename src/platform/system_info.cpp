@@ -92,4 +92,16 @@ MemoryStatus readMemoryStatus()
     return parseMemInfo(f.readAll());
 }
 
+long readResidentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 } // namespace qo::platform

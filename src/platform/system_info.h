@@ -27,4 +27,7 @@ struct MemoryStatus {
 MemoryStatus readMemoryStatus();
 MemoryStatus parseMemInfo(QByteArrayView text);
 
+// This process's resident memory in kB (VmRSS of /proc/self/status); -1 when it cannot be read.
+long readResidentKb();
+
 } // namespace qo::platform

@@ -11,6 +11,8 @@
 // allowed for the connected chat server's own host only.
 #pragma once
 
+#include "room/web_request_check.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QHostAddress>
@@ -59,9 +61,7 @@ std::optional<std::uint32_t> parseIpv4Host(const QString &host);
 enum class AddressClass { Public, Private, Local };
 AddressClass classifyAddress(const QHostAddress &address);
 
-enum class WebVerdict { Allowed, Refused, Pending };
-
-class WebAddressCheck {
+class WebAddressCheck final : public WebRequestCheck {
 public:
     explicit WebAddressCheck(HostResolver &resolver) : m_resolver(resolver) {}
 
@@ -72,10 +72,10 @@ public:
     // the look-up of that name has then begun (one per name at a time). Names that resolved are
     // remembered for the run; a name that failed is looked up again next time.
     WebVerdict verdict(const QUrl &url);
-    WebVerdict verdict(QByteArrayView address); // the text test first, then the parsed URL
+    WebVerdict verdict(QByteArrayView address) override; // the text test first, then the parsed URL
     // The verdict once it is known; `done` runs at once when no look-up is needed, else when the
     // look-up ends. A refusal is only `done(false)`: nothing is reported.
-    void check(QByteArrayView address, std::function<void(bool allowed)> done);
+    void check(QByteArrayView address, std::function<void(bool allowed)> done) override;
 
 private:
     bool hostAllowed(const QString &host, const QList<QHostAddress> &addresses) const;

@@ -154,14 +154,16 @@ PropRec buildDefaultAvProp(const QImage &source, int k, QByteArrayView date)
             const QRgb c = (line && x < img.width()) ? line[x] : 0;
             PlanePixel px{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)),
                           std::uint8_t(qAlpha(c))};
-            if (k >= 1) {
+            // A transparent pixel becomes the empty one whatever its colour: only the figure's
+            // pixels are recoloured (most of the picture is ground; this runs at every start).
+            if (px.a == 0) {
+                px = avatars::kEmptyPixel;
+            } else if (k >= 1) {
                 const VariantRgb v = variantColour(k, px.r, px.g, px.b);
                 px.r = std::uint8_t(v.r);
                 px.g = std::uint8_t(v.g);
                 px.b = std::uint8_t(v.b);
             }
-            if (px.a == 0)
-                px = avatars::kEmptyPixel;
             rec.setPixel(x, y, px);
         }
     }

@@ -2,6 +2,7 @@
 #include "tools/install_layout.h"
 
 #include "common/file_names.h"
+#include "platform/module_loader.h"
 
 namespace qo::tools {
 
@@ -20,11 +21,13 @@ QStringList chimeFiles()
 QStringList installationFiles()
 {
     using namespace names;
-    return {kFavouritesFile, kRoomPictureFile, kDefaultAvMacroFile, "BuddyIn.mid", "BuddyInOut.mid", "BuddyOut.mid",
+    QStringList files{kFavouritesFile, kRoomPictureFile, kDefaultAvMacroFile, "BuddyIn.mid", "BuddyInOut.mid", "BuddyOut.mid",
             "ChangeRm.mid", "Enter.mid", "EnterRm.mid", "Exit.mid", "LeftRoom.mid", kDefaultAvProp,
             kConversionResultsFile, kReadmeFile, kDefaultPropSetFile, kFriendsFile, kProfileFile, kWordsFile,
             kTriviaSetFile, kStartUpLog, kMp3DirsFile, "qodir.tmp", "qodir1.tmp", "qodir2.tmp", "qodir3.tmp",
             kSettingsFile, kBuddiesFile, kRadioListFile, kRelayFile, kProgramFile};
+    files += platform::moduleFiles(); // beside the program
+    return files;
 }
 
 QStringList installationNames()

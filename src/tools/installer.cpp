@@ -8,6 +8,7 @@
 #include "common/file_names.h"
 #include "common/text_codec.h"
 #include "platform/install_manifest.h"
+#include "platform/module_loader.h"
 #include "platform/qoc_handler.h"
 #include "shell/default_av.h"
 #include "shell/favourites_file.h"
@@ -113,14 +114,19 @@ Prefill Installer::prefill(const QString &defaultLocation, const QByteArray &def
 
 bool Installer::copyProgram(const QString &target, QString *error)
 {
-    const QString source = QFileInfo(m_programFile).canonicalFilePath();
+    return copyFile(m_programFile, target, error);
+}
+
+bool Installer::copyFile(const QString &from, const QString &target, QString *error)
+{
+    const QString source = QFileInfo(from).canonicalFilePath();
     if (!source.isEmpty() && source == QFileInfo(target).canonicalFilePath())
         return true; // already in place
     // A running client cannot be overwritten, and a copy cut off midway must not replace a
     // working one: the copy goes to a temporary name first and is renamed over the old file.
     const QString temporary = target + QStringLiteral(".part");
     QFile::remove(temporary);
-    QFile in(m_programFile);
+    QFile in(from);
     if (!in.copy(temporary)) {
         *error = in.errorString();
         QFile::remove(temporary);
@@ -143,6 +149,17 @@ bool Installer::firstSteps(const QString &folder, const QByteArray &userName)
         m_desk.ask(BoxStyle::Error, BoxButtons::YesNo, "Error " + error + " Installing, Try Again?") ==
             BoxAnswer::Yes)
         again = true;
+    // The program's modules go beside the installed program; one missing beside this program only
+    // leaves its feature off there.
+    const QDir programDir = QFileInfo(m_programFile).absoluteDir();
+    for (const QString &module : platform::moduleFiles()) {
+        error.clear();
+        const QString source = programDir.filePath(module);
+        if (QFileInfo::exists(source) && !copyFile(source, QDir(folder).filePath(module), &error) &&
+            m_desk.ask(BoxStyle::Error, BoxButtons::YesNo, "Error " + error + " Installing, Try Again?") ==
+                BoxAnswer::Yes)
+            again = true;
+    }
     error.clear();
     if (!copyProgram(in(folder, names::kRelayFile), &error) &&
         m_desk.ask(BoxStyle::Error, BoxButtons::YesNo, "Error " + error + " creating removeqo.exe, Try Again?") ==

@@ -55,6 +55,7 @@ public:
 
 private:
     bool copyProgram(const QString &target, QString *error);
+    bool copyFile(const QString &from, const QString &target, QString *error);
     bool firstSteps(const QString &folder, const QByteArray &userName);
     bool laterSteps(const QString &folder, const InstallOptions &options, QString *error);
     bool writeManifest(const QString &folder, QString *error);

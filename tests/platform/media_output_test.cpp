@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fluid_midi.h"
-#include "platform/qt_media_output.h"
+#include "platform/modules/fluid_midi.h"
+#include "platform/modules/qt_media_output.h"
 
 #include "support/fakes/recording_sender.h"
 #include "support/temp_app_dir.h"

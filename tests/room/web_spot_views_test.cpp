@@ -3,7 +3,7 @@
 // proxy, so that test host names need no name service: the page and its sub-requests pass the
 // address check of the views' request interceptor, and a refused or not yet looked-up host is
 // never fetched.
-#include "room/ui/web_spot_views.h"
+#include "room/modules/web_spot_views.h"
 #include "room/web_spots.h"
 
 #include "fake_resolver.h"
@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 using namespace qo::room;
-using qo::room::ui::WebSpotViews;
+using qo::room::modules::WebSpotViews;
 
 namespace {
 

@@ -26,6 +26,9 @@ int main(int argc, char **argv)
     // The media back end of the client itself (see its main).
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // The client's modules as this build made them (the program itself finds them beside it).
+    if (qEnvironmentVariableIsEmpty("QO_MODULE_DIR"))
+        qputenv("QO_MODULE_DIR", QO_TEST_MODULE_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

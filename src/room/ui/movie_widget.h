@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The room panel's movie: frames from the player's video sink, painted scaled into the widget.
+// The room panel's movie: the player's frames as pictures (platform::VideoFrameTarget), painted
+// scaled into the widget with their aspect ratio kept.
 #pragma once
 
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/media_module.h"
+
+#include <QImage>
 #include <QWidget>
 
 namespace qo::room::ui {
 
-class MovieWidget : public QWidget
+class MovieWidget : public QWidget, public platform::VideoFrameTarget
 {
 public:
     explicit MovieWidget(QWidget *parent = nullptr);
 
-    // What a media player plays into.
-    QVideoSink *sink() const { return m_sink; }
+    void showFrame(const QImage &frame) override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QVideoSink *m_sink;
-    QVideoFrame m_frame;
+    QImage m_frame;
 };
 
 } // namespace qo::room::ui

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop's media output: WAV and movies over Qt Multimedia, MIDI over FluidSynth. MIDI never
-// uses the movie's player. Without a sound device nothing is given an audio output: WAVs and songs
+// The desktop's media output: WAV and movies over Qt Multimedia, MIDI over FluidSynth (the media
+// module's code, see platform/media_module.h). MIDI never uses the movie's player. Without a sound device nothing is given an audio output: WAVs and songs
 // are skipped, the movie plays without its sound, and the chat log says so once.
 #pragma once
 
-#include "platform/fluid_midi.h"
-#include "platform/media_output.h"
-#include "platform/sound_output_check.h"
+#include "platform/modules/fluid_midi.h"
+#include "platform/media_module.h"
 
 #include <QPointer>
 
@@ -22,7 +21,10 @@ class ChatLog;
 
 namespace qo::platform {
 
-class QtMediaOutput : public QObject, public MediaOutput {
+// The desktop's check: Qt Multimedia's audio output devices and its default one.
+std::optional<QString> missingSoundOutput();
+
+class QtMediaOutput : public QObject, public MediaModuleOutput {
 public:
     // `log` gets the one "No sound output: " line. `check` is a test seam; none: the desktop's
     // (missingSoundOutput).
@@ -36,6 +38,7 @@ public:
     void playVideo(const QString &path, QObject *surface, std::function<void(QSize)> loaded) override;
     void stopVideo() override;
     void playSong(const QString &path) override;
+    void setBeep(std::function<void()> f) override { beep = std::move(f); }
 
     // The default sound of a missing WAV; the window layer sets the desktop's beep.
     std::function<void()> beep;
@@ -55,6 +58,8 @@ private:
     QMediaPlayer *m_video = nullptr;
     QMediaPlayer *m_song = nullptr;
     QPointer<QVideoSink> m_videoSink; // the surface's, while a movie plays into it
+    QVideoSink *m_frameRelay = nullptr; // frames for a VideoFrameTarget surface, made on first use
+    QMetaObject::Connection m_relayed;  // the relay's frames to that surface
     bool m_autoRewind = false;
     FluidMidi m_midi;
     QString m_midiError;

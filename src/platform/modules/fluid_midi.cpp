@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FluidSynth MIDI player: one synthesiser and audio driver made on first use, one player per file.
-#include "platform/fluid_midi.h"
+#include "platform/modules/fluid_midi.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Browser views and Flash placeholders of the web spots.
-#include "room/ui/web_spot_views.h"
+#include "room/modules/web_spot_views.h"
 
 #include <QLabel>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -10,7 +12,31 @@
 #include <QWebEngineView>
 #include <QWebEnginePage>
 
-namespace qo::room::ui {
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+QT_END_NAMESPACE
+
+namespace qo::room::modules {
+
+namespace {
+
+// The browser engine shares its pictures through Qt's global OpenGL context, which the
+// application makes at its start only when the engine is linked into the program. Opened from
+// this module, the engine finds none and fails on it; the context is made here, just before the
+// first browser. One that cannot be created (a machine without OpenGL) still serves: the engine
+// then draws in software. It stays for the rest of the run, as the application's own would.
+void ensureSharedGlContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
 
 void WebSpotGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
@@ -36,7 +62,7 @@ void WebSpotGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
     }
 }
 
-WebSpotViews::WebSpotViews(QWidget *roomArea, WebAddressCheck &check) : m_area(roomArea), m_check(check)
+WebSpotViews::WebSpotViews(QWidget *roomArea, WebRequestCheck &check) : m_area(roomArea), m_check(check)
 {
     for (int n = 1; n <= kWebSpots; ++n) {
         auto *flash = new QLabel(QString::fromLatin1(kFlashUnavailable), m_area);
@@ -63,6 +89,7 @@ QWebEngineView *WebSpotViews::browser(int n)
     if (!view) {
         // Made on first use: a room without web pages starts no browser engine.
         if (!m_profile) {
+            ensureSharedGlContext();
             m_profile = new QWebEngineProfile(m_area); // off the record: no disk cache
             m_guard = new WebSpotGuard(m_check, m_profile);
             m_guard->allowedLater = [this] { retryPages(); };
@@ -155,4 +182,4 @@ void WebSpotViews::hideAll()
         f->setGeometry(-1900, -1900, 1, 1);
 }
 
-} // namespace qo::room::ui
+} // namespace qo::room::modules

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt Multimedia players for WAV and movies; FluidSynth for MIDI.
-#include "platform/qt_media_output.h"
+#include "platform/modules/qt_media_output.h"
 
 #include "common/chat_log.h"
 #include "common/text_codec.h"
@@ -10,6 +10,7 @@
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <memory>
@@ -110,6 +111,16 @@ void QtMediaOutput::playVideo(const QString &path, QObject *surface, std::functi
     if (m_videoSink)
         m_videoSink->disconnect(this);
     m_video->setLoops(1);
+    // A plain widget gets the frames as pictures through a sink of our own.
+    if (auto *target = dynamic_cast<VideoFrameTarget *>(surface)) {
+        if (!m_frameRelay)
+            m_frameRelay = new QVideoSink(this);
+        disconnect(m_relayed);
+        m_relayed = connect(m_frameRelay, &QVideoSink::videoFrameChanged, surface, [target](const QVideoFrame &frame) {
+            target->showFrame(frame.toImage());
+        });
+        surface = m_frameRelay;
+    }
     m_video->setVideoOutput(surface);
     m_videoSink = m_video->videoSink();
     auto reported = std::make_shared<bool>(false);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's four web spots: a browser view and a Flash placeholder each, over the room
+// The main window's four web spots (the web module's code, see room/web_spot_browsers.h): a browser view and a Flash placeholder each, over the room
 // picture. Every request the browsers make (pages, redirects, sub-requests) passes the web
 // address check in a request interceptor of their own profile; a refused request is blocked
 // without a word. A request to a host name whose look-up has not answered yet is blocked too, and
 // the browsers showing a page reload once the name turns out allowed (a few times per page).
 #pragma once
 
-#include "room/web_address_check.h"
-#include "room/web_spots.h"
+#include "room/web_spot_browsers.h"
 
 #include <QPointer>
 #include <QWebEngineUrlRequestInterceptor>
@@ -20,24 +19,24 @@ class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
-namespace qo::room::ui {
+namespace qo::room::modules {
 
 class WebSpotGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    WebSpotGuard(WebAddressCheck &check, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_check(check) {}
+    WebSpotGuard(WebRequestCheck &check, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_check(check) {}
     // Runs on the main thread and never waits.
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
     // A blocked request's host name was looked up and is allowed.
     std::function<void()> allowedLater;
 
 private:
-    WebAddressCheck &m_check;
+    WebRequestCheck &m_check;
 };
 
-class WebSpotViews : public WebSpotView {
+class WebSpotViews : public WebSpotBrowsers {
 public:
     // The views are children of `roomArea` and start out of view.
-    WebSpotViews(QWidget *roomArea, WebAddressCheck &check);
+    WebSpotViews(QWidget *roomArea, WebRequestCheck &check);
     ~WebSpotViews() override;
 
     void placeBrowser(int n, const QRect &rect) override;
@@ -48,7 +47,7 @@ public:
     // Room loading without web spots: all eight controls at -1900, -1900, 1 x 1.
     void hideAll() override;
     // Every browser made so far shows `url` (the page it held stops).
-    void navigateAll(const QUrl &url);
+    void navigateAll(const QUrl &url) override;
     void stopFlash(int n);
 
 private:
@@ -57,7 +56,7 @@ private:
 
     static constexpr int kRetriesPerPage = 3;
     QWidget *m_area;
-    WebAddressCheck &m_check;
+    WebRequestCheck &m_check;
     QPointer<QWebEngineProfile> m_profile; // with the first browser
     std::array<QPointer<QWebEngineView>, kWebSpots> m_browsers{};
     std::array<QRect, kWebSpots> m_browserRects{QRect(-1900, -1900, 1, 1), QRect(-1900, -1900, 1, 1),
@@ -69,4 +68,4 @@ private:
     std::array<QLabel *, kWebSpots> m_flash{};
 };
 
-} // namespace qo::room::ui
+} // namespace qo::room::modules

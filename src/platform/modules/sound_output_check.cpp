@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device check over Qt Multimedia's device list.
-#include "platform/sound_output_check.h"
+#include "platform/modules/qt_media_output.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
