@@ -34,7 +34,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 
 namespace qo::connection {
 struct ClientContext;
