@@ -15,6 +15,7 @@
 #include "connection/mod_user_record.h"
 #include "connection/room_record.h"
 #include "scripting/record_files.h"
+#include "shell/desktop_registration.h"
 #include "shell/favourites_file.h"
 #include "shell/settings_file.h"
 #include "shell/startup_logs.h"
@@ -224,6 +225,16 @@ std::vector<WholeKind> wholeKinds()
                          return files::copyAtomically(source, QDir(dir).filePath("Copy of a set.vps"));
                      },
                      [](const QString &path) { return PropSetFile(path).count() == 12; }});
+    // The uninstaller, a copy of the running program placed in AppDir.
+    kinds.push_back({"removeqo", files::Access::Program,
+                     [](const QString &dir) { return shell::uninstallerPath(dir); },
+                     [](const QString &dir, int g) {
+                         QDir(dir).mkpath("program");
+                         const QString program = QDir(dir).filePath("program/qo");
+                         return files::writeAtomically(program, QByteArray(3 << 20, mark(g)))
+                                && shell::copyUninstaller(program, dir, nullptr);
+                     },
+                     [](const QString &path) { return QFileInfo(path).isExecutable(); }});
     // The AV editor's picture export (and its backup BMP, written the same way).
     kinds.push_back({"Crash.PNG", files::Access::Normal, in("Crash.PNG"),
                      [](const QString &dir, int g) {
@@ -332,8 +343,8 @@ TEST(CrashSafeFiles, EveryKindIsItsOldOrItsNewWholeSelfAfterAKill)
             const bool isOld = now == onDisk, isNew = now == expectNew;
             ASSERT_TRUE(isOld || isNew) << "round " << round << ": " << now.size() << " bytes";
             EXPECT_TRUE(kind.reads(path)) << "round " << round;
-            if (kind.access == files::Access::Secret) {
-                EXPECT_EQ(modeOf(path), 0600u) << "round " << round;
+            if (kind.access != files::Access::Normal) {
+                EXPECT_EQ(modeOf(path), kind.access == files::Access::Secret ? 0600u : 0700u) << "round " << round;
             }
             QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
             left.removeOne(QFileInfo(path).fileName());
