@@ -7,7 +7,9 @@
 // Downloads are written in pieces as they arrive and never stand under their final name half-written.
 #include "avatars/av_editor_test_support.h"
 #include "avatars/av_macro.h"
+#include "avatars/prop_matrix.h"
 #include "avatars/prop_picture_file.h"
+#include "avatars/prop_set_commands.h"
 #include "avatars/prop_set_file.h"
 #include "avatars/record_file.h"
 #include "common/atomic_file.h"
@@ -19,6 +21,8 @@
 #include "shell/favourites_file.h"
 #include "shell/settings_file.h"
 #include "shell/startup_logs.h"
+#include "support/fakes/recording_sender.h"
+#include "support/fakes/scripted_prompts.h"
 #include "support/temp_app_dir.h"
 #include "tools/profile_record.h"
 
@@ -68,6 +72,10 @@ avatars::PropRec propOf(int g)
     rec.setId(QByteArray("crashprop") + QByteArray::number(g));
     return rec;
 }
+
+struct NoThumbs final : avatars::AvMacroThumbs {
+    void showAvMacroThumb(int, const avatars::PropRec &) override {}
+};
 
 // One kind: its file in `dir`, how generation g is written whole by the client's writer, and
 // whether the client's reader takes what is on disk.
@@ -210,19 +218,31 @@ std::vector<WholeKind> wholeKinds()
                          const QString dir = QFileInfo(path).absolutePath() + "/..";
                          return scripting::RecordFiles().count(dir, scripting::RecordKind::Quiz, "Crash") == 3000;
                      }});
-    // Copies: Save Prop Set As, the uninstaller, the old sprites moved into Blobs, the directory's
-    // previous list.
-    kinds.push_back({"Copy of a set.vps", files::Access::Normal, in("Copy of a set.vps"),
+    // Save Prop Set As: the active set copied to the chosen name (over an older copy there).
+    kinds.push_back({"Save Prop Set As", files::Access::Normal, in("saved/Copy.vps"),
                      [](const QString &dir, int g) {
-                         QDir(dir).mkpath("sets");
-                         const QString source = QDir(dir).filePath("sets/source.vps");
-                         PropSetFile set(source);
-                         if (!set.create(propOf(g)))
-                             return false;
-                         for (int k = 1; k < 12; ++k)
-                             if (!set.append(propOf(g + k)))
-                                 return false;
-                         return files::copyAtomically(source, QDir(dir).filePath("Copy of a set.vps"));
+                         const QString cwd = QDir::currentPath();
+                         QDir::setCurrent(dir);
+                         QDir(dir).mkpath("saved");
+                         PropSetFile source(QDir(dir).filePath("Source.vps"));
+                         bool ok = source.create(propOf(g));
+                         for (int k = 1; ok && k < 12; ++k)
+                             ok = source.append(propOf(g + k));
+                         QString active = QStringLiteral("Source.vps");
+                         SettingsStore settings;
+                         test::RecordingChatLog chat;
+                         test::ScriptedPrompts prompts;
+                         prompts.paths = {QDir(dir).filePath("saved/Copy.vps")};
+                         NoThumbs thumbs;
+                         AvMacros macros = blankAvMacros();
+                         PropMatrix sets(active, settings, chat);
+                         PropSetCommands commands(sets, macros, settings, prompts, chat, thumbs);
+                         if (ok) {
+                             sets.open();
+                             commands.saveSetAs();
+                         }
+                         QDir::setCurrent(cwd);
+                         return ok && active == QStringLiteral("Copy.vps");
                      },
                      [](const QString &path) { return PropSetFile(path).count() == 12; }});
     // The uninstaller, a copy of the running program placed in AppDir.
