@@ -2,31 +2,22 @@
 // The AV editor's picture loads and saves for props and blobs.
 #include "avatars/prop_picture_file.h"
 
+#include "avatars/picture_reader.h"
 #include "avatars/prop_image.h"
 #include "avatars/record_file.h"
+#include "common/atomic_file.h"
 
+#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QSaveFile>
 
 namespace qo::avatars {
 
 namespace {
 
-// Decodes a picture file to ARGB32. Palette, grey and 16-bit images are converted; an image
-// without alpha becomes fully opaque.
+// Decodes a picture file to ARGB32, the content choosing the decoder.
 std::optional<QImage> decodePicture(const QString &path, QString *reason)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    QImage img = reader.read();
-    if (img.isNull()) {
-        if (reason)
-            *reason = reader.errorString();
-        return std::nullopt;
-    }
-    return img.convertToFormat(QImage::Format_ARGB32);
+    return readPictureFile(path, QByteArray(), reason);
 }
 
 QRgb backgroundFill(QRgb importBackground)
@@ -52,21 +43,18 @@ QString pngLoadError(const QString &path, const QString &reason)
            reason;
 }
 
+// Encoded in memory, then written whole under a temporary name and renamed over the file.
 bool writeImage(const QString &path, const QImage &image, const char *format, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
     const int quality = qstrcmp(format, "JPG") == 0 ? 95 : -1;
-    if (!image.save(&f, format, quality) || !f.commit()) {
+    if (!image.save(&encoded, format, quality)) {
         if (error)
             *error = QStringLiteral("%1: the picture could not be written").arg(path);
         return false;
     }
-    return true;
+    return files::writeAtomically(path, encoded.data(), files::Access::Normal, error);
 }
 
 // The picture entries of the save dialogs: JPEG has no alpha, so it gets the colour planes alone.

@@ -6,6 +6,7 @@
 #include "avatars/prop_set_file.h"
 #include "avatars/record_file.h"
 #include "common/app_dir.h"
+#include "common/atomic_file.h"
 #include "common/chat_log.h"
 #include "common/file_names.h"
 #include "common/prompts.h"
@@ -137,16 +138,16 @@ void PropSetCommands::saveSetAs()
         return;
     }
     const QString source = QDir::current().filePath(m_sets.activeFile());
-    QFile::remove(*chosen);
-    if (!QFile::copy(source, *chosen)) {
+    // Copied whole under a temporary name: a chosen file that existed stays whole until replaced.
+    if (!files::copyAtomically(source, *chosen)) {
         m_prompts.showMessage(QStringLiteral("Cannot copy %1 to %2").arg(source, *chosen));
         return;
     }
     report(QStringLiteral("Saving %1 as %2").arg(m_sets.activeFile(), name));
     const QString oldMacros = QDir::current().filePath(macroFileNameFor(m_sets.activeFile()));
     const QString newMacros = macroFileAtFirstVps(*chosen);
-    QFile::remove(newMacros);
-    QFile::copy(oldMacros, newMacros);
+    if (!QFileInfo::exists(oldMacros) || !files::copyAtomically(oldMacros, newMacros))
+        QFile::remove(newMacros);
     m_sets.activeFile() = name;
     m_sets.firstProp();
 }

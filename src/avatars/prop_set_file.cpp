@@ -7,7 +7,6 @@
 #include "common/atomic_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 
 namespace qo::avatars {
@@ -105,7 +104,7 @@ bool PropSetFile::append(const PropRec &rec, QString *error)
     return true;
 }
 
-bool PropSetFile::rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &copy, QString *error)
+bool PropSetFile::rebuild(const std::function<bool(QFile &in, files::AtomicWriter &out)> &copy, QString *error)
 {
     QFile in(m_path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -113,23 +112,23 @@ bool PropSetFile::rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &
             *error = fileError(m_path, in);
         return false;
     }
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    files::AtomicWriter out(m_path);
+    if (!out.open()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_path, out.errorString());
+            *error = out.errorString();
         return false;
     }
     if (!copy(in, out)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_path, in.error() != QFile::NoError ? in.errorString()
-                                                                                        : out.errorString());
-        out.cancelWriting();
+            *error = in.error() != QFile::NoError ? QStringLiteral("%1: %2").arg(m_path, in.errorString())
+                                                   : out.errorString();
+        out.cancel();
         return false;
     }
     in.close();
     if (!out.commit()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_path, out.errorString());
+            *error = out.errorString();
         return false;
     }
     return true;
@@ -138,11 +137,11 @@ bool PropSetFile::rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &
 namespace {
 
 // `count` records from `in`'s position to `out`, one at a time: a set is never held whole.
-bool copyRecords(QFile &in, QSaveFile &out, int count)
+bool copyRecords(QFile &in, files::AtomicWriter &out, int count)
 {
     for (int i = 0; i < count; ++i) {
         const QByteArray rec = in.read(kPropRecSize);
-        if (rec.size() != kPropRecSize || out.write(rec) != kPropRecSize)
+        if (rec.size() != kPropRecSize || !out.write(rec))
             return false;
     }
     return true;
@@ -163,11 +162,11 @@ bool PropSetFile::insert(int index, std::span<const PropRec> recs, QString *erro
     if (recs.empty())
         return true;
     return rebuild(
-        [&](QFile &in, QSaveFile &out) {
+        [&](QFile &in, files::AtomicWriter &out) {
             if (!copyRecords(in, out, index))
                 return false;
             for (const PropRec &rec : recs)
-                if (out.write(rec.bytes()) != kPropRecSize)
+                if (!out.write(rec.bytes()))
                     return false;
             return copyRecords(in, out, n - index);
         },
@@ -185,7 +184,7 @@ bool PropSetFile::remove(int index, QString *error)
     if (!checkIndex(index, n, error))
         return false;
     return rebuild(
-        [&](QFile &in, QSaveFile &out) {
+        [&](QFile &in, files::AtomicWriter &out) {
             return copyRecords(in, out, index) && in.seek(qint64(index + 1) * kPropRecSize) &&
                    copyRecords(in, out, n - index - 1);
         },
@@ -198,13 +197,13 @@ bool PropSetFile::exchange(int index, QString *error)
     if (!checkIndex(index, n - 1, error))
         return false;
     return rebuild(
-        [&](QFile &in, QSaveFile &out) {
+        [&](QFile &in, files::AtomicWriter &out) {
             if (!copyRecords(in, out, index))
                 return false;
             const QByteArray a = in.read(kPropRecSize);
             const QByteArray b = in.read(kPropRecSize);
-            if (a.size() != kPropRecSize || b.size() != kPropRecSize || out.write(b) != kPropRecSize ||
-                out.write(a) != kPropRecSize)
+            if (a.size() != kPropRecSize || b.size() != kPropRecSize || !out.write(b) ||
+                !out.write(a))
                 return false;
             return copyRecords(in, out, n - index - 2);
         },

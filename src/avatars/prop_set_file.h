@@ -6,6 +6,7 @@
 #pragma once
 
 #include "avatars/prop_record.h"
+#include "common/atomic_file.h"
 
 #include <QImage>
 #include <functional>
@@ -14,7 +15,6 @@
 #include <span>
 
 class QFile;
-class QSaveFile;
 
 namespace qo::avatars {
 
@@ -45,7 +45,7 @@ public:
 
 private:
     bool checkIndex(int index, int limit, QString *error) const;
-    bool rebuild(const std::function<bool(QFile &in, QSaveFile &out)> &copy, QString *error);
+    bool rebuild(const std::function<bool(QFile &in, files::AtomicWriter &out)> &copy, QString *error);
     QString m_path;
 };
 

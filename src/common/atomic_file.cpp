@@ -54,65 +54,135 @@ QString systemError(int code)
 
 } // namespace
 
-bool writeAtomically(const QString &path, QByteArrayView data, Access access, QString *error)
+AtomicWriter::AtomicWriter(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
+
+AtomicWriter::~AtomicWriter()
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
-        return false;
-    };
-    const QString folder = QFileInfo(path).absolutePath();
+    cancel();
+}
+
+bool AtomicWriter::fail(const QString &why)
+{
+    m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, why);
+    cancel();
+    return false;
+}
+
+void AtomicWriter::cancel()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    ::unlink(m_temp.constData());
+    m_fd = -1;
+}
+
+bool AtomicWriter::open()
+{
+    cancel();
+    m_error.clear();
+    const QString folder = QFileInfo(m_path).absolutePath();
     removeStaleTemporaries(folder);
 
-    QByteArray temp;
-    int fd = -1;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         QByteArray suffix(6, Qt::Uninitialized);
         for (char &c : suffix)
             c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        temp = QFile::encodeName(folder) + '/' + kTempPrefix + QByteArray::number(::getpid()) + '-' + suffix;
+        m_temp = QFile::encodeName(folder) + '/' + kTempPrefix + QByteArray::number(::getpid()) + '-' + suffix;
         // 0666 lets the umask decide, as for any new file.
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access == Access::Secret ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
+        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      m_access == Access::Normal ? 0666 : 0600);
+        if (m_fd < 0 && errno != EEXIST)
             return fail(systemError(errno));
     }
-    if (fd < 0)
+    if (m_fd < 0)
         return fail(QStringLiteral("no free temporary name"));
-    auto abandon = [&](const QString &why) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        return fail(why);
-    };
 
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = QFile::encodeName(m_path);
     struct stat existing {};
-    if (access == Access::Secret) {
-        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-            return abandon(QStringLiteral("cannot restrict its permissions"));
+    if (m_access != Access::Normal) {
+        const mode_t mode = m_access == Access::Secret ? S_IRUSR | S_IWUSR : S_IRWXU;
+        if (::fchmod(m_fd, mode) != 0)
+            return fail(QStringLiteral("cannot set its permissions"));
     } else if (::stat(target.constData(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777); // a replaced file keeps its permissions
+        ::fchmod(m_fd, existing.st_mode & 07777); // a replaced file keeps its permissions
     }
+    return true;
+}
+
+bool AtomicWriter::write(QByteArrayView data)
+{
+    if (m_fd < 0)
+        return m_error.isEmpty() ? fail(QStringLiteral("not open")) : false;
     for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        const ssize_t n = ::write(m_fd, data.data() + done, size_t(data.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return abandon(systemError(n < 0 ? errno : ENOSPC));
+            return fail(systemError(n < 0 ? errno : ENOSPC));
         done += n;
     }
-    if (::fsync(fd) != 0)
-        return abandon(systemError(errno));
-    if (::close(fd) != 0) {
-        ::unlink(temp.constData());
+    return true;
+}
+
+bool AtomicWriter::commit()
+{
+    if (m_fd < 0)
+        return m_error.isEmpty() ? fail(QStringLiteral("not open")) : false;
+    if (::fsync(m_fd) != 0)
         return fail(systemError(errno));
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
         const int code = errno;
-        ::unlink(temp.constData());
-        return fail(systemError(code));
+        ::unlink(m_temp.constData());
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, systemError(code));
+        return false;
+    }
+    if (::rename(m_temp.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int code = errno;
+        ::unlink(m_temp.constData());
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, systemError(code));
+        return false;
     }
     return true;
+}
+
+bool writeAtomically(const QString &path, QByteArrayView data, Access access, QString *error)
+{
+    AtomicWriter out(path, access);
+    if (out.open() && out.write(data) && out.commit())
+        return true;
+    if (error)
+        *error = out.errorString();
+    return false;
+}
+
+bool copyAtomically(const QString &source, const QString &target, Access access, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    AtomicWriter out(target, access);
+    bool ok = out.open();
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() && in.error() != QFile::NoError) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+            return false;
+        }
+        ok = out.write(block);
+    }
+    if (ok && out.commit())
+        return true;
+    if (error)
+        *error = out.errorString();
+    return false;
 }
 
 bool writeLines(const QString &path, const QList<QByteArray> &lines, Access access, QString *error)

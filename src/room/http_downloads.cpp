@@ -3,6 +3,7 @@
 #include "room/http_downloads.h"
 
 #include "common/app_dir.h"
+#include "common/atomic_file.h"
 #include "common/chat_log.h"
 #include "common/file_names.h"
 #include "common/settings_store.h"
@@ -17,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ std::optional<QUrl> mediaAddress(QByteArrayView mediaBaseUrl, QByteArrayView ser
 
 struct HttpDownloads::Running {
     Completed result;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<files::AtomicWriter> file; // the target stays whole until the commit
     qint64 received = 0;
     QString failure; // set when the download was cut short on our side
     bool brokeOff = false; // cut short for taking too long: a second try may go better
@@ -188,9 +188,9 @@ bool HttpDownloads::start(const QUrl &url, std::shared_ptr<Running> run)
         return false;
     QDir().mkpath(QFileInfo(target).absolutePath());
     run->at = url;
-    run->file = std::make_unique<QSaveFile>(target);
+    run->file = std::make_unique<files::AtomicWriter>(target);
     // A file that cannot be created is skipped silently, as a second writer of it would be.
-    if (!run->file->open(QIODevice::WriteOnly))
+    if (!run->file->open())
         return false;
 
     QNetworkRequest request(url);
@@ -231,7 +231,7 @@ bool HttpDownloads::start(const QUrl &url, std::shared_ptr<Running> run)
             reply->abort();
             return;
         }
-        if (run->file->write(chunk) != chunk.size()) {
+        if (!run->file->write(chunk)) {
             run->failure = run->file->errorString();
             reply->abort();
         }
@@ -289,7 +289,7 @@ void HttpDownloads::finish(QNetworkReply *reply)
         done.ok = true;
         m_rerequested.remove(done.name); // a later failure of it earns its own second try
     } else {
-        run->file->cancelWriting();
+        run->file->cancel();
         done.error = error;
         const QByteArray what = done.kind == DownloadKind::Installer ? done.url.toEncoded() : done.name;
         if (run->reportErrors)

@@ -35,7 +35,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 
 namespace qo::connection {
 struct ClientContext;

@@ -200,11 +200,19 @@ bool RecordFiles::write(const QString &appDir, RecordKind kind, QByteArrayView f
     const qint64 had = QFileInfo(path).size();
     if (end > had)
         checkGrowth(path, end, end - had, caps);
+    // The file is replaced whole with the record in its place, so a crash leaves the old or the
+    // new file, never a record half over its predecessor.
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadOnly))
         fail(path, f.errorString());
-    if (!f.seek(at * size) || f.write(bytes) != size || !f.flush())
-        fail(path, f.errorString());
+    QByteArray all = f.readAll();
+    f.close();
+    if (all.size() < end)
+        all.resize(end, '\0');
+    all.replace(at * size, size, bytes);
+    QString error;
+    if (!files::writeAtomically(path, all, files::Access::Normal, &error))
+        fail(path, error);
     return true;
 }
 

@@ -2,12 +2,10 @@
 // The desktop registration routines (see desktop_registration.h).
 #include "shell/desktop_registration.h"
 
+#include "common/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace qo::shell {
 
@@ -46,30 +44,10 @@ bool copyUninstaller(const QString &programPath, const QString &appDir, QString 
             *error = why;
         return false;
     };
-    QFile program(programPath);
-    if (!program.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot read %1: %2").arg(programPath, program.errorString()));
-    QTemporaryFile copy(QDir(appDir).filePath(QLatin1String(kUninstallerName) + QStringLiteral(".XXXXXX")));
-    if (!copy.open())
-        return fail(QStringLiteral("Cannot create a file in %1: %2").arg(appDir, copy.errorString()));
-    constexpr qint64 kChunk = 1 << 20;
-    while (!program.atEnd()) {
-        const QByteArray chunk = program.read(kChunk);
-        if (chunk.isEmpty() && program.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("Cannot read %1: %2").arg(programPath, program.errorString()));
-        if (copy.write(chunk) != chunk.size())
-            return fail(QStringLiteral("Cannot write %1: %2").arg(copy.fileName(), copy.errorString()));
-    }
-    if (!copy.flush() || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(copy.fileName(), copy.errorString()));
-    copy.close();
-    const QString target = uninstallerPath(appDir);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(copy.fileName()).toStdString(), QFile::encodeName(target).toStdString(),
-                            ec);
-    if (ec)
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(target, QString::fromStdString(ec.message())));
-    copy.setAutoRemove(false);
+    // Copied under a temporary name and renamed over the old copy, executable from the start.
+    QString why;
+    if (!files::copyAtomically(programPath, uninstallerPath(appDir), files::Access::Program, &why))
+        return fail(why);
     return true;
 }
 

@@ -54,8 +54,7 @@ void createFolders()
             // Sprites kept in AppDir by older clients move into the new folder.
             for (const QString &blob : here.entryList({QStringLiteral("*.blb")}, QDir::Files)) {
                 const QString target = name + QLatin1Char('/') + blob;
-                QFile::remove(target);
-                if (QFile::copy(blob, target))
+                if (files::copyAtomically(blob, target))
                     QFile::remove(blob);
             }
         }

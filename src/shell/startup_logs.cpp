@@ -2,6 +2,7 @@
 // Log-file writers of start-up and shutdown.
 #include "shell/startup_logs.h"
 
+#include "common/atomic_file.h"
 #include "common/clock.h"
 #include "common/text_codec.h"
 
@@ -19,17 +20,10 @@ bool appendLogLine(const QString &path, const QByteArray &line)
     return f.write(out) == out.size();
 }
 
+// Replaced whole: a crash while a log starts over leaves the previous run's log, never half a new one.
 bool rewriteLog(const QString &path, const QList<QByteArray> &lines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const QByteArray &line : lines) {
-        const QByteArray out = line + "\r\n";
-        if (f.write(out) != out.size())
-            return false;
-    }
-    return true;
+    return files::writeLines(path, lines);
 }
 
 AppStartupLog::AppStartupLog(QString path) : m_path(std::move(path)) {}

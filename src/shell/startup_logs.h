@@ -15,7 +15,7 @@ namespace qo::shell {
 
 // Appends one line; false when the file cannot be written.
 bool appendLogLine(const QString &path, const QByteArray &line);
-// Truncates the file and writes `lines`.
+// Replaces the file with `lines`.
 bool rewriteLog(const QString &path, const QList<QByteArray> &lines);
 
 // "QoAppStartUpLog.txt": truncated with "Starting up Qo" at every start, whatever the mode.

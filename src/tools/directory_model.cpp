@@ -79,10 +79,8 @@ void DirectoryModel::refresh()
     m_window.addDescriptionLine(QStringLiteral("Loading Directory, Please Wait..."));
     for (int k = 1; k <= 3; ++k)
         QFile::remove(dirFile(k));
-    if (QFileInfo::exists(kMergedFile)) {
-        QFile::remove(kOldFile);
-        QFile::copy(kMergedFile, kOldFile);
-    }
+    if (QFileInfo::exists(kMergedFile))
+        files::copyAtomically(kMergedFile, kOldFile);
     m_loading = true;
     m_window.setLoading(true);
     status("Status: Retrieving...");

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/installer.h"
 
-#include "avatars/record_file.h"
 #include "avatars/prop_set_file.h"
+#include "avatars/record_file.h"
 #include "common/app_dir.h"
 #include "common/atomic_file.h"
 #include "common/file_names.h"
@@ -208,20 +208,14 @@ bool Installer::writeDefaultAvs(const QString &folder, QString *error)
         return false;
     const QString setPath = in(folder, names::kDefaultPropSetFile);
     if (!QFileInfo::exists(setPath)) {
-        // Built under a temporary name: a set cut off midway is never taken for the default set.
-        const QString temporary = setPath + QStringLiteral(".part");
-        avatars::PropSetFile set(temporary);
-        if (!set.create(defaultProp(1), error))
-            return false;
-        for (int k = 2; k <= kDefaultPropCount; ++k) {
-            if (!set.append(defaultProp(k), error)) {
-                QFile::remove(temporary);
-                return false;
-            }
-        }
-        if (!QFile::rename(temporary, setPath)) {
-            *error = QStringLiteral("Cannot write %1").arg(setPath);
-            QFile::remove(temporary);
+        // Written record by record under a temporary name: a set cut off midway is never taken
+        // for the default set.
+        files::AtomicWriter set(setPath);
+        bool ok = set.open();
+        for (int k = 1; ok && k <= kDefaultPropCount; ++k)
+            ok = set.write(defaultProp(k).bytes());
+        if (!ok || !set.commit()) {
+            *error = set.errorString();
             return false;
         }
     }

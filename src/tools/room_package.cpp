@@ -110,8 +110,8 @@ bool RoomPackage::start(PackagePlan plan)
         const QDir temp(plan.tempFolder);
         files::writeAtomically(temp.filePath(plan.qorName), plan.qor, files::Access::Secret);
         for (const auto &[source, name] : plan.copies) {
-            QFile::remove(temp.filePath(name));
-            QFile::copy(source, temp.filePath(name)); // a failed copy leaves the file out
+            if (!files::copyAtomically(source, temp.filePath(name))) // a failed copy leaves the file out
+                QFile::remove(temp.filePath(name));
         }
         int error = 0;
         zip_t *zip = zip_open(QFile::encodeName(plan.archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);

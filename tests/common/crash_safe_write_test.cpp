@@ -146,3 +146,34 @@ TEST(CrashSafeWrite, NextWriteRemovesTheTemporariesOfEndedWritersOnly)
     EXPECT_EQ(now, expected);
     EXPECT_EQ(home.read("Qo.ini"), QByteArray("whole"));
 }
+
+TEST(CrashSafeWrite, AWriterInPiecesShowsNothingUntilItsCommit)
+{
+    test::TempAppDir home;
+    const QString path = home.file("download.bin");
+    ASSERT_TRUE(files::writeAtomically(path, "old"));
+    {
+        files::AtomicWriter abandoned(path);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write("the first half"));
+        EXPECT_EQ(home.read("download.bin"), QByteArray("old"));
+    } // destroyed without its commit, as a failed download is
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"download.bin"});
+
+    files::AtomicWriter whole(path, files::Access::Program);
+    ASSERT_TRUE(whole.open());
+    ASSERT_TRUE(whole.write("new "));
+    ASSERT_TRUE(whole.write("file"));
+    EXPECT_EQ(home.read("download.bin"), QByteArray("old"));
+    ASSERT_TRUE(whole.commit());
+    EXPECT_EQ(home.read("download.bin"), QByteArray("new file"));
+    EXPECT_EQ(modeOf(path), 0700u);
+
+    // A copy replaces an existing target; a missing source leaves it alone and names the file.
+    ASSERT_TRUE(files::copyAtomically(path, home.file("copy.bin")));
+    EXPECT_EQ(home.read("copy.bin"), QByteArray("new file"));
+    QString error;
+    EXPECT_FALSE(files::copyAtomically(home.file("missing.bin"), home.file("copy.bin"), files::Access::Normal, &error));
+    EXPECT_TRUE(error.contains("missing.bin")) << qPrintable(error);
+    EXPECT_EQ(home.read("copy.bin"), QByteArray("new file"));
+}

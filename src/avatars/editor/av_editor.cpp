@@ -4,15 +4,17 @@
 
 #include "avatars/editor/editor_palette.h"
 #include "avatars/editor/preview_balloons.h"
+#include "avatars/picture_reader.h"
 #include "avatars/prop_image.h"
 #include "avatars/prop_picture_file.h"
 #include "avatars/prop_set_file.h"
+#include "common/atomic_file.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 
 namespace qo::avatars {
@@ -97,8 +99,12 @@ void AvEditor::pickPalette(QPoint at)
 
 void AvEditor::backup(const char *name) const
 {
-    // Nothing reads these back; a failed write costs only the backup.
-    images.fullSize.save(QDir(m_folder).filePath(QString::fromLatin1(name)), "BMP");
+    // Nothing reads these back; a failed write costs only the backup, and a crash during it
+    // leaves the previous backup whole.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    if (images.fullSize.save(&encoded, "BMP"))
+        files::writeAtomically(QDir(m_folder).filePath(QString::fromLatin1(name)), encoded.data());
 }
 
 void AvEditor::chooseTool(ToolMode mode)
@@ -253,23 +259,15 @@ void AvEditor::quickImport()
         return;
     static const char *formats[] = {"png", "jpg", "bmp"};
     const int entry = std::clamp(chosen->entry, 1, 3);
-    QImageReader reader(chosen->path, formats[entry - 1]);
-    QImage picture;
     QString reason;
-    const QSize size = reader.size();
-    if (size.width() > kQuickImportLargestSide || size.height() > kQuickImportLargestSide)
-        reason = QStringLiteral("picture too large");
-    else if (!reader.read(&picture))
-        reason = reader.errorString();
-    else if (picture.width() < 1 || picture.height() < 1)
-        reason = QStringLiteral("empty picture");
-    if (!reason.isEmpty()) {
+    const auto read = readPictureFile(chosen->path, formats[entry - 1], &reason);
+    if (!read) {
         m_host.addChatLine(("AV Editor - Quick Import (" + QFileInfo(chosen->path).fileName() + "): " + reason).toLocal8Bit());
         return;
     }
     const bool png = entry == 1;
     // Qt gives PNG alpha channels and tRNS colours as alpha; other pictures are opaque.
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage &picture = *read;
     images.fullSize.fill(png ? kEmptyRgba : kQuickImportBackground);
 
     const qint64 w = picture.width(), h = picture.height();

@@ -44,7 +44,6 @@ struct ImporterPicture {
 };
 inline constexpr char kQuickImportFilter[] = "Png|*.png|Jpg|*.jpg|Bmp|*.bmp"; // no PSP decoder
 inline constexpr QRgb kQuickImportBackground = 0x004040C0u;                  // (64, 64, 192, 0)
-inline constexpr int kQuickImportLargestSide = 16384;
 
 inline constexpr char kPasteInvalid[] = "Could not load from clipboard, invalid format.";
 inline constexpr char kClearQuestion[] = "Do you really want to clear the AV editor images?";

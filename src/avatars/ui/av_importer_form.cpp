@@ -3,13 +3,13 @@
 #include "avatars/ui/av_importer_form.h"
 
 #include "avatars/importer_host.h"
+#include "avatars/picture_reader.h"
 #include "common/text_codec.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,13 +383,13 @@ void AVImporterForm::load()
     m_importer.clipOriginX = m_importer.clipOriginY = 0;
     const auto path = m_host.choosePicture();
     if (path) {
-        QImageReader reader(*path);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            m_host.showMessage(QStringLiteral("%1: %2").arg(*path, reader.errorString()));
+        QString reason;
+        const auto picture = readPictureFile(*path, QByteArray(), &reason);
+        if (!picture) {
+            m_host.showMessage(QStringLiteral("%1: %2").arg(*path, reason));
         } else {
             // Pictures without transparency enter opaque: only alpha 0 is transparent here.
-            m_importer.setSource(picture.convertToFormat(QImage::Format_ARGB32));
+            m_importer.setSource(*picture);
             afterNewSource();
         }
     }

@@ -2,6 +2,7 @@
 #include "shell/commands/av_commands.h"
 
 #include "avatars/prop_record.h"
+#include "common/atomic_file.h"
 #include "common/chat_log.h"
 #include "common/file_names.h"
 #include "common/line_sender.h"
@@ -16,7 +17,6 @@
 #include "room/user_menu_commands.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -200,10 +200,10 @@ void AvCommands::checkPage()
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(QStringLiteral("propcheck.htm"));
     // Written under a temporary name and renamed over the old page.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(propCheckPage(ctx, m_host.hasModerationRights())) < 0
-        || !file.commit()) {
-        ctx.chat.addChatLine("Could not write " + text::toWire(path) + ": " + text::toWire(file.errorString()));
+    QString error;
+    if (!files::writeAtomically(path, propCheckPage(ctx, m_host.hasModerationRights()), files::Access::Normal,
+                                &error)) {
+        ctx.chat.addChatLine(text::toWire(error));
         return;
     }
     m_context.desktop.openUrl(QUrl::fromLocalFile(path).toEncoded());

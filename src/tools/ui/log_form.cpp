@@ -2,6 +2,7 @@
 // The log window's controls, its chat-log sink and its menu commands.
 #include "tools/ui/log_form.h"
 
+#include "common/atomic_file.h"
 #include "common/file_names.h"
 #include "common/prompts.h"
 #include "common/settings_store.h"
@@ -200,24 +201,20 @@ void LogForm::saveLog()
         QStringLiteral("Save Log"), QDir::currentPath(), QStringLiteral("log.txt"), QStringLiteral("Log Files (*.txt)"));
     if (!path)
         return;
-    QFile f(*path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(logText(m_log));
-    else
-        chatLine("Error saving the log: " + f.errorString().toUtf8());
+    QString error;
+    if (!files::writeAtomically(*path, logText(m_log), files::Access::Normal, &error))
+        chatLine("Error saving the log: " + error.toUtf8());
 }
 
 void LogForm::copyLogToNotepad()
 {
     QDir().mkpath(QString::fromLatin1(names::kCacheDir));
     const QString path = QDir::current().filePath(QString::fromLatin1(names::kCacheDir) + QStringLiteral("/log.txt"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        chatLine("Error saving the log: " + f.errorString().toUtf8());
+    QString error;
+    if (!files::writeAtomically(path, logText(m_log), files::Access::Normal, &error)) {
+        chatLine("Error saving the log: " + error.toUtf8());
         return;
     }
-    f.write(logText(m_log));
-    f.close();
     openLocalFile(path);
 }
 
