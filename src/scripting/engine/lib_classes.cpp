@@ -4,9 +4,16 @@
 #include "scripting/engine/library_builder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qo::script {
 namespace {
@@ -119,13 +126,45 @@ std::string readFile(RunState &rt, const std::string &path)
     return data;
 }
 
+// A script's file is its old or its new whole self, whatever happens during the write: the text
+// goes to a temporary file beside it, is flushed to disk and renamed over it. The temporary is
+// named as the client's own writer names its temporaries (".qo-write-<pid>-" and six characters),
+// so the client's next write into that folder removes one that a killed run left behind. A
+// replaced file keeps its permission bits; a new one gets the usual ones under the umask.
 void writeFile(const std::string &path, std::string_view data)
 {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) raise(ErrorCode::FileError, "cannot create '" + path + "'");
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) raise(ErrorCode::FileError, "cannot write '" + path + "'");
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    static std::atomic<unsigned> serial{0};
+    std::mt19937 random(unsigned(std::random_device{}()) ^ (serial.fetch_add(1) * 2654435761u));
+    constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/.qo-write-" + std::to_string(::getpid()) + "-";
+        for (int i = 0; i < 6; ++i)
+            temp += kChars[random() % (sizeof kChars - 1)];
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) raise(ErrorCode::FileError, "cannot create '" + path + "'");
+    struct stat old {};
+    bool ok = ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (size_t done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        raise(ErrorCode::FileError, "cannot write '" + path + "'");
+    }
 }
 
 // ---- TObject, Exception

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <random>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -129,6 +131,73 @@ TEST(Files, NamesStayInsideTheRoot)
                        " F := TFileStream.Create('b.bin', fmOpenRead); F.Read(S, 10); Print(S + IntToStr(F.Size)); end.");
     ASSERT_FALSE(fs.error) << fs.error->text();
     EXPECT_EQ(fs.output, "xyz3\n");
+    std::filesystem::remove_all(root);
+}
+
+// SaveToFile replaces a file whole: a run killed at any point of the write leaves the file as it
+// was or as the run wrote it, with its permission bits; a finished write leaves nothing beside it.
+TEST(Files, SaveToFileIsItsOldOrItsNewWholeSelfAfterAKill)
+{
+    auto root = std::filesystem::temp_directory_path() / ("qo_engine_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    const auto file = root / "big.txt";
+    constexpr int kSize = 8 << 20;
+    auto save = [&](char c) {
+        Harness h;
+        h.options.fileRoot = root.string();
+        return h.run(std::string("var L: TStringList; begin L := TStringList.Create; L.Text := StringOfChar('") + c
+                     + "', " + std::to_string(kSize) + "); L.SaveToFile('big.txt'); end.");
+    };
+    auto whole = [&](char c) { return std::string(kSize, c) + "\r\n"; };
+    auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Outcome first = save('A');
+    ASSERT_FALSE(first.error) << first.error->text();
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    ASSERT_EQ(read(), whole('A'));
+
+    // A child that saves; killed `after` its start unless that is negative.
+    auto saveInChild = [&](char c, std::chrono::microseconds after) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Outcome o = save(c);
+            ::_exit(o.error ? 1 : 0);
+        }
+        if (child > 0 && after.count() >= 0) {
+            std::this_thread::sleep_for(after);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    };
+    // How long a whole save takes here, so the kills spread over all of it.
+    const auto took = saveInChild('a', std::chrono::microseconds(-1));
+    std::string now = whole('a');
+    ASSERT_EQ(read(), now);
+    int cut = 0;
+    constexpr int kRounds = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        const char c = char('B' + round);
+        saveInChild(c, took * round / (kRounds - 4));
+        const std::string after = read();
+        if (after == whole(c))
+            now = after;
+        else
+            ++cut;
+        ASSERT_EQ(after, now) << "round " << round << ": " << after.size() << " bytes";
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0640));
+    }
+    EXPECT_GT(cut, 0); // some kill landed before the rename
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    Outcome last = save('Z');
+    ASSERT_FALSE(last.error) << last.error->text();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1);
     std::filesystem::remove_all(root);
 }
 
