@@ -284,7 +284,10 @@ void RunState::run()
     const std::atomic<bool> &trap = m_cancel->flag();
 
     const Proc *proc = &P.procs[0];
-    Value *base = m_stack.get();
+    // The spaces a register operand names: R[0] is the running frame's base, so it follows every
+    // call, return and jump to a handler.
+    Value *R[3] = {m_stack.get(), G, const_cast<Value *>(K)};
+    Value *&base = R[0];
     Value *sp = base + proc->nslots;
     const uint32_t *code = proc->code.data();
     const uint32_t *pc = code;
@@ -722,6 +725,84 @@ void RunState::run()
                     clearRange(base, sp);
                     m_frames.clear();
                     return;
+#define QO_RX(x) (R[(x) >> kRegSlotBits & 3] + ((x) & kRegMaxSlot))
+#define QO_DST QO_RX(argA(w) & 0xFFFF)
+#define QO_XY uint32_t e = *pc++; const int64_t x = QO_RX(e & 0xFFFF)->i, y = QO_RX(e >> 16)->i
+                case Op::MovR: { uint32_t e = *pc++; QO_DST->i = QO_RX(e & 0xFFFF)->i; break; }
+#define QO_ARITH(NAME, EXPR) \
+                case Op::NAME##R: { QO_XY; QO_DST->i = (EXPR); break; } \
+                case Op::P##NAME##R: { QO_XY; sp->i = (EXPR); ++sp; break; }
+#define QO_DIV(EXPR) (y == 0 ? (raise(ErrorCode::DivisionByZero), int64_t(0)) : (EXPR))
+                QO_ARITH(AddI, int32_t(uint32_t(x) + uint32_t(y)))
+                QO_ARITH(SubI, int32_t(uint32_t(x) - uint32_t(y)))
+                QO_ARITH(MulI, int32_t(uint32_t(x) * uint32_t(y)))
+                QO_ARITH(DivI, QO_DIV(int32_t(uint32_t(y == -1 ? int64_t(0 - uint64_t(x)) : x / y))))
+                QO_ARITH(AddL, int64_t(uint64_t(x) + uint64_t(y)))
+                QO_ARITH(SubL, int64_t(uint64_t(x) - uint64_t(y)))
+                QO_ARITH(MulL, int64_t(uint64_t(x) * uint64_t(y)))
+                QO_ARITH(DivL, QO_DIV(y == -1 ? int64_t(0 - uint64_t(x)) : x / y))
+                QO_ARITH(ModL, QO_DIV(y == -1 ? 0 : x % y))
+#undef QO_DIV
+#undef QO_ARITH
+#define QO_JUMP(NAME, REL) \
+                case Op::NAME: { \
+                    QO_XY; \
+                    if (x REL y) { \
+                        const uint32_t *t = code + argA(w); \
+                        if (t < pc) checkTrap(); \
+                        pc = t; \
+                    } \
+                    break; \
+                }
+                QO_JUMP(JEqR, ==) QO_JUMP(JNeR, !=) QO_JUMP(JLtR, <) QO_JUMP(JLeR, <=) QO_JUMP(JGtR, >) QO_JUMP(JGeR, >=)
+#undef QO_JUMP
+                case Op::IdxDR: {
+                    uint32_t e = *pc++;
+                    const ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
+                    const int64_t i = QO_RX(e >> 16)->i;
+                    if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    QO_DST->i = a->m_elems[size_t(i)].i;
+                    break;
+                }
+                case Op::IdxSR: {
+                    uint32_t e = *pc++;
+                    const ArrayInfo &ai = P.arrays[*pc++];
+                    const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
+                    QO_DST->i = arrOf(*QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i;
+                    break;
+                }
+                case Op::StIdxDR: {
+                    uint32_t e = *pc++;
+                    ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
+                    const int64_t i = QO_RX(e >> 16)->i;
+                    if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    a->m_elems[size_t(i)].i = QO_DST->i;
+                    break;
+                }
+                case Op::StIdxSR: {
+                    uint32_t e = *pc++;
+                    const ArrayInfo &ai = P.arrays[*pc++];
+                    const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
+                    const int64_t v = QO_DST->i;
+                    uniqueArr(m_budget, QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i = v;
+                    break;
+                }
+                case Op::ForUpR: case Op::ForDownR: {
+                    Value *ctr = &base[argA(w)];
+                    const uint32_t target = pc[0], var = pc[1];
+                    pc += 2;
+                    if (ctr->i == ctr[1].i) break;
+                    ctr->i += opOf(w) == Op::ForUpR ? 1 : -1;
+                    QO_RX(var)->i = ctr->i;
+                    checkTrap();
+                    pc = code + target;
+                    break;
+                }
+#undef QO_XY
+#undef QO_DST
+#undef QO_RX
                 case Op::Count_:
                     raise(ErrorCode::InvalidOperation, "bad instruction");
                 }
