@@ -142,6 +142,12 @@ void Emitter::body(const Node &block)
     stmt(block);
     patchHere(m_exits);
     emit(m_level == 0 ? Op::Halt : Op::Ret);
+    // A jump to a return returns: one dispatch fewer on every path that leaves through the end.
+    std::vector<uint32_t> &code = m_proc.code;
+    for (size_t k = 0; k < code.size(); k += 1 + kOpInfo[size_t(opOf(code[k]))].extraWords) {
+        if (opOf(code[k]) == Op::Jmp && argA(code[k]) < code.size() && opOf(code[argA(code[k])]) == Op::Ret)
+            code[k] = encode(Op::Ret);
+    }
 }
 
 void Emitter::constant(const Node &n)

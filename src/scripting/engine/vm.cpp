@@ -118,6 +118,19 @@ void appendTo(Budget &b, Value *slot, Value &piece)
 
 int cmpStr(const Value &a, const Value &b) { return strOf(a).compare(strOf(b)); }
 
+// Truncating division of operands other than -1 and 0; a 32-bit divide when both fit, as it takes
+// fewer cycles than a 64-bit one on common cores.
+inline int64_t quotient(int64_t x, int64_t y)
+{
+    if (int32_t(x) == x && int32_t(y) == y) return int32_t(x) / int32_t(y);
+    return x / y;
+}
+inline int64_t remainder(int64_t x, int64_t y)
+{
+    if (int32_t(x) == x && int32_t(y) == y) return int32_t(x) % int32_t(y);
+    return x % y;
+}
+
 } // namespace
 
 RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindings, RunOptions options,
@@ -335,6 +348,7 @@ void RunState::run()
         try {
             for (;;) {
                 uint32_t w = *pc++;
+                if (opOf(w) >= Op::Count_) __builtin_unreachable(); // the compiler emits no other
                 switch (opOf(w)) {
                 case Op::Nop: break;
                 case Op::PushI: sp->i = argSA(w); ++sp; break;
@@ -736,12 +750,12 @@ void RunState::run()
                 QO_ARITH(AddI, int32_t(uint32_t(x) + uint32_t(y)))
                 QO_ARITH(SubI, int32_t(uint32_t(x) - uint32_t(y)))
                 QO_ARITH(MulI, int32_t(uint32_t(x) * uint32_t(y)))
-                QO_ARITH(DivI, QO_DIV(int32_t(uint32_t(y == -1 ? int64_t(0 - uint64_t(x)) : x / y))))
+                QO_ARITH(DivI, QO_DIV(int32_t(uint32_t(y == -1 ? int64_t(0 - uint64_t(x)) : quotient(x, y)))))
                 QO_ARITH(AddL, int64_t(uint64_t(x) + uint64_t(y)))
                 QO_ARITH(SubL, int64_t(uint64_t(x) - uint64_t(y)))
                 QO_ARITH(MulL, int64_t(uint64_t(x) * uint64_t(y)))
-                QO_ARITH(DivL, QO_DIV(y == -1 ? int64_t(0 - uint64_t(x)) : x / y))
-                QO_ARITH(ModL, QO_DIV(y == -1 ? 0 : x % y))
+                QO_ARITH(DivL, QO_DIV(y == -1 ? int64_t(0 - uint64_t(x)) : quotient(x, y)))
+                QO_ARITH(ModL, QO_DIV(y == -1 ? 0 : remainder(x, y)))
 #undef QO_DIV
 #undef QO_ARITH
 #define QO_JUMP(NAME, REL) \
