@@ -287,6 +287,50 @@ void RunState::callHost(size_t import, Value *args, Value &result)
     if (m_cancel && m_cancel->cancelled()) raise(ErrorCode::Cancelled);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// Merging the identical jumps that end the threaded ops would undo the threading.
+#pragma GCC optimize("no-crossjumping")
+#endif
+#if defined(__GNUC__)
+#define QO_LABEL(NAME) L_##NAME:
+#define QO_NEXT do { w = *pc++; goto *jump[w & 0xFF]; } while (0)
+#else
+#define QO_LABEL(NAME)
+#define QO_NEXT break
+#endif
+#define QO_CASE(NAME) case Op::NAME: QO_LABEL(NAME)
+#define QO_THREADED_OPS(X) \
+    X(PushI) X(LdL) X(StL) X(LdLN) X(StLN) X(LdGN) X(StGN) X(AddI) X(SubI) X(AppendL) \
+    X(EqI) X(NeI) X(LtI) X(LeI) X(GtI) X(GeI) X(EqR) X(NeR) X(LtR) X(LeR) X(GtR) X(GeR) \
+    X(Jmp) X(JF) X(JT) X(ForUp) X(ForDown) X(Call) X(Ret) X(CallB) X(CallH) X(DIdx) X(DIdxA) \
+    X(MovR) X(AddIR) X(SubIR) X(MulIR) X(DivIR) X(AddLR) X(SubLR) X(MulLR) X(DivLR) X(ModLR) \
+    X(PAddIR) X(PSubIR) X(PMulIR) X(PDivIR) X(PAddLR) X(PSubLR) X(PMulLR) X(PDivLR) X(PModLR) \
+    X(JEqR) X(JNeR) X(JLtR) X(JLeR) X(JGtR) X(JGeR) X(IdxDR) X(IdxSR) X(StIdxDR) X(StIdxSR) X(ForUpR) X(ForDownR)
+
+// Jumps to the innermost handler, or ends the run when there is none or the error passes every
+// handler (budget, depth, cancel).
+RunState::Resume RunState::enterHandler(RunError info, Value *sp)
+{
+    bool uncatchable = info.code == ErrorCode::OutOfMemory || info.code == ErrorCode::StackOverflow ||
+                       info.code == ErrorCode::Cancelled;
+    if (uncatchable || m_handlers.empty()) {
+        unwindTo(0, sp);
+        clearRange(m_frames[0].base, sp);
+        m_frames.clear();
+        m_handlers.clear();
+        m_pending.clear();
+        m_handled.clear();
+        throw info;
+    }
+    Handler h = m_handlers.back();
+    m_handlers.pop_back();
+    unwindTo(h.frame, sp);
+    clearRange(h.sp, sp);
+    if (h.finally) m_pending.push_back(Pending{true, std::move(info)});
+    else m_handled.push_back(std::move(info));
+    return Resume{h.sp, h.target};
+}
+
 void RunState::run()
 {
     const Program &P = *m_program;
@@ -316,54 +360,39 @@ void RunState::run()
         if (--m_steps == 0) raise(ErrorCode::Cancelled, "step limit");
     };
 
-    // Jumps to the innermost handler, or ends the run when there is none or the error passes
-    // every handler (budget, depth, cancel).
-    auto toHandler = [&](RunError info) {
-        bool uncatchable = info.code == ErrorCode::OutOfMemory || info.code == ErrorCode::StackOverflow ||
-                           info.code == ErrorCode::Cancelled;
-        if (uncatchable || m_handlers.empty()) {
-            unwindTo(0, sp);
-            clearRange(m_frames[0].base, sp);
-            m_frames.clear();
-            m_handlers.clear();
-            m_pending.clear();
-            m_handled.clear();
-            throw info;
-        }
-        Handler h = m_handlers.back();
-        m_handlers.pop_back();
-        unwindTo(h.frame, sp);
-        clearRange(h.sp, sp);
-        sp = h.sp;
-        const Frame &f = m_frames.back();
-        proc = f.proc;
-        base = f.base;
-        code = proc->code.data();
-        pc = code + h.target;
-        if (h.finally) m_pending.push_back(Pending{true, std::move(info)});
-        else m_handled.push_back(std::move(info));
-    };
-
+    // The ops a loop or a call runs most end by jumping straight to the next op's code, each from
+    // a jump of its own (which predicts far better than the one shared jump of a switch); the
+    // others go through the switch.
+    uint32_t w = 0;
+#if defined(__GNUC__)
+    void *jump[256];
+    for (void *&j : jump) j = &&L_Switch;
+#define QO_THREAD(NAME) jump[size_t(Op::NAME)] = &&L_##NAME;
+    QO_THREADED_OPS(QO_THREAD)
+#undef QO_THREAD
+#endif
     for (;;) {
+        RunError info;
         try {
             for (;;) {
-                uint32_t w = *pc++;
+                w = *pc++;
+                QO_LABEL(Switch)
                 if (opOf(w) >= Op::Count_) __builtin_unreachable(); // the compiler emits no other
                 switch (opOf(w)) {
                 case Op::Nop: break;
-                case Op::PushI: sp->i = argSA(w); ++sp; break;
+                QO_CASE(PushI) sp->i = argSA(w); ++sp; QO_NEXT;
                 case Op::PushK: *sp++ = K[argA(w)]; break;
                 case Op::PushNil: sp->i = 0; ++sp; break;
                 case Op::Pop: --sp; sp->r.reset(); sp->i = 0; break;
                 case Op::Dup: *sp = sp[-1]; ++sp; break;
-                case Op::LdL: *sp++ = base[argA(w)]; break;
-                case Op::StL: --sp; base[argA(w)] = std::move(*sp); sp->i = 0; break;
+                QO_CASE(LdL) *sp++ = base[argA(w)]; QO_NEXT;
+                QO_CASE(StL) --sp; base[argA(w)] = std::move(*sp); sp->i = 0; QO_NEXT;
                 case Op::LdG: *sp++ = G[argA(w)]; break;
                 case Op::StG: --sp; G[argA(w)] = std::move(*sp); sp->i = 0; break;
-                case Op::LdLN: sp->i = base[argA(w)].i; ++sp; break;
-                case Op::StLN: --sp; base[argA(w)].i = sp->i; sp->i = 0; break;
-                case Op::LdGN: sp->i = G[argA(w)].i; ++sp; break;
-                case Op::StGN: --sp; G[argA(w)].i = sp->i; sp->i = 0; break;
+                QO_CASE(LdLN) sp->i = base[argA(w)].i; ++sp; QO_NEXT;
+                QO_CASE(StLN) --sp; base[argA(w)].i = sp->i; sp->i = 0; QO_NEXT;
+                QO_CASE(LdGN) sp->i = G[argA(w)].i; ++sp; QO_NEXT;
+                QO_CASE(StGN) --sp; G[argA(w)].i = sp->i; sp->i = 0; QO_NEXT;
                 case Op::LdV: *sp++ = *base[argA(w)].addr; break;
                 case Op::StV: --sp; *base[argA(w)].addr = std::move(*sp); sp->i = 0; break;
                 case Op::LdU: *sp++ = frameBase(int(argB(w)))[argC(w)]; break;
@@ -410,7 +439,7 @@ void RunState::run()
                     sp[-1].r = Ref(a);
                     break;
                 }
-                case Op::DIdx: case Op::DIdxA: {
+                case Op::DIdx: case Op::DIdxA: QO_LABEL(DIdx) QO_LABEL(DIdxA) {
                     int64_t i = sp[-1].i;
                     ArrObj *a = arrOf(sp[-2]);
                     if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
@@ -422,7 +451,7 @@ void RunState::run()
                     } else {
                         sp[-1].addr = &a->m_elems[size_t(i)];
                     }
-                    break;
+                    QO_NEXT;
                 }
                 case Op::SIdx: {
                     int64_t i = sp[-1].i;
@@ -457,8 +486,8 @@ void RunState::run()
                     sp[-1].r = Ref(a);
                     break;
                 }
-                case Op::AddI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) + uint32_t(sp->i)); break;
-                case Op::SubI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) - uint32_t(sp->i)); break;
+                QO_CASE(AddI) --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) + uint32_t(sp->i)); QO_NEXT;
+                QO_CASE(SubI) --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) - uint32_t(sp->i)); QO_NEXT;
                 case Op::MulI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) * uint32_t(sp->i)); break;
                 case Op::AddL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) + uint64_t(sp->i)); break;
                 case Op::SubL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) - uint64_t(sp->i)); break;
@@ -494,7 +523,7 @@ void RunState::run()
                 case Op::Shl: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) << sp->i); break;
                 case Op::Shr: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) >> sp->i); break;
                 case Op::LNot: sp[-1].i = !sp[-1].i; break;
-#define QO_CMP(OPC, EXPR) case Op::OPC: --sp; sp[-1].i = (EXPR); break;
+#define QO_CMP(OPC, EXPR) QO_CASE(OPC) --sp; sp[-1].i = (EXPR); QO_NEXT;
                 QO_CMP(EqI, sp[-1].i == sp->i) QO_CMP(NeI, sp[-1].i != sp->i) QO_CMP(LtI, sp[-1].i < sp->i)
                 QO_CMP(LeI, sp[-1].i <= sp->i) QO_CMP(GtI, sp[-1].i > sp->i) QO_CMP(GeI, sp[-1].i >= sp->i)
                 QO_CMP(EqR, sp[-1].d == sp->d) QO_CMP(NeR, sp[-1].d != sp->d) QO_CMP(LtR, sp[-1].d < sp->d)
@@ -525,7 +554,7 @@ void RunState::run()
                     sp->i = 0;
                     break;
                 }
-                case Op::AppendL: --sp; appendTo(m_budget, &base[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
+                QO_CASE(AppendL) --sp; appendTo(m_budget, &base[argA(w)], *sp); sp->r.reset(); sp->i = 0; QO_NEXT;
                 case Op::AppendG: --sp; appendTo(m_budget, &G[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
                 case Op::SetNew: sp->r = Ref(new SetObj(&m_budget)); ++sp; break;
                 case Op::SetAdd: --sp; setOf(sp[-1])->add(sp->i); sp->i = 0; break;
@@ -574,13 +603,13 @@ void RunState::run()
                     sp[-1].i = o == Op::SetEq ? eq : o == Op::SetNe ? !eq : o == Op::SetLe ? le : ge;
                     break;
                 }
-                case Op::Jmp: {
+                case Op::Jmp: QO_LABEL(Jmp) {
                     const uint32_t *t = code + argA(w);
                     if (t < pc) checkTrap();
                     pc = t;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::JF: case Op::JT: {
+                case Op::JF: case Op::JT: QO_LABEL(JF) QO_LABEL(JT) {
                     --sp;
                     bool c = sp->i != 0;
                     sp->i = 0;
@@ -589,18 +618,18 @@ void RunState::run()
                         if (t < pc) checkTrap();
                         pc = t;
                     }
-                    break;
+                    QO_NEXT;
                 }
-                case Op::ForUp: case Op::ForDown: {
+                case Op::ForUp: case Op::ForDown: QO_LABEL(ForUp) QO_LABEL(ForDown) {
                     Value *ctr = &base[argA(w)];
                     uint32_t target = *pc++;
                     if (ctr->i == ctr[1].i) break;
                     ctr->i += opOf(w) == Op::ForUp ? 1 : -1;
                     checkTrap();
                     pc = code + target;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::Call: {
+                case Op::Call: QO_LABEL(Call) {
                     checkTrap();
                     int idx = int(argA(w));
                     const Proc *callee = &P.procs[size_t(idx)];
@@ -619,7 +648,7 @@ void RunState::run()
                     sp = nb + callee->nslots;
                     code = callee->code.data();
                     pc = code;
-                    break;
+                    QO_NEXT;
                 }
                 case Op::CallP: {
                     // Only routines of the outermost level are referenced, so no static link.
@@ -642,7 +671,7 @@ void RunState::run()
                     pc = code;
                     break;
                 }
-                case Op::Ret: {
+                case Op::Ret: QO_LABEL(Ret) {
                     Frame f = m_frames.back();
                     m_frames.pop_back();
                     Value *end = sp;
@@ -660,9 +689,9 @@ void RunState::run()
                     base = caller.base;
                     code = proc->code.data();
                     pc = f.retPc;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::CallB: {
+                case Op::CallB: QO_LABEL(CallB) {
                     const Native &nat = lib.native(int(argA(w)));
                     size_t n = nat.sig.params.size();
                     Value *args = sp - n;
@@ -671,9 +700,9 @@ void RunState::run()
                     clearRange(args, sp);
                     sp = args;
                     if (nat.sig.result) *sp++ = std::move(result);
-                    break;
+                    QO_NEXT;
                 }
-                case Op::CallH: {
+                case Op::CallH: QO_LABEL(CallH) {
                     size_t imp = argA(w);
                     size_t n = P.imports[imp].params.size();
                     Value *args = sp - n;
@@ -682,7 +711,7 @@ void RunState::run()
                     clearRange(args, sp);
                     sp = args;
                     if (P.imports[imp].hasResult) *sp++ = std::move(result);
-                    break;
+                    QO_NEXT;
                 }
                 case Op::Init: {
                     uint32_t init = *pc++;
@@ -742,10 +771,10 @@ void RunState::run()
 #define QO_RX(x) (R[(x) >> kRegSlotBits & 3] + ((x) & kRegMaxSlot))
 #define QO_DST QO_RX(argA(w) & 0xFFFF)
 #define QO_XY uint32_t e = *pc++; const int64_t x = QO_RX(e & 0xFFFF)->i, y = QO_RX(e >> 16)->i
-                case Op::MovR: { uint32_t e = *pc++; QO_DST->i = QO_RX(e & 0xFFFF)->i; break; }
+                QO_CASE(MovR) { uint32_t e = *pc++; QO_DST->i = QO_RX(e & 0xFFFF)->i; QO_NEXT; }
 #define QO_ARITH(NAME, EXPR) \
-                case Op::NAME##R: { QO_XY; QO_DST->i = (EXPR); break; } \
-                case Op::P##NAME##R: { QO_XY; sp->i = (EXPR); ++sp; break; }
+                QO_CASE(NAME##R) { QO_XY; QO_DST->i = (EXPR); QO_NEXT; } \
+                QO_CASE(P##NAME##R) { QO_XY; sp->i = (EXPR); ++sp; QO_NEXT; }
 #define QO_DIV(EXPR) (y == 0 ? (raise(ErrorCode::DivisionByZero), int64_t(0)) : (EXPR))
                 QO_ARITH(AddI, int32_t(uint32_t(x) + uint32_t(y)))
                 QO_ARITH(SubI, int32_t(uint32_t(x) - uint32_t(y)))
@@ -759,51 +788,51 @@ void RunState::run()
 #undef QO_DIV
 #undef QO_ARITH
 #define QO_JUMP(NAME, REL) \
-                case Op::NAME: { \
+                QO_CASE(NAME) { \
                     QO_XY; \
                     if (x REL y) { \
                         const uint32_t *t = code + argA(w); \
                         if (t < pc) checkTrap(); \
                         pc = t; \
                     } \
-                    break; \
+                    QO_NEXT; \
                 }
                 QO_JUMP(JEqR, ==) QO_JUMP(JNeR, !=) QO_JUMP(JLtR, <) QO_JUMP(JLeR, <=) QO_JUMP(JGtR, >) QO_JUMP(JGeR, >=)
 #undef QO_JUMP
-                case Op::IdxDR: {
+                case Op::IdxDR: QO_LABEL(IdxDR) {
                     uint32_t e = *pc++;
                     const ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
                     const int64_t i = QO_RX(e >> 16)->i;
                     if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
                     QO_DST->i = a->m_elems[size_t(i)].i;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::IdxSR: {
+                case Op::IdxSR: QO_LABEL(IdxSR) {
                     uint32_t e = *pc++;
                     const ArrayInfo &ai = P.arrays[*pc++];
                     const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
                     if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
                     QO_DST->i = arrOf(*QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::StIdxDR: {
+                case Op::StIdxDR: QO_LABEL(StIdxDR) {
                     uint32_t e = *pc++;
                     ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
                     const int64_t i = QO_RX(e >> 16)->i;
                     if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
                     a->m_elems[size_t(i)].i = QO_DST->i;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::StIdxSR: {
+                case Op::StIdxSR: QO_LABEL(StIdxSR) {
                     uint32_t e = *pc++;
                     const ArrayInfo &ai = P.arrays[*pc++];
                     const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
                     if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
                     const int64_t v = QO_DST->i;
                     uniqueArr(m_budget, QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i = v;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::ForUpR: case Op::ForDownR: {
+                case Op::ForUpR: case Op::ForDownR: QO_LABEL(ForUpR) QO_LABEL(ForDownR) {
                     Value *ctr = &base[argA(w)];
                     const uint32_t target = pc[0], var = pc[1];
                     pc += 2;
@@ -812,7 +841,7 @@ void RunState::run()
                     QO_RX(var)->i = ctr->i;
                     checkTrap();
                     pc = code + target;
-                    break;
+                    QO_NEXT;
                 }
 #undef QO_XY
 #undef QO_DST
@@ -822,20 +851,33 @@ void RunState::run()
                 }
             }
         } catch (ScriptError &e) {
-            RunError info{e.code, std::move(e.param), m_frames.back().procIndex,
-                          m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
-            toHandler(std::move(info));
+            info = RunError{e.code, std::move(e.param), m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
         } catch (RunError &e) {
             // a re-raised error keeps the position where it was first raised
-            toHandler(std::move(e));
+            info = std::move(e);
         } catch (const std::bad_alloc &) {
-            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
-                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+            info = RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)]};
         } catch (const std::length_error &) {
-            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
-                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+            info = RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)]};
         }
+        // The loop's state lives in locals whose address is never taken, so the compiler keeps
+        // them in registers; the handler hands back where to go on.
+        const Resume r = enterHandler(std::move(info), sp);
+        sp = r.sp;
+        const Frame &f = m_frames.back();
+        proc = f.proc;
+        base = f.base;
+        code = proc->code.data();
+        pc = code + r.target;
     }
 }
+
+#undef QO_THREADED_OPS
+#undef QO_CASE
+#undef QO_NEXT
+#undef QO_LABEL
 
 } // namespace qo::script
