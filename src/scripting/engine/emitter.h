@@ -86,6 +86,7 @@ private:
     JumpList m_exits;
     std::unordered_map<std::string, int> m_strConsts;
     std::unordered_map<int64_t, int> m_intConsts; // register operands of integer constants
+    std::unordered_map<int64_t, int> m_divisors;  // entries of the program's divisor table
     std::vector<int> m_regTemps;  // frame slots holding one statement's intermediate scalars
     size_t m_regTempsUsed = 0;    // of those, taken by the statement being emitted
     std::vector<size_t> m_labelAt;       // code offset of each label, kNoLabel until emitted

@@ -46,6 +46,19 @@ Op arithOp(const Node &n)
     }
 }
 
+// The form dividing by a positive constant, or Nop.
+Op divisorForm(const Node &n)
+{
+    const Node &d = stripRetype(*n.kids[1]);
+    if (d.k != NK::Const || !ConstDivisor::fits(d.i)) return Op::Nop;
+    switch (arithOp(n)) {
+    case Op::DivIR: return Op::DivIKR;
+    case Op::DivLR: return Op::DivLKR;
+    case Op::ModLR: return Op::ModLKR;
+    default: return Op::Nop;
+    }
+}
+
 Op pushing(Op rop) { return Op(int(rop) - int(Op::AddIR) + int(Op::PAddIR)); }
 static_assert(int(Op::ModLR) - int(Op::AddIR) == int(Op::PModLR) - int(Op::PAddIR), "ORDER OP");
 
@@ -143,6 +156,18 @@ void Emitter::regInto(const Node &node, uint32_t dst)
     uint32_t o;
     if (regLeaf(n, o)) {
         regWords(Op::MovR, dst, o);
+    } else if (n.k == NK::Binary && divisorForm(n) != Op::Nop && m_prog.divisors.size() < 0xFFFF) {
+        // a positive constant divisor: a multiply and a shift instead of a divide
+        const Op op = divisorForm(n);
+        const int64_t c = stripRetype(*n.kids[1]).i;
+        auto it = m_divisors.find(c);
+        if (it == m_divisors.end()) {
+            it = m_divisors.emplace(c, int(m_prog.divisors.size())).first;
+            m_prog.divisors.push_back(ConstDivisor::of(c));
+        }
+        uint32_t x = regSource(*n.kids[0]);
+        if (n.line) m_line = n.line;
+        regWords(op, dst, regPair(x, uint32_t(it->second)));
     } else if (n.k == NK::Binary) {
         uint32_t x = regSource(*n.kids[0]);
         uint32_t y = regSource(*n.kids[1]);

@@ -305,7 +305,8 @@ void RunState::callHost(size_t import, Value *args, Value &result)
     X(Jmp) X(JF) X(JT) X(ForUp) X(ForDown) X(Call) X(Ret) X(CallB) X(CallH) X(DIdx) X(DIdxA) \
     X(MovR) X(AddIR) X(SubIR) X(MulIR) X(DivIR) X(AddLR) X(SubLR) X(MulLR) X(DivLR) X(ModLR) \
     X(PAddIR) X(PSubIR) X(PMulIR) X(PDivIR) X(PAddLR) X(PSubLR) X(PMulLR) X(PDivLR) X(PModLR) \
-    X(JEqR) X(JNeR) X(JLtR) X(JLeR) X(JGtR) X(JGeR) X(IdxDR) X(IdxSR) X(StIdxDR) X(StIdxSR) X(ForUpR) X(ForDownR)
+    X(JEqR) X(JNeR) X(JLtR) X(JLeR) X(JGtR) X(JGeR) X(IdxDR) X(IdxSR) X(StIdxDR) X(StIdxSR) X(ForUpR) X(ForDownR) \
+    X(DivIKR) X(DivLKR) X(ModLKR)
 
 // Jumps to the innermost handler, or ends the run when there is none or the error passes every
 // handler (budget, depth, cancel).
@@ -355,9 +356,10 @@ void RunState::run()
     };
     reach(base, proc);
 
+    uint64_t steps = m_steps; // a run() lasts the whole run, so the count never goes back
     auto checkTrap = [&]() {
         if (trap.load(std::memory_order_relaxed)) raise(ErrorCode::Cancelled);
-        if (--m_steps == 0) raise(ErrorCode::Cancelled, "step limit");
+        if (--steps == 0) raise(ErrorCode::Cancelled, "step limit");
     };
 
     // The ops a loop or a call runs most end by jumping straight to the next op's code, each from
@@ -843,6 +845,18 @@ void RunState::run()
                     pc = code + target;
                     QO_NEXT;
                 }
+#define QO_KDIV(NAME, EXPR) \
+                QO_CASE(NAME) { \
+                    uint32_t e = *pc++; \
+                    const ConstDivisor &dv = P.divisors[e >> 16]; \
+                    const int64_t x = QO_RX(e & 0xFFFF)->i; \
+                    QO_DST->i = (EXPR); \
+                    QO_NEXT; \
+                }
+                QO_KDIV(DivIKR, int32_t(uint32_t(dv.quotient(x))))
+                QO_KDIV(DivLKR, dv.quotient(x))
+                QO_KDIV(ModLKR, dv.remainder(x))
+#undef QO_KDIV
 #undef QO_XY
 #undef QO_DST
 #undef QO_RX

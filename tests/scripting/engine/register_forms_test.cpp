@@ -5,8 +5,12 @@
 // copy on write, loop bounds fixed at entry, and one step per back-edge.
 #include "script_harness.h"
 
+#include "scripting/engine/const_divisor.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace qo::script::test {
@@ -54,6 +58,11 @@ const Case kCases[] = {
      "var I, J: Integer; begin I := -2147483647 - 1; J := -1; Print(IntToStr(I div J)); Print(IntToStr(I mod J));\n"
      "J := 7; Print(IntToStr(-I div J) + ' ' + IntToStr(-17 mod J) + ' ' + IntToStr((I + 1) div 2)); end.",
      "-2147483648\n0\n306783378 -3 -1073741823\n"},
+    {"ConstantDivisorsTruncateTowardZero",
+     "var I: Integer; L: Int64; begin I := -2147483647 - 1; Print(IntToStr(I div 3) + ' ' + IntToStr(I mod 3) + ' ' +\n"
+     "IntToStr(I div 1)); I := -17; Print(IntToStr(I div 5) + ' ' + IntToStr(I mod 5) + ' ' + IntToStr(I div -5));\n"
+     "L := StrToInt64('-9223372036854775807') - 1; L := L div 10; Print(Int64ToStr(L)); L := L mod 1000003; Print(Int64ToStr(L)); end.",
+     "-715827882 -2 -2147483648\n-3 -2 3\n-922337203685477580\n-167534\n"},
     {"DivisionByZeroNamesItsLine",
      "var I, J: Integer;\nbegin\n  J := 0;\n  I := 5 div J;\nend.",
      "error: Division by zero at 4"},
@@ -113,6 +122,34 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Engine, RegisterForms, ::testing::ValuesIn(kCases),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// The multiply-and-shift division by a constant gives what the divide instruction gives, at the
+// edges of each divisor and of both integer widths.
+TEST(RegisterForms, ConstantDivisorsAgreeWithTheDivideInstruction)
+{
+    std::vector<int64_t> divisors;
+    for (int64_t c = 1; c <= 2000; ++c) divisors.push_back(c);
+    for (int64_t c : {65535LL, 65536LL, 65537LL, 1000000007LL, (1LL << 30) - 1, 1LL << 30, (1LL << 30) + 1,
+                      (1LL << 31) - 2, (1LL << 31) - 1})
+        divisors.push_back(c);
+    std::mt19937_64 rng(7);
+    for (int64_t c : divisors) {
+        ASSERT_TRUE(ConstDivisor::fits(c));
+        const ConstDivisor d = ConstDivisor::of(c);
+        std::vector<int64_t> xs = {0, 1, -1, c - 1, c, c + 1, -c + 1, -c, -c - 1, 2 * c - 1, 2 * c, INT32_MAX, INT32_MIN,
+                                   INT32_MIN + 1, INT32_MAX - 1, (1LL << 31), -(1LL << 31) - 1, INT64_MAX, INT64_MIN,
+                                   INT64_MIN + 1, INT32_MAX / c * c, INT32_MAX / c * c - 1};
+        for (int k = 0; k < 64; ++k) xs.push_back(int64_t(int32_t(rng())));
+        for (int k = 0; k < 8; ++k) xs.push_back(int64_t(rng()));
+        for (int64_t x : xs) {
+            ASSERT_EQ(d.quotient(x), x / c) << x << " div " << c;
+            ASSERT_EQ(d.remainder(x), x % c) << x << " mod " << c;
+        }
+    }
+    EXPECT_FALSE(ConstDivisor::fits(0));
+    EXPECT_FALSE(ConstDivisor::fits(-3));
+    EXPECT_FALSE(ConstDivisor::fits(int64_t(1) << 31));
+}
 
 // Each back-edge and each call takes one step: a loop of n back-edges runs with a cap of n + 1 and
 // stops with a cap of n, whichever instruction closes it.
