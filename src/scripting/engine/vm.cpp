@@ -344,7 +344,8 @@ void RunState::run()
     const Proc *proc = &P.procs[0];
     // The spaces a register operand names: R[0] is the running frame's base, so it follows every
     // call, return and jump to a handler.
-    Value *R[3] = {m_stack.get(), G, const_cast<Value *>(K)};
+    // The fourth space is never named; it repeats the constants so that no operand reads past R.
+    Value *R[4] = {m_stack.get(), G, const_cast<Value *>(K), const_cast<Value *>(K)};
     Value *&base = R[0];
     Value *sp = base + proc->nslots;
     const uint32_t *code = proc->code.data();
@@ -770,7 +771,8 @@ void RunState::run()
                     clearRange(base, sp);
                     m_frames.clear();
                     return;
-#define QO_RX(x) (R[(x) >> kRegSlotBits & 3] + ((x) & kRegMaxSlot))
+// x is 16 bits wide at every use, so its top two bits index R.
+#define QO_RX(x) (R[(x) >> kRegSlotBits] + ((x) & kRegMaxSlot))
 #define QO_DST QO_RX(argA(w) & 0xFFFF)
 #define QO_XY uint32_t e = *pc++; const int64_t x = QO_RX(e & 0xFFFF)->i, y = QO_RX(e >> 16)->i
                 QO_CASE(MovR) { uint32_t e = *pc++; QO_DST->i = QO_RX(e & 0xFFFF)->i; QO_NEXT; }
@@ -834,17 +836,20 @@ void RunState::run()
                     uniqueArr(m_budget, QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i = v;
                     QO_NEXT;
                 }
-                case Op::ForUpR: case Op::ForDownR: QO_LABEL(ForUpR) QO_LABEL(ForDownR) {
-                    Value *ctr = &base[argA(w)];
-                    const uint32_t target = pc[0], var = pc[1];
-                    pc += 2;
-                    if (ctr->i == ctr[1].i) break;
-                    ctr->i += opOf(w) == Op::ForUpR ? 1 : -1;
-                    QO_RX(var)->i = ctr->i;
-                    checkTrap();
-                    pc = code + target;
-                    QO_NEXT;
+#define QO_FOR(NAME, STEP) \
+                QO_CASE(NAME) { \
+                    Value *ctr = &base[argA(w)]; \
+                    const uint32_t target = pc[0], var = pc[1] & 0xFFFF; \
+                    pc += 2; \
+                    if (ctr->i == ctr[1].i) QO_NEXT; \
+                    ctr->i += STEP; \
+                    QO_RX(var)->i = ctr->i; \
+                    checkTrap(); \
+                    pc = code + target; \
+                    QO_NEXT; \
                 }
+                QO_FOR(ForUpR, 1) QO_FOR(ForDownR, -1)
+#undef QO_FOR
 #define QO_KDIV(NAME, EXPR) \
                 QO_CASE(NAME) { \
                     uint32_t e = *pc++; \
