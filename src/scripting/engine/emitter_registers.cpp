@@ -172,7 +172,11 @@ void Emitter::regInto(const Node &node, uint32_t dst)
         uint32_t x = regSource(*n.kids[0]);
         uint32_t y = regSource(*n.kids[1]);
         if (n.line) m_line = n.line;
-        regWords(arithOp(n), dst, regPair(x, y));
+        const Op op = arithOp(n);
+        const Op acc = op == Op::AddIR ? Op::AddToIR : op == Op::SubIR ? Op::SubFromIR : op == Op::AddLR ? Op::AddToLR
+                     : op == Op::SubLR ? Op::SubFromLR : Op::Nop;
+        if (x == dst && acc != Op::Nop) regWords(acc, dst, y); // X := X + Y
+        else regWords(op, dst, regPair(x, y));
     } else {
         uint32_t arr = 0;
         regArray(*n.kids[0], arr);

@@ -104,6 +104,7 @@ enum class Op : uint8_t {
     ForUpR,    // +2 words target, variable: as ForUp, and the variable gets the new counter
     ForDownR,
     DivIKR, DivLKR, ModLKR, // A := X op divisor Y of the program's table (a positive constant)
+    AddToIR, SubFromIR, AddToLR, SubFromLR, // A := A op X, the destination also the left operand
     Count_
 };
 
@@ -165,6 +166,7 @@ inline constexpr std::array<OpInfo, size_t(Op::Count_)> kOpInfo = {{
     {"IdxDR", 1, false}, {"IdxSR", 2, false}, {"StIdxDR", 1, false}, {"StIdxSR", 2, false},
     {"ForUpR", 2, false}, {"ForDownR", 2, false},
     {"DivIKR", 1, false}, {"DivLKR", 1, false}, {"ModLKR", 1, false},
+    {"AddToIR", 1, false}, {"SubFromIR", 1, false}, {"AddToLR", 1, false}, {"SubFromLR", 1, false},
 }};
 static_assert(kOpInfo[size_t(Op::Halt)].name[0] == 'H', "ORDER OP");
 static_assert(kOpInfo[size_t(Op::StGN)].name[3] == 'N', "ORDER OP");
@@ -173,6 +175,7 @@ static_assert(kOpInfo[size_t(Op::ForUp)].extraWords == 1, "ORDER OP");
 static_assert(kOpInfo[size_t(Op::PAddLR)].name[1] == 'A' && kOpInfo[size_t(Op::JGeR)].name[1] == 'G', "ORDER OP");
 static_assert(kOpInfo[size_t(Op::ForDownR)].extraWords == 2, "ORDER OP");
 static_assert(kOpInfo[size_t(Op::ModLKR)].name[3] == 'L', "ORDER OP");
+static_assert(kOpInfo[size_t(Op::SubFromLR)].name[7] == 'L', "ORDER OP");
 static_assert(size_t(Op::Count_) <= 256, "an op is 8 bits");
 
 constexpr uint32_t kMaxA = (1u << 24) - 1;

@@ -306,7 +306,7 @@ void RunState::callHost(size_t import, Value *args, Value &result)
     X(MovR) X(AddIR) X(SubIR) X(MulIR) X(DivIR) X(AddLR) X(SubLR) X(MulLR) X(DivLR) X(ModLR) \
     X(PAddIR) X(PSubIR) X(PMulIR) X(PDivIR) X(PAddLR) X(PSubLR) X(PMulLR) X(PDivLR) X(PModLR) \
     X(JEqR) X(JNeR) X(JLtR) X(JLeR) X(JGtR) X(JGeR) X(IdxDR) X(IdxSR) X(StIdxDR) X(StIdxSR) X(ForUpR) X(ForDownR) \
-    X(DivIKR) X(DivLKR) X(ModLKR)
+    X(DivIKR) X(DivLKR) X(ModLKR) X(AddToIR) X(SubFromIR) X(AddToLR) X(SubFromLR)
 
 // Jumps to the innermost handler, or ends the run when there is none or the error passes every
 // handler (budget, depth, cancel).
@@ -862,6 +862,19 @@ void RunState::run()
                 QO_KDIV(DivLKR, dv.quotient(x))
                 QO_KDIV(ModLKR, dv.remainder(x))
 #undef QO_KDIV
+#define QO_ACC(NAME, EXPR) \
+                QO_CASE(NAME) { \
+                    Value *d = QO_DST; \
+                    const int64_t x = d->i, y = QO_RX(*pc & 0xFFFF)->i; \
+                    ++pc; \
+                    d->i = (EXPR); \
+                    QO_NEXT; \
+                }
+                QO_ACC(AddToIR, int32_t(uint32_t(x) + uint32_t(y)))
+                QO_ACC(SubFromIR, int32_t(uint32_t(x) - uint32_t(y)))
+                QO_ACC(AddToLR, int64_t(uint64_t(x) + uint64_t(y)))
+                QO_ACC(SubFromLR, int64_t(uint64_t(x) - uint64_t(y)))
+#undef QO_ACC
 #undef QO_XY
 #undef QO_DST
 #undef QO_RX

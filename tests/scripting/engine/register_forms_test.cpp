@@ -46,6 +46,11 @@ const Case kCases[] = {
      "var I, J: Integer; begin I := MaxInt; J := I + 1; Print(IntToStr(J)); J := J - 1; Print(IntToStr(J));\n"
      "I := 65536; J := I * I; Print(IntToStr(J)); I := -2147483647 - 1; Print(IntToStr(I - 1)); end.",
      "-2147483648\n2147483647\n0\n2147483647\n"},
+    {"InPlaceAddAndSubtractWrap",
+     "var I: Integer; L: Int64; begin I := MaxInt; I := I + 1; Print(IntToStr(I)); I := I - 1; Print(IntToStr(I));\n"
+     "L := StrToInt64('9223372036854775807'); L := L + 1; Print(Int64ToStr(L)); L := L - 1; I := 5; L := L + I;\n"
+     "Print(Int64ToStr(L)); end.",
+     "-2147483648\n2147483647\n-9223372036854775808\n-9223372036854775804\n"},
     {"LocalsInARoutineWrapToo",
      "function F(A, B: Integer): Integer; var T: Integer; begin T := A + B; Result := T * 2; end;\n"
      "begin Print(IntToStr(F(MaxInt, 1))); Print(IntToStr(F(MaxInt, -MaxInt))); end.",
