@@ -695,25 +695,29 @@ void RunState::run()
                     QO_NEXT;
                 }
                 case Op::CallB: QO_LABEL(CallB) {
-                    const Native &nat = lib.native(int(argA(w)));
-                    size_t n = nat.sig.params.size();
-                    Value *args = sp - n;
-                    Value result;
-                    nat.fn(*this, args, result);
-                    clearRange(args, sp);
-                    sp = args;
-                    if (nat.sig.result) *sp++ = std::move(result);
+                    {   // the result dies before the jump to the next op
+                        const Native &nat = lib.native(int(argA(w)));
+                        size_t n = nat.sig.params.size();
+                        Value *args = sp - n;
+                        Value result;
+                        nat.fn(*this, args, result);
+                        clearRange(args, sp);
+                        sp = args;
+                        if (nat.sig.result) *sp++ = std::move(result);
+                    }
                     QO_NEXT;
                 }
                 case Op::CallH: QO_LABEL(CallH) {
-                    size_t imp = argA(w);
-                    size_t n = P.imports[imp].params.size();
-                    Value *args = sp - n;
-                    Value result;
-                    callHost(imp, args, result);
-                    clearRange(args, sp);
-                    sp = args;
-                    if (P.imports[imp].hasResult) *sp++ = std::move(result);
+                    {
+                        size_t imp = argA(w);
+                        size_t n = P.imports[imp].params.size();
+                        Value *args = sp - n;
+                        Value result;
+                        callHost(imp, args, result);
+                        clearRange(args, sp);
+                        sp = args;
+                        if (P.imports[imp].hasResult) *sp++ = std::move(result);
+                    }
                     QO_NEXT;
                 }
                 case Op::Init: {
