@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script engine against Lua 5.4 on four programs (a counting loop, recursion, string appends,
 // a quicksort), plus the compile of a generated 2,000-line script with 240 host declarations.
-// After the Google Benchmark figures it prints one table: both times and their ratio.
+// After the Google Benchmark figures it prints one line per program: both times, timed interleaved,
+// and the min and median of their ratio.
 #include "scripting/engine/engine.h"
+
+#include "side_by_side.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -130,13 +131,6 @@ void BM_CompileLarge(benchmark::State &state)
     state.counters["lines"] = double(std::count(src.begin(), src.end(), '\n'));
 }
 
-double seconds(const std::function<void()> &f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,18 +144,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %12s %12s %8s  %s\n", "program", "engine ms", "lua ms", "ratio", "results");
+    // Both sides interleaved in one process, each checked for the expected result first.
+    std::printf("\n");
     for (const Pair &p : kPairs) {
         auto prog = compilePascal(p.pascal);
         if (!prog) return 1;
-        std::string a, b;
-        double best1 = 1e9, best2 = 1e9;
-        for (int k = 0; k < 3; ++k) {
-            best1 = std::min(best1, seconds([&] { a = runPascal(prog); }));
-            best2 = std::min(best2, seconds([&] { b = runLua(p.lua); }));
+        const std::string a = runPascal(prog), b = runLua(p.lua);
+        if (a != p.expect || b != p.expect) {
+            std::printf("%-10s MISMATCH: engine %s, lua %s, expected %s\n", p.name, a.c_str(), b.c_str(), p.expect);
+            return 1;
         }
-        std::printf("%-10s %12.2f %12.2f %8.2f  %s / %s%s\n", p.name, best1 * 1e3, best2 * 1e3, best1 / best2, a.c_str(),
-                    b.c_str(), a == p.expect && b == p.expect ? "" : "  MISMATCH");
+        const qo::bench::SideBySide s = qo::bench::timeSideBySide([&] { benchmark::DoNotOptimize(runPascal(prog)); },
+                                                                  [&] { benchmark::DoNotOptimize(runLua(p.lua)); }, 1, 21);
+        qo::bench::printSideBySideTimes(p.name, s, 1, "Lua 5.4");
     }
     return 0;
 }

@@ -142,6 +142,12 @@ void Emitter::body(const Node &block)
     stmt(block);
     patchHere(m_exits);
     emit(m_level == 0 ? Op::Halt : Op::Ret);
+    // A jump to a return returns: one dispatch fewer on every path that leaves through the end.
+    std::vector<uint32_t> &code = m_proc.code;
+    for (size_t k = 0; k < code.size(); k += 1 + kOpInfo[size_t(opOf(code[k]))].extraWords) {
+        if (opOf(code[k]) == Op::Jmp && argA(code[k]) < code.size() && opOf(code[argA(code[k])]) == Op::Ret)
+            code[k] = encode(Op::Ret);
+    }
 }
 
 void Emitter::constant(const Node &n)
@@ -253,6 +259,7 @@ void Emitter::expr(const Node &n)
     case NK::Const: constant(n); break;
     case NK::Var: varOp(n, Op::LdL, Op::LdV, Op::LdG, Op::LdU, Op::LdUV); break;
     case NK::Index: {
+        if (regPush(n)) break;
         TK bk = n.kids[0]->type->kind;
         expr(*n.kids[0]);
         expr(*n.kids[1]);
@@ -272,6 +279,7 @@ void Emitter::expr(const Node &n)
         if (n.c) emit(Op(n.c));
         break;
     case NK::Binary:
+        if (regPush(n)) break;
         expr(*n.kids[0]);
         expr(*n.kids[1]);
         emit(Op(n.op));
@@ -339,7 +347,7 @@ void Emitter::condFalse(const Node &n, JumpList &out)
         patchHere(yes);
     } else if (n.k == NK::Unary && Op(n.op) == Op::LNot) {
         condTrue(*n.kids[0], out);
-    } else {
+    } else if (!regJump(n, false, out)) {
         expr(n);
         out.push_back(emit(Op::JF));
     }
@@ -357,7 +365,7 @@ void Emitter::condTrue(const Node &n, JumpList &out)
         patchHere(no);
     } else if (n.k == NK::Unary && Op(n.op) == Op::LNot) {
         condFalse(*n.kids[0], out);
-    } else {
+    } else if (!regJump(n, true, out)) {
         expr(n);
         out.push_back(emit(Op::JT));
     }
@@ -393,6 +401,7 @@ void Emitter::stmt(const Node &n)
         break;
     case NK::Assign: {
         const Node &lhs = *n.kids[0];
+        if (regAssign(lhs, *n.kids[1])) break;
         if (lhs.k == NK::Var) {
             expr(*n.kids[1]);
             store(lhs);
@@ -450,17 +459,20 @@ void Emitter::stmt(const Node &n)
         break;
     }
     case NK::While: {
+        // The test sits after the body, so a round runs one jump: back to the body while it holds.
+        size_t enter = emit(Op::Jmp);
         size_t top = here();
-        JumpList no;
         m_loops.push_back(Loop{{}, {}, m_regions.size()});
-        condFalse(*n.kids[0], no);
         stmt(*n.kids[1]);
-        jumpTo(Op::Jmp, top);
         Loop l = std::move(m_loops.back());
         m_loops.pop_back();
-        patchHere(no);
+        patchHere({enter});
+        patchHere(l.continues);
+        m_line = n.line ? n.line : m_line;
+        JumpList again;
+        condTrue(*n.kids[0], again);
+        patch(again, top);
         patchHere(l.breaks);
-        patch(l.continues, top);
         break;
     }
     case NK::Repeat: {
@@ -478,6 +490,7 @@ void Emitter::stmt(const Node &n)
     }
     case NK::For: {
         // slots b: the counter, b+1: the limit; the variable gets the counter each round
+        if (regFor(n)) break;
         const Node &v = *n.kids[0];
         int ctr = n.b;
         expr(*n.kids[1]);

@@ -60,6 +60,21 @@ private:
     void leaveRegions(size_t downTo);
     int temp();
 
+    // Register forms (emitter_registers.cpp): scalar work that calls nothing is done on slots in
+    // place. Each returns false, emitting nothing, where the general stack form is needed.
+    bool regVar(const Node &n, uint32_t &out) const;
+    bool regArray(const Node &n, uint32_t &out) const;
+    bool regLeaf(const Node &n, uint32_t &out);
+    bool registerable(const Node &n, int depth) const;
+    uint32_t regSource(const Node &n);
+    uint32_t regTemp();
+    void regInto(const Node &n, uint32_t dst);
+    bool regAssign(const Node &lhs, const Node &rhs);
+    bool regPush(const Node &n);
+    bool regJump(const Node &n, bool when, JumpList &out);
+    bool regFor(const Node &n);
+    void regWords(Op op, uint32_t a, uint32_t operands);
+
     Program &m_prog;
     Proc &m_proc;
     int m_level;
@@ -70,6 +85,10 @@ private:
     std::vector<Loop> m_loops;
     JumpList m_exits;
     std::unordered_map<std::string, int> m_strConsts;
+    std::unordered_map<int64_t, int> m_intConsts; // register operands of integer constants
+    std::unordered_map<int64_t, int> m_divisors;  // entries of the program's divisor table
+    std::vector<int> m_regTemps;  // frame slots holding one statement's intermediate scalars
+    size_t m_regTempsUsed = 0;    // of those, taken by the statement being emitted
     std::vector<size_t> m_labelAt;       // code offset of each label, kNoLabel until emitted
     std::vector<JumpList> m_labelJumps;  // gotos waiting for their label
     static constexpr size_t kNoLabel = ~size_t(0);

@@ -13,6 +13,12 @@
 // Ops marked "+1 word" are followed by one data word (a jump target or a second index).
 // Integer arithmetic works on 64-bit payloads; the I forms wrap to 32 bits as Integer does, the L
 // forms wrap at 64 bits, WRAP* narrow to a smaller type. Jump targets are absolute code offsets.
+//
+// The register forms (names ending in R) take their operands where they lie instead of on the
+// operand stack. A register operand is 16 bits: the top two name the frame (0), the globals (1) or
+// the constants (2), the low 14 the slot. They touch only the payload of scalar slots (ordinals,
+// Double), never a reference count. Their operand word holds X in bits 0-15 and Y in bits 16-31;
+// the destination, a source or a jump target is A of the first word.
 #pragma once
 
 #include <array>
@@ -84,13 +90,28 @@ enum class Op : uint8_t {
     ReRaise,   // raise the error being handled
     ArrConst,  // pop A (tag, value) pairs: push an array of const
     Halt,      // end of the main block
+    // register forms, each +1 operand word (X, Y)
+    MovR,      // A := X
+    AddIR, SubIR, MulIR, DivIR,        // A := X op Y, wrapped to 32 bits; Div checks zero
+    AddLR, SubLR, MulLR, DivLR, ModLR, // the same at 64 bits (Integer mod Integer needs no wrap)
+    PAddIR, PSubIR, PMulIR, PDivIR, // push X op Y
+    PAddLR, PSubLR, PMulLR, PDivLR, PModLR,
+    JEqR, JNeR, JLtR, JLeR, JGtR, JGeR, // jump to A when X rel Y (integers)
+    IdxDR,     // A := X[Y], X a dynamic or open array of scalars (0-based, bounds checked)
+    IdxSR,     // +1 word array info: A := X[Y], X a static array of scalars
+    StIdxDR,   // X[Y] := A
+    StIdxSR,   // +1 word array info: X[Y] := A, copying X first if shared
+    ForUpR,    // +2 words target, variable: as ForUp, and the variable gets the new counter
+    ForDownR,
+    DivIKR, DivLKR, ModLKR, // A := X op divisor Y of the program's table (a positive constant)
+    AddToIR, SubFromIR, AddToLR, SubFromLR, // A := A op X, the destination also the left operand
     Count_
 };
 
 struct OpInfo
 {
     const char *name;
-    bool extraWord; // followed by one data word
+    uint8_t extraWords; // data words that follow
     bool twoOperands; // uses B and C
 };
 
@@ -135,13 +156,36 @@ inline constexpr std::array<OpInfo, size_t(Op::Count_)> kOpInfo = {{
     {"Try", false, false}, {"TryF", false, false}, {"PopH", false, false},
     {"EndFin", false, false}, {"EndExc", false, false}, {"Raise", false, false},
     {"ReRaise", false, false}, {"ArrConst", false, false}, {"Halt", false, false},
+    {"MovR", 1, false},
+    {"AddIR", 1, false}, {"SubIR", 1, false}, {"MulIR", 1, false}, {"DivIR", 1, false},
+    {"AddLR", 1, false}, {"SubLR", 1, false}, {"MulLR", 1, false}, {"DivLR", 1, false}, {"ModLR", 1, false},
+    {"PAddIR", 1, false}, {"PSubIR", 1, false}, {"PMulIR", 1, false}, {"PDivIR", 1, false},
+    {"PAddLR", 1, false}, {"PSubLR", 1, false}, {"PMulLR", 1, false}, {"PDivLR", 1, false}, {"PModLR", 1, false},
+    {"JEqR", 1, false}, {"JNeR", 1, false}, {"JLtR", 1, false}, {"JLeR", 1, false}, {"JGtR", 1, false},
+    {"JGeR", 1, false},
+    {"IdxDR", 1, false}, {"IdxSR", 2, false}, {"StIdxDR", 1, false}, {"StIdxSR", 2, false},
+    {"ForUpR", 2, false}, {"ForDownR", 2, false},
+    {"DivIKR", 1, false}, {"DivLKR", 1, false}, {"ModLKR", 1, false},
+    {"AddToIR", 1, false}, {"SubFromIR", 1, false}, {"AddToLR", 1, false}, {"SubFromLR", 1, false},
 }};
 static_assert(kOpInfo[size_t(Op::Halt)].name[0] == 'H', "ORDER OP");
 static_assert(kOpInfo[size_t(Op::StGN)].name[3] == 'N', "ORDER OP");
 static_assert(kOpInfo[size_t(Op::Ret)].name[0] == 'R', "ORDER OP");
-static_assert(kOpInfo[size_t(Op::ForUp)].extraWord, "ORDER OP");
+static_assert(kOpInfo[size_t(Op::ForUp)].extraWords == 1, "ORDER OP");
+static_assert(kOpInfo[size_t(Op::PAddLR)].name[1] == 'A' && kOpInfo[size_t(Op::JGeR)].name[1] == 'G', "ORDER OP");
+static_assert(kOpInfo[size_t(Op::ForDownR)].extraWords == 2, "ORDER OP");
+static_assert(kOpInfo[size_t(Op::ModLKR)].name[3] == 'L', "ORDER OP");
+static_assert(kOpInfo[size_t(Op::SubFromLR)].name[7] == 'L', "ORDER OP");
+static_assert(size_t(Op::Count_) <= 256, "an op is 8 bits");
 
 constexpr uint32_t kMaxA = (1u << 24) - 1;
+
+// Register operands: frame, globals or constants in the top two of 16 bits, the slot below.
+enum class RegSpace : uint32_t { Frame = 0, Global = 1, Const = 2 };
+constexpr uint32_t kRegSlotBits = 14;
+constexpr uint32_t kRegMaxSlot = (1u << kRegSlotBits) - 1;
+constexpr uint32_t regOperand(RegSpace space, uint32_t slot) { return uint32_t(space) << kRegSlotBits | slot; }
+constexpr uint32_t regPair(uint32_t x, uint32_t y) { return x | y << 16; }
 
 constexpr uint32_t encode(Op op, uint32_t a = 0) { return uint32_t(op) | (a << 8); }
 constexpr uint32_t encode2(Op op, uint32_t b, uint32_t c) { return uint32_t(op) | (b << 8) | (c << 16); }

@@ -4,6 +4,7 @@
 // the compile; holds no pointer into the compiler, so it outlives it and is shared between threads.
 #pragma once
 
+#include "scripting/engine/const_divisor.h"
 #include "scripting/engine/engine.h"
 #include "scripting/engine/types.h"
 
@@ -68,6 +69,7 @@ public:
     std::vector<ArrayInfo> arrays;
     std::vector<TypeInit> inits;
     std::vector<Import> imports;
+    std::vector<ConstDivisor> divisors; // constant divisors of DivIKR, DivLKR, ModLKR
     int nglobals = 0;
     std::vector<std::pair<int, int>> globalInits; // slot, type init
     bool usesFiles = false; // calls a file routine of the class library

@@ -11,56 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 
 namespace qo::script {
 
-void raise(ErrorCode code, std::string param) { throw ScriptError{code, std::move(param)}; }
-
 namespace {
-
-constexpr size_t kStackSlots = size_t(1) << 17;
-
-// Stacks of the default size (2 MiB) are kept for the next run: a fresh one costs its pages and
-// two passes over every slot, more than the compile of a short script. A stack is handed back
-// clean (every slot zero and without a reference), so the next run takes it as new.
-struct StackPool {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<Value[]>> free;
-};
-constexpr size_t kPooledStacks = 2;
-
-StackPool &stackPool()
-{
-    static StackPool pool;
-    return pool;
-}
-
-std::unique_ptr<Value[]> takeStack(size_t slots)
-{
-    if (slots == kStackSlots) {
-        StackPool &pool = stackPool();
-        std::lock_guard lock(pool.mutex);
-        if (!pool.free.empty()) {
-            std::unique_ptr<Value[]> s = std::move(pool.free.back());
-            pool.free.pop_back();
-            return s;
-        }
-    }
-    return std::unique_ptr<Value[]>(new Value[slots]);
-}
-
-void giveBackStack(std::unique_ptr<Value[]> stack, size_t slots)
-{
-    if (slots != kStackSlots)
-        return;
-    StackPool &pool = stackPool();
-    std::lock_guard lock(pool.mutex);
-    if (pool.free.size() < kPooledStacks)
-        pool.free.push_back(std::move(stack));
-}
 
 ArrObj *uniqueArr(Budget &b, Value *slot)
 {
@@ -118,161 +74,41 @@ void appendTo(Budget &b, Value *slot, Value &piece)
 
 int cmpStr(const Value &a, const Value &b) { return strOf(a).compare(strOf(b)); }
 
+// Truncating division of operands other than -1 and 0; a 32-bit divide when both fit, as it takes
+// fewer cycles than a 64-bit one on common cores.
+inline int64_t quotient(int64_t x, int64_t y)
+{
+    if (int32_t(x) == x && int32_t(y) == y) return int32_t(x) / int32_t(y);
+    return x / y;
+}
+inline int64_t remainder(int64_t x, int64_t y)
+{
+    if (int32_t(x) == x && int32_t(y) == y) return int32_t(x) % int32_t(y);
+    return x % y;
+}
+
 } // namespace
 
-RunState::RunState(std::shared_ptr<const Program> program, const Bindings &bindings, RunOptions options,
-                   RunError &loadError)
-    : m_program(std::move(program)), m_options(std::move(options)), m_budget(m_options.memoryBudget)
-{
-    const Program &p = *m_program;
-    // A program compiled for the full profile may load into a room run only when it touches no
-    // file: the room profile has no file routines bound.
-    if (m_options.profile == Profile::Room && p.usesFiles) {
-        loadError = {ErrorCode::ProfileViolation, "file access", 0, 0};
-        return;
-    }
-    for (const Import &imp : p.imports) {
-        const HostRoutine *fn = bindings.find(imp.name);
-        if (!fn) {
-            loadError = {ErrorCode::UnknownRoutine, imp.name, 0, 0};
-            return;
-        }
-        m_hosts.push_back(fn);
-    }
-    try {
-        m_stackSlots = kStackSlots;
-        for (const Proc &pr : p.procs) m_stackSlots = std::max(m_stackSlots, size_t(pr.nslots + pr.maxStack) * 2 + 64);
-        m_budget.charge(checkedMul(m_stackSlots, sizeof(Value)));
-        m_stack = takeStack(m_stackSlots);
-        m_stackHigh = m_stack.get();
-        m_budget.charge(checkedMul(size_t(p.nglobals), sizeof(Value)));
-        // Constants are the program's own, like its code: they take nothing from the data budget.
-        // A constant string is never changed in place, as its slot here keeps it shared.
-        m_constants.resize(p.constants.size());
-        for (size_t k = 0; k < p.constants.size(); ++k) {
-            const Constant &c = p.constants[k];
-            if (c.kind == Constant::Kind::Int) m_constants[k].i = c.i;
-            else if (c.kind == Constant::Kind::Real) m_constants[k].d = c.d;
-            else if (!c.s.empty()) m_constants[k].r = Ref(new StrObj(nullptr, c.s));
-        }
-        m_globals.resize(size_t(p.nglobals));
-        for (auto [slot, init] : p.globalInits) m_globals[size_t(slot)] = makeDefault(init);
-    } catch (const ScriptError &e) {
-        loadError = {e.code, e.param, 0, 0};
-        return;
-    }
-    try {
-        growFrames();
-    } catch (const ScriptError &) {
-        loadError = {ErrorCode::OutOfMemory, {}, 0, 0};
-        return;
-    }
-    m_ok = true;
-}
-
-void RunState::growFrames()
-{
-    // Frames are charged to the budget as their table grows, so the budget bounds the depth as
-    // well as the fixed cap does.
-    const size_t cap = m_frames.capacity();
-    const size_t limit = size_t(std::max(m_options.maxCallDepth, 0)) + 1;
-    const size_t want = std::min(limit, std::max<size_t>(kFirstFrames, cap * 2));
-    if (want <= cap) raise(ErrorCode::StackOverflow);
-    const size_t bytes = (want - cap) * sizeof(Frame);
-    if (bytes > m_budget.limit() - m_budget.used()) raise(ErrorCode::StackOverflow);
-    m_budget.charge(bytes);
-    m_frames.reserve(want);
-}
-
-RunState::~RunState()
-{
-    // Release in a fixed order so objects die while the budget still exists.
-    m_pending.clear();
-    m_handled.clear();
-    // Slots above the highest frame were never written.
-    if (m_stack) {
-        clearRange(m_stack.get(), std::min(m_stackHigh, m_stack.get() + m_stackSlots));
-        giveBackStack(std::move(m_stack), m_stackSlots);
-    }
-    m_globals.clear();
-    m_constants.clear();
-}
-
-Value RunState::makeDefault(int init)
-{
-    Value v;
-    if (init < 0) return v;
-    const TypeInit &ti = m_program->inits[size_t(init)];
-    auto *a = new ArrObj(&m_budget, size_t(ti.count));
-    v.r = Ref(a);
-    for (size_t k = 0; k < size_t(ti.count); ++k) {
-        int e = ti.record ? ti.fieldInits[k] : ti.elemInit;
-        if (e >= 0) a->m_elems[k] = makeDefault(e);
-    }
-    return v;
-}
-
-void RunState::clearRange(Value *from, Value *to)
-{
-    for (Value *v = from; v < to; ++v) {
-        v->r.reset();
-        v->i = 0;
-    }
-}
-
-Value *RunState::frameBase(int depth)
-{
-    int idx = int(m_frames.size()) - 1;
-    for (int k = 0; k < depth; ++k) idx = m_frames[size_t(idx)].link;
-    return m_frames[size_t(idx)].base;
-}
-
-void RunState::unwindTo(size_t frame, Value *&sp)
-{
-    while (m_frames.size() - 1 > frame) {
-        clearRange(m_frames.back().base, sp);
-        sp = m_frames.back().base;
-        m_frames.pop_back();
-    }
-}
-
-std::optional<RunError> RunState::execute(CancelToken &cancel)
-{
-    if (!m_ok) return RunError{ErrorCode::InvalidOperation, "not loaded", 0, 0};
-    m_cancel = &cancel;
-    m_steps = m_options.stepCap ? m_options.stepCap : UINT64_MAX;
-    try {
-        run();
-    } catch (const RunError &e) {
-        m_cancel = nullptr;
-        return e;
-    }
-    m_cancel = nullptr;
-    return std::nullopt;
-}
-
-void RunState::callHost(size_t import, Value *args, Value &result)
-{
-    const Import &imp = m_program->imports[import];
-    HostCall call;
-    call.m_run = this;
-    call.m_decl = &imp;
-    call.m_args = args;
-    call.m_result = &result;
-    call.m_argc = imp.params.size();
-    try {
-        (*m_hosts[import])(call);
-    } catch (const ScriptError &) {
-        throw;
-    } catch (const HostError &e) {
-        raise(ErrorCode::HostError, e.what());
-    } catch (const std::bad_alloc &) {
-        raise(ErrorCode::OutOfMemory);
-    } catch (const std::exception &e) {
-        raise(ErrorCode::HostError, e.what());
-    }
-    if (m_cancel && m_cancel->cancelled()) raise(ErrorCode::Cancelled);
-}
+#if defined(__GNUC__) && !defined(__clang__)
+// Merging the identical jumps that end the threaded ops would undo the threading.
+#pragma GCC optimize("no-crossjumping")
+#endif
+#if defined(__GNUC__)
+#define QO_LABEL(NAME) L_##NAME:
+#define QO_NEXT do { w = *pc++; goto *jump[w & 0xFF]; } while (0)
+#else
+#define QO_LABEL(NAME)
+#define QO_NEXT break
+#endif
+#define QO_CASE(NAME) case Op::NAME: QO_LABEL(NAME)
+#define QO_THREADED_OPS(X) \
+    X(PushI) X(LdL) X(StL) X(LdLN) X(StLN) X(LdGN) X(StGN) X(AddI) X(SubI) X(AppendL) \
+    X(EqI) X(NeI) X(LtI) X(LeI) X(GtI) X(GeI) X(EqR) X(NeR) X(LtR) X(LeR) X(GtR) X(GeR) \
+    X(Jmp) X(JF) X(JT) X(ForUp) X(ForDown) X(Call) X(Ret) X(CallB) X(CallH) X(DIdx) X(DIdxA) \
+    X(MovR) X(AddIR) X(SubIR) X(MulIR) X(DivIR) X(AddLR) X(SubLR) X(MulLR) X(DivLR) X(ModLR) \
+    X(PAddIR) X(PSubIR) X(PMulIR) X(PDivIR) X(PAddLR) X(PSubLR) X(PMulLR) X(PDivLR) X(PModLR) \
+    X(JEqR) X(JNeR) X(JLtR) X(JLeR) X(JGtR) X(JGeR) X(IdxDR) X(IdxSR) X(StIdxDR) X(StIdxSR) X(ForUpR) X(ForDownR) \
+    X(DivIKR) X(DivLKR) X(ModLKR) X(AddToIR) X(SubFromIR) X(AddToLR) X(SubFromLR)
 
 void RunState::run()
 {
@@ -284,7 +120,11 @@ void RunState::run()
     const std::atomic<bool> &trap = m_cancel->flag();
 
     const Proc *proc = &P.procs[0];
-    Value *base = m_stack.get();
+    // The spaces a register operand names: R[0] is the running frame's base, so it follows every
+    // call, return and jump to a handler.
+    // The fourth space is never named; it repeats the constants so that no operand reads past R.
+    Value *R[4] = {m_stack.get(), G, const_cast<Value *>(K), const_cast<Value *>(K)};
+    Value *&base = R[0];
     Value *sp = base + proc->nslots;
     const uint32_t *code = proc->code.data();
     const uint32_t *pc = code;
@@ -295,58 +135,45 @@ void RunState::run()
     };
     reach(base, proc);
 
+    uint64_t steps = m_steps; // a run() lasts the whole run, so the count never goes back
     auto checkTrap = [&]() {
         if (trap.load(std::memory_order_relaxed)) raise(ErrorCode::Cancelled);
-        if (--m_steps == 0) raise(ErrorCode::Cancelled, "step limit");
+        if (--steps == 0) raise(ErrorCode::Cancelled, "step limit");
     };
 
-    // Jumps to the innermost handler, or ends the run when there is none or the error passes
-    // every handler (budget, depth, cancel).
-    auto toHandler = [&](RunError info) {
-        bool uncatchable = info.code == ErrorCode::OutOfMemory || info.code == ErrorCode::StackOverflow ||
-                           info.code == ErrorCode::Cancelled;
-        if (uncatchable || m_handlers.empty()) {
-            unwindTo(0, sp);
-            clearRange(m_frames[0].base, sp);
-            m_frames.clear();
-            m_handlers.clear();
-            m_pending.clear();
-            m_handled.clear();
-            throw info;
-        }
-        Handler h = m_handlers.back();
-        m_handlers.pop_back();
-        unwindTo(h.frame, sp);
-        clearRange(h.sp, sp);
-        sp = h.sp;
-        const Frame &f = m_frames.back();
-        proc = f.proc;
-        base = f.base;
-        code = proc->code.data();
-        pc = code + h.target;
-        if (h.finally) m_pending.push_back(Pending{true, std::move(info)});
-        else m_handled.push_back(std::move(info));
-    };
-
+    // The ops a loop or a call runs most end by jumping straight to the next op's code, each from
+    // a jump of its own (which predicts far better than the one shared jump of a switch); the
+    // others go through the switch.
+    uint32_t w = 0;
+#if defined(__GNUC__)
+    void *jump[256];
+    for (void *&j : jump) j = &&L_Switch;
+#define QO_THREAD(NAME) jump[size_t(Op::NAME)] = &&L_##NAME;
+    QO_THREADED_OPS(QO_THREAD)
+#undef QO_THREAD
+#endif
     for (;;) {
+        RunError info;
         try {
             for (;;) {
-                uint32_t w = *pc++;
+                w = *pc++;
+                QO_LABEL(Switch)
+                if (opOf(w) >= Op::Count_) __builtin_unreachable(); // the compiler emits no other
                 switch (opOf(w)) {
                 case Op::Nop: break;
-                case Op::PushI: sp->i = argSA(w); ++sp; break;
+                QO_CASE(PushI) sp->i = argSA(w); ++sp; QO_NEXT;
                 case Op::PushK: *sp++ = K[argA(w)]; break;
                 case Op::PushNil: sp->i = 0; ++sp; break;
                 case Op::Pop: --sp; sp->r.reset(); sp->i = 0; break;
                 case Op::Dup: *sp = sp[-1]; ++sp; break;
-                case Op::LdL: *sp++ = base[argA(w)]; break;
-                case Op::StL: --sp; base[argA(w)] = std::move(*sp); sp->i = 0; break;
+                QO_CASE(LdL) *sp++ = base[argA(w)]; QO_NEXT;
+                QO_CASE(StL) --sp; base[argA(w)] = std::move(*sp); sp->i = 0; QO_NEXT;
                 case Op::LdG: *sp++ = G[argA(w)]; break;
                 case Op::StG: --sp; G[argA(w)] = std::move(*sp); sp->i = 0; break;
-                case Op::LdLN: sp->i = base[argA(w)].i; ++sp; break;
-                case Op::StLN: --sp; base[argA(w)].i = sp->i; sp->i = 0; break;
-                case Op::LdGN: sp->i = G[argA(w)].i; ++sp; break;
-                case Op::StGN: --sp; G[argA(w)].i = sp->i; sp->i = 0; break;
+                QO_CASE(LdLN) sp->i = base[argA(w)].i; ++sp; QO_NEXT;
+                QO_CASE(StLN) --sp; base[argA(w)].i = sp->i; sp->i = 0; QO_NEXT;
+                QO_CASE(LdGN) sp->i = G[argA(w)].i; ++sp; QO_NEXT;
+                QO_CASE(StGN) --sp; G[argA(w)].i = sp->i; sp->i = 0; QO_NEXT;
                 case Op::LdV: *sp++ = *base[argA(w)].addr; break;
                 case Op::StV: --sp; *base[argA(w)].addr = std::move(*sp); sp->i = 0; break;
                 case Op::LdU: *sp++ = frameBase(int(argB(w)))[argC(w)]; break;
@@ -393,7 +220,7 @@ void RunState::run()
                     sp[-1].r = Ref(a);
                     break;
                 }
-                case Op::DIdx: case Op::DIdxA: {
+                case Op::DIdx: case Op::DIdxA: QO_LABEL(DIdx) QO_LABEL(DIdxA) {
                     int64_t i = sp[-1].i;
                     ArrObj *a = arrOf(sp[-2]);
                     if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
@@ -405,7 +232,7 @@ void RunState::run()
                     } else {
                         sp[-1].addr = &a->m_elems[size_t(i)];
                     }
-                    break;
+                    QO_NEXT;
                 }
                 case Op::SIdx: {
                     int64_t i = sp[-1].i;
@@ -440,8 +267,8 @@ void RunState::run()
                     sp[-1].r = Ref(a);
                     break;
                 }
-                case Op::AddI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) + uint32_t(sp->i)); break;
-                case Op::SubI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) - uint32_t(sp->i)); break;
+                QO_CASE(AddI) --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) + uint32_t(sp->i)); QO_NEXT;
+                QO_CASE(SubI) --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) - uint32_t(sp->i)); QO_NEXT;
                 case Op::MulI: --sp; sp[-1].i = int32_t(uint32_t(sp[-1].i) * uint32_t(sp->i)); break;
                 case Op::AddL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) + uint64_t(sp->i)); break;
                 case Op::SubL: --sp; sp[-1].i = int64_t(uint64_t(sp[-1].i) - uint64_t(sp->i)); break;
@@ -477,7 +304,7 @@ void RunState::run()
                 case Op::Shl: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) << sp->i); break;
                 case Op::Shr: --sp; sp[-1].i = sp->i < 0 || sp->i >= 64 ? 0 : int64_t(uint64_t(sp[-1].i) >> sp->i); break;
                 case Op::LNot: sp[-1].i = !sp[-1].i; break;
-#define QO_CMP(OPC, EXPR) case Op::OPC: --sp; sp[-1].i = (EXPR); break;
+#define QO_CMP(OPC, EXPR) QO_CASE(OPC) --sp; sp[-1].i = (EXPR); QO_NEXT;
                 QO_CMP(EqI, sp[-1].i == sp->i) QO_CMP(NeI, sp[-1].i != sp->i) QO_CMP(LtI, sp[-1].i < sp->i)
                 QO_CMP(LeI, sp[-1].i <= sp->i) QO_CMP(GtI, sp[-1].i > sp->i) QO_CMP(GeI, sp[-1].i >= sp->i)
                 QO_CMP(EqR, sp[-1].d == sp->d) QO_CMP(NeR, sp[-1].d != sp->d) QO_CMP(LtR, sp[-1].d < sp->d)
@@ -508,7 +335,7 @@ void RunState::run()
                     sp->i = 0;
                     break;
                 }
-                case Op::AppendL: --sp; appendTo(m_budget, &base[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
+                QO_CASE(AppendL) --sp; appendTo(m_budget, &base[argA(w)], *sp); sp->r.reset(); sp->i = 0; QO_NEXT;
                 case Op::AppendG: --sp; appendTo(m_budget, &G[argA(w)], *sp); sp->r.reset(); sp->i = 0; break;
                 case Op::SetNew: sp->r = Ref(new SetObj(&m_budget)); ++sp; break;
                 case Op::SetAdd: --sp; setOf(sp[-1])->add(sp->i); sp->i = 0; break;
@@ -557,13 +384,13 @@ void RunState::run()
                     sp[-1].i = o == Op::SetEq ? eq : o == Op::SetNe ? !eq : o == Op::SetLe ? le : ge;
                     break;
                 }
-                case Op::Jmp: {
+                case Op::Jmp: QO_LABEL(Jmp) {
                     const uint32_t *t = code + argA(w);
                     if (t < pc) checkTrap();
                     pc = t;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::JF: case Op::JT: {
+                case Op::JF: case Op::JT: QO_LABEL(JF) QO_LABEL(JT) {
                     --sp;
                     bool c = sp->i != 0;
                     sp->i = 0;
@@ -572,18 +399,18 @@ void RunState::run()
                         if (t < pc) checkTrap();
                         pc = t;
                     }
-                    break;
+                    QO_NEXT;
                 }
-                case Op::ForUp: case Op::ForDown: {
+                case Op::ForUp: case Op::ForDown: QO_LABEL(ForUp) QO_LABEL(ForDown) {
                     Value *ctr = &base[argA(w)];
                     uint32_t target = *pc++;
                     if (ctr->i == ctr[1].i) break;
                     ctr->i += opOf(w) == Op::ForUp ? 1 : -1;
                     checkTrap();
                     pc = code + target;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::Call: {
+                case Op::Call: QO_LABEL(Call) {
                     checkTrap();
                     int idx = int(argA(w));
                     const Proc *callee = &P.procs[size_t(idx)];
@@ -602,7 +429,7 @@ void RunState::run()
                     sp = nb + callee->nslots;
                     code = callee->code.data();
                     pc = code;
-                    break;
+                    QO_NEXT;
                 }
                 case Op::CallP: {
                     // Only routines of the outermost level are referenced, so no static link.
@@ -625,7 +452,7 @@ void RunState::run()
                     pc = code;
                     break;
                 }
-                case Op::Ret: {
+                case Op::Ret: QO_LABEL(Ret) {
                     Frame f = m_frames.back();
                     m_frames.pop_back();
                     Value *end = sp;
@@ -643,29 +470,33 @@ void RunState::run()
                     base = caller.base;
                     code = proc->code.data();
                     pc = f.retPc;
-                    break;
+                    QO_NEXT;
                 }
-                case Op::CallB: {
-                    const Native &nat = lib.native(int(argA(w)));
-                    size_t n = nat.sig.params.size();
-                    Value *args = sp - n;
-                    Value result;
-                    nat.fn(*this, args, result);
-                    clearRange(args, sp);
-                    sp = args;
-                    if (nat.sig.result) *sp++ = std::move(result);
-                    break;
+                case Op::CallB: QO_LABEL(CallB) {
+                    {   // the result dies before the jump to the next op
+                        const Native &nat = lib.native(int(argA(w)));
+                        size_t n = nat.sig.params.size();
+                        Value *args = sp - n;
+                        Value result;
+                        nat.fn(*this, args, result);
+                        clearRange(args, sp);
+                        sp = args;
+                        if (nat.sig.result) *sp++ = std::move(result);
+                    }
+                    QO_NEXT;
                 }
-                case Op::CallH: {
-                    size_t imp = argA(w);
-                    size_t n = P.imports[imp].params.size();
-                    Value *args = sp - n;
-                    Value result;
-                    callHost(imp, args, result);
-                    clearRange(args, sp);
-                    sp = args;
-                    if (P.imports[imp].hasResult) *sp++ = std::move(result);
-                    break;
+                case Op::CallH: QO_LABEL(CallH) {
+                    {
+                        size_t imp = argA(w);
+                        size_t n = P.imports[imp].params.size();
+                        Value *args = sp - n;
+                        Value result;
+                        callHost(imp, args, result);
+                        clearRange(args, sp);
+                        sp = args;
+                        if (P.imports[imp].hasResult) *sp++ = std::move(result);
+                    }
+                    QO_NEXT;
                 }
                 case Op::Init: {
                     uint32_t init = *pc++;
@@ -722,25 +553,145 @@ void RunState::run()
                     clearRange(base, sp);
                     m_frames.clear();
                     return;
+// x is 16 bits wide at every use, so its top two bits index R.
+#define QO_RX(x) (R[(x) >> kRegSlotBits] + ((x) & kRegMaxSlot))
+#define QO_DST QO_RX(argA(w) & 0xFFFF)
+#define QO_XY uint32_t e = *pc++; const int64_t x = QO_RX(e & 0xFFFF)->i, y = QO_RX(e >> 16)->i
+                QO_CASE(MovR) { uint32_t e = *pc++; QO_DST->i = QO_RX(e & 0xFFFF)->i; QO_NEXT; }
+#define QO_ARITH(NAME, EXPR) \
+                QO_CASE(NAME##R) { QO_XY; QO_DST->i = (EXPR); QO_NEXT; } \
+                QO_CASE(P##NAME##R) { QO_XY; sp->i = (EXPR); ++sp; QO_NEXT; }
+#define QO_DIV(EXPR) (y == 0 ? (raise(ErrorCode::DivisionByZero), int64_t(0)) : (EXPR))
+                QO_ARITH(AddI, int32_t(uint32_t(x) + uint32_t(y)))
+                QO_ARITH(SubI, int32_t(uint32_t(x) - uint32_t(y)))
+                QO_ARITH(MulI, int32_t(uint32_t(x) * uint32_t(y)))
+                QO_ARITH(DivI, QO_DIV(int32_t(uint32_t(y == -1 ? int64_t(0 - uint64_t(x)) : quotient(x, y)))))
+                QO_ARITH(AddL, int64_t(uint64_t(x) + uint64_t(y)))
+                QO_ARITH(SubL, int64_t(uint64_t(x) - uint64_t(y)))
+                QO_ARITH(MulL, int64_t(uint64_t(x) * uint64_t(y)))
+                QO_ARITH(DivL, QO_DIV(y == -1 ? int64_t(0 - uint64_t(x)) : quotient(x, y)))
+                QO_ARITH(ModL, QO_DIV(y == -1 ? 0 : remainder(x, y)))
+#undef QO_DIV
+#undef QO_ARITH
+#define QO_JUMP(NAME, REL) \
+                QO_CASE(NAME) { \
+                    QO_XY; \
+                    if (x REL y) { \
+                        const uint32_t *t = code + argA(w); \
+                        if (t < pc) checkTrap(); \
+                        pc = t; \
+                    } \
+                    QO_NEXT; \
+                }
+                QO_JUMP(JEqR, ==) QO_JUMP(JNeR, !=) QO_JUMP(JLtR, <) QO_JUMP(JLeR, <=) QO_JUMP(JGtR, >) QO_JUMP(JGeR, >=)
+#undef QO_JUMP
+                case Op::IdxDR: QO_LABEL(IdxDR) {
+                    uint32_t e = *pc++;
+                    const ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
+                    const int64_t i = QO_RX(e >> 16)->i;
+                    if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    QO_DST->i = a->m_elems[size_t(i)].i;
+                    QO_NEXT;
+                }
+                case Op::IdxSR: QO_LABEL(IdxSR) {
+                    uint32_t e = *pc++;
+                    const ArrayInfo &ai = P.arrays[*pc++];
+                    const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
+                    QO_DST->i = arrOf(*QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i;
+                    QO_NEXT;
+                }
+                case Op::StIdxDR: QO_LABEL(StIdxDR) {
+                    uint32_t e = *pc++;
+                    ArrObj *a = arrOf(*QO_RX(e & 0xFFFF));
+                    const int64_t i = QO_RX(e >> 16)->i;
+                    if (!a || uint64_t(i) >= a->m_elems.size()) raise(ErrorCode::OutOfRange, std::to_string(i));
+                    a->m_elems[size_t(i)].i = QO_DST->i;
+                    QO_NEXT;
+                }
+                case Op::StIdxSR: QO_LABEL(StIdxSR) {
+                    uint32_t e = *pc++;
+                    const ArrayInfo &ai = P.arrays[*pc++];
+                    const int64_t at = QO_RX(e >> 16)->i, i = at - ai.low;
+                    if (uint64_t(i) >= uint64_t(ai.count)) raise(ErrorCode::OutOfRange, std::to_string(at));
+                    const int64_t v = QO_DST->i;
+                    uniqueArr(m_budget, QO_RX(e & 0xFFFF))->m_elems[size_t(i)].i = v;
+                    QO_NEXT;
+                }
+#define QO_FOR(NAME, STEP) \
+                QO_CASE(NAME) { \
+                    Value *ctr = &base[argA(w)]; \
+                    const uint32_t target = pc[0], var = pc[1] & 0xFFFF; \
+                    pc += 2; \
+                    if (ctr->i == ctr[1].i) QO_NEXT; \
+                    ctr->i += STEP; \
+                    QO_RX(var)->i = ctr->i; \
+                    checkTrap(); \
+                    pc = code + target; \
+                    QO_NEXT; \
+                }
+                QO_FOR(ForUpR, 1) QO_FOR(ForDownR, -1)
+#undef QO_FOR
+#define QO_KDIV(NAME, EXPR) \
+                QO_CASE(NAME) { \
+                    uint32_t e = *pc++; \
+                    const ConstDivisor &dv = P.divisors[e >> 16]; \
+                    const int64_t x = QO_RX(e & 0xFFFF)->i; \
+                    QO_DST->i = (EXPR); \
+                    QO_NEXT; \
+                }
+                QO_KDIV(DivIKR, int32_t(uint32_t(dv.quotient(x))))
+                QO_KDIV(DivLKR, dv.quotient(x))
+                QO_KDIV(ModLKR, dv.remainder(x))
+#undef QO_KDIV
+#define QO_ACC(NAME, EXPR) \
+                QO_CASE(NAME) { \
+                    Value *d = QO_DST; \
+                    const int64_t x = d->i, y = QO_RX(*pc & 0xFFFF)->i; \
+                    ++pc; \
+                    d->i = (EXPR); \
+                    QO_NEXT; \
+                }
+                QO_ACC(AddToIR, int32_t(uint32_t(x) + uint32_t(y)))
+                QO_ACC(SubFromIR, int32_t(uint32_t(x) - uint32_t(y)))
+                QO_ACC(AddToLR, int64_t(uint64_t(x) + uint64_t(y)))
+                QO_ACC(SubFromLR, int64_t(uint64_t(x) - uint64_t(y)))
+#undef QO_ACC
+#undef QO_XY
+#undef QO_DST
+#undef QO_RX
                 case Op::Count_:
                     raise(ErrorCode::InvalidOperation, "bad instruction");
                 }
             }
         } catch (ScriptError &e) {
-            RunError info{e.code, std::move(e.param), m_frames.back().procIndex,
-                          m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
-            toHandler(std::move(info));
+            info = RunError{e.code, std::move(e.param), m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)], e.kind};
         } catch (RunError &e) {
             // a re-raised error keeps the position where it was first raised
-            toHandler(std::move(e));
+            info = std::move(e);
         } catch (const std::bad_alloc &) {
-            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
-                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+            info = RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)]};
         } catch (const std::length_error &) {
-            toHandler(RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
-                               m_frames.back().proc->lines[size_t(pc - code - 1)]});
+            info = RunError{ErrorCode::OutOfMemory, {}, m_frames.back().procIndex,
+                            m_frames.back().proc->lines[size_t(pc - code - 1)]};
         }
+        // The loop's state lives in locals whose address is never taken, so the compiler keeps
+        // them in registers; the handler hands back where to go on.
+        const Resume r = enterHandler(std::move(info), sp);
+        sp = r.sp;
+        const Frame &f = m_frames.back();
+        proc = f.proc;
+        base = f.base;
+        code = proc->code.data();
+        pc = code + r.target;
     }
 }
+
+#undef QO_THREADED_OPS
+#undef QO_CASE
+#undef QO_NEXT
+#undef QO_LABEL
 
 } // namespace qo::script

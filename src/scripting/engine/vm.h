@@ -68,7 +68,14 @@ private:
         RunError info;
     };
 
+    struct Resume
+    {
+        Value *sp;
+        uint32_t target; // in the code of the frame on top
+    };
+
     void run();
+    Resume enterHandler(RunError info, Value *sp);
     void growFrames(); // raises "Stack overflow" past the depth cap or the budget
     Value *frameBase(int depth);
     void unwindTo(size_t frame, Value *&sp);
