@@ -9,20 +9,7 @@
 namespace qo::script::test {
 namespace {
 
-struct Case
-{
-    const char *name;
-    const char *source;
-    const char *expected;
-};
-
-std::string render(const Outcome &o)
-{
-    if (!o.compiled) return "compile: " + o.firstMessage;
-    std::string s = o.output;
-    if (o.error) s += "error: " + o.error->text() + " at " + std::to_string(o.error->line);
-    return s;
-}
+using Case = ProgramCase;
 
 class Dialect : public ::testing::TestWithParam<Case>
 {
@@ -31,7 +18,7 @@ class Dialect : public ::testing::TestWithParam<Case>
 TEST_P(Dialect, GivesExpectedOutcome)
 {
     Harness h;
-    EXPECT_EQ(render(h.run(GetParam().source)), GetParam().expected);
+    EXPECT_EQ(renderOutcome(h.run(GetParam().source)), GetParam().expected);
 }
 
 auto caseName = [](const auto &i) { return std::string(i.param.name); };

@@ -48,4 +48,12 @@ Outcome Harness::run(const std::string &src, CancelToken &cancel)
     return o;
 }
 
+std::string renderOutcome(const Outcome &o)
+{
+    if (!o.compiled) return "compile: " + o.firstMessage;
+    std::string s = o.output;
+    if (o.error) s += "error: " + o.error->text() + " at " + std::to_string(o.error->line);
+    return s;
+}
+
 } // namespace qo::script::test

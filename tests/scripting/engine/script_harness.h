@@ -35,4 +35,16 @@ struct Harness
     Outcome run(const std::string &src, CancelToken &cancel);
 };
 
+// A small program and what it gives, as renderOutcome renders it.
+struct ProgramCase
+{
+    const char *name;
+    const char *source;
+    const char *expected;
+};
+
+// The printed lines, then "error: <text> at <line>" for a run-time error, or "compile: <first
+// message>" for a program that does not compile.
+std::string renderOutcome(const Outcome &o);
+
 } // namespace qo::script::test
