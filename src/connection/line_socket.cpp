@@ -188,6 +188,7 @@ LineSocket::Read LineSocket::readLine(QByteArrayView *line, int timeoutMs, const
         const int wait = remainingMs(timer, timeoutMs);
         if (wait == 0)
             return Read::Timeout;
+        m_writer.flushPending(); // what the window's lines left queued, once a slice
         pollfd p{m_fd, POLLIN, 0};
         const int n = ::poll(&p, 1, wait);
         if (n < 0) {

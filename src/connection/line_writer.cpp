@@ -4,7 +4,8 @@
 
 #include "connection/wire_line.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,26 @@ bool fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
+}
+
+bool onWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Bytes sent now without waiting (0 for a full buffer), or -1 with errno set.
+ssize_t sendNow(int descriptor, QByteArrayView bytes)
+{
+    for (;;) {
+        const ssize_t n = ::send(descriptor, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
 }
 
 } // namespace
@@ -45,6 +66,8 @@ void LineWriter::detach()
     std::lock_guard lock(m_mutex);
     m_device = nullptr;
     m_descriptor = -1;
+    m_pending.clear();
+    m_pendingSent = 0;
 }
 
 bool LineWriter::isAttached() const
@@ -75,6 +98,10 @@ bool LineWriter::mustWaitForRoom(qsizetype bytes)
     std::lock_guard lock(m_mutex);
     if (m_descriptor < 0)
         return false;
+    if (!flushPendingLocked())
+        return false; // the write says what went wrong
+    if (pendingBytes() > 0)
+        return true;
     pollfd p{m_descriptor, POLLOUT, 0};
     if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
         return false; // the write says what went wrong
@@ -88,13 +115,86 @@ bool LineWriter::mustWaitForRoom(qsizetype bytes)
     return 2 * (qint64(queued) + bytes) > size;
 }
 
+void LineWriter::flushPending()
+{
+    std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        flushPendingLocked();
+}
+
+bool LineWriter::flushPendingLocked()
+{
+    if (pendingBytes() == 0)
+        return true;
+    if (m_descriptor < 0)
+        return false;
+    const ssize_t n = sendNow(m_descriptor, QByteArrayView(m_pending).sliced(m_pendingSent));
+    if (n > 0) {
+        m_pendingSent += n;
+        m_pendingDeadline.setRemainingTime(m_sendTimeoutMs);
+    }
+    if (n >= 0 && pendingBytes() == 0) {
+        m_pending.clear();
+        m_pendingSent = 0;
+        return true;
+    }
+    if (n < 0 || m_pendingDeadline.hasExpired()) {
+        // A line may be cut on the wire, and the lines behind it cannot follow it: the session ends.
+        ::shutdown(m_descriptor, SHUT_RDWR);
+        m_pending.clear();
+        m_pendingSent = 0;
+        return false;
+    }
+    if (m_pendingSent >= 65536) { // keep the queue from growing with what went out
+        m_pending.remove(0, m_pendingSent);
+        m_pendingSent = 0;
+    }
+    return true;
+}
+
 // Called with m_mutex held. A stream socket may take a line in several pieces; the mutex keeps
 // another thread's line from landing between them.
 bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
 {
-    const char *data = line.data();
-    qsizetype left = line.size();
+    if (!flushPendingLocked())
+        return fail(error, QString::fromLatin1(kSendTimedOutError));
+    if (onWindowThread()) {
+        qsizetype sent = 0;
+        if (pendingBytes() == 0) {
+            const ssize_t n = sendNow(m_descriptor, line);
+            if (n < 0)
+                return fail(error, qt_error_string(errno));
+            sent = n;
+            if (sent == line.size())
+                return true;
+        }
+        if (pendingBytes() + line.size() - sent <= kSendQueueBytes) {
+            if (pendingBytes() == 0)
+                m_pendingDeadline.setRemainingTime(m_sendTimeoutMs);
+            m_pending.append(line.sliced(sent));
+            return true;
+        }
+        if (sent > 0 && !sendWaiting(line.sliced(sent), QDeadlineTimer(m_sendTimeoutMs), true, error))
+            return false;
+        if (sent > 0)
+            return true;
+    }
+    // Another thread, or a line larger than the queue: wait for room, behind what is queued.
     QDeadlineTimer deadline(m_sendTimeoutMs);
+    if (pendingBytes() > 0) {
+        const bool sent = sendWaiting(QByteArrayView(m_pending).sliced(m_pendingSent), deadline, true, error);
+        m_pending.clear();
+        m_pendingSent = 0;
+        if (!sent)
+            return false;
+    }
+    return sendWaiting(line, deadline, false, error);
+}
+
+bool LineWriter::sendWaiting(QByteArrayView bytes, const QDeadlineTimer &deadline, bool partOfALineSent, QString *error)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::send(m_descriptor, data, static_cast<size_t>(left), MSG_NOSIGNAL);
         if (n >= 0) {
@@ -103,7 +203,7 @@ bool LineWriter::writeToDescriptor(QByteArrayView line, QString *error)
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (deadline.hasExpired()) {
                 // Half a line on the wire would run into the next one: drop the connection then.
-                if (left < line.size())
+                if (partOfALineSent || left < bytes.size())
                     ::shutdown(m_descriptor, SHUT_RDWR);
                 return fail(error, QString::fromLatin1(kSendTimedOutError));
             }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -152,4 +154,50 @@ TEST(LineWriter, AFullSendBufferTimesOutAndDropsAHalfLine)
     const QByteArray arrived = readAll(pair.fds[1]);
     EXPECT_GT(arrived.size(), 0);
     EXPECT_LT(arrived.size(), body.size());
+}
+
+// The window's thread never waits in a write: what a full buffer does not take is queued, whole
+// lines behind it, and goes out in order as the peer reads again (later writes and flushPending
+// send it). A queue that makes no progress for the send time-out ends the connection.
+TEST(LineWriter, TheWindowsLinesQueueBehindAFullBufferAndGoOutInOrder)
+{
+    SocketPair pair;
+    ::fcntl(pair.fds[0], F_SETFL, ::fcntl(pair.fds[0], F_GETFL) | O_NONBLOCK);
+    int small = 4096;
+    ::setsockopt(pair.fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    LineWriter writer;
+    writer.attachDescriptor(pair.fds[0]);
+    writer.setSendTimeout(60000);
+    QElapsedTimer took;
+    took.start();
+    QByteArray expected;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray body = QByteArray::number(i) + ' ' + QByteArray(300, char('a' + i % 26));
+        ASSERT_TRUE(writer.sendLine("[ROOMSPEACH]", body)) << i;
+        expected += "[ROOMSPEACH]" + body + "\r\n";
+    }
+    EXPECT_LT(took.elapsed(), 1000); // nothing waited for the peer
+    EXPECT_TRUE(writer.mustWaitForRoom(1)); // the paced writers wait behind the queue
+    QByteArray arrived;
+    char chunk[65536];
+    while (arrived.size() < expected.size() && took.elapsed() < 20000) {
+        writer.flushPending();
+        const ssize_t n = ::recv(pair.fds[1], chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0)
+            arrived.append(chunk, n);
+    }
+    EXPECT_EQ(arrived, expected);
+    EXPECT_FALSE(writer.mustWaitForRoom(1));
+
+    // Nobody reads any more: past the time-out the queue gives up and shuts the connection.
+    writer.setSendTimeout(50);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(writer.sendLine("[ROOMSPEACH]", QByteArray(300, 'z')));
+    QThread::msleep(80);
+    writer.flushPending();
+    QString error;
+    EXPECT_FALSE(writer.sendLine("[ROOMSPEACH]", "late", &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QByteArray rest = readAll(pair.fds[1]); // what arrived, then the end of the stream
+    EXPECT_FALSE(rest.contains("late"));
 }

@@ -15,10 +15,13 @@
 #include "connection/room_users.h"
 #include "room/http_downloads.h"
 #include "room/media_body_check.h"
+#include "shell/ui/main_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -105,6 +108,55 @@ TEST(HostileServerMedia, AServerThatStopsReadingMidUploadEndsTheWaitWhileTheWind
     EXPECT_FALSE(up.complete);
     EXPECT_TRUE(c.session().connected.load());
     EXPECT_LT(gaps.largestMs(), kMaxTickGapMs);
+}
+
+// Talk typed while the server does not read: the window's lines queue behind the full send buffer
+// instead of holding the window in the write, and once the server reads again every line arrives
+// whole, once and in order.
+TEST(HostileServerMedia, TalkIntoAServerThatStopsReadingQueuesWhileTheWindowTicks)
+{
+    RunningClient c;
+    c.adjustOptions = [](app::ClientOptions &o) {
+        connection::ConnectionSettings cs;
+        cs.sendBufferBytes = 16384;
+        o.connection = cs;
+    };
+    TestServer::Options options;
+    options.receiveBufferBytes = 4096;
+    c.server.setOptions(options);
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    QLineEdit *edit = c.windows->mainWindow()->chatLine();
+    auto say = [&](const QString &text) {
+        edit->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(edit, &enter);
+    };
+
+    TickGaps gaps(c);
+    c.server.stopReadingAfter("[ROOMSPEACH]first");
+    say(QStringLiteral("first"));
+    constexpr int kLines = 300; // about 60 KB, several times what the two buffers hold
+    for (int i = 0; i < kLines; ++i) {
+        say(QStringLiteral("line %1 ").arg(i) + QString(200, QLatin1Char('t')));
+        QCoreApplication::processEvents();
+    }
+    waitUntil([] { return false; }, 300); // the window goes on ticking meanwhile
+    gaps.print("talk into a server that stops reading");
+    EXPECT_LT(gaps.largestMs(), kMaxTickGapMs);
+
+    c.server.resumeReading();
+    ASSERT_TRUE(test::sent(c.server, "[ROOMSPEACH]line " + QByteArray::number(kLines - 1) + ' '));
+    ASSERT_NO_FATAL_FAILURE(c.roundTrip());
+    int next = 0;
+    for (const TestServer::Received &r : c.server.received()) {
+        if (!r.line.startsWith("[ROOMSPEACH]line "))
+            continue;
+        EXPECT_EQ(r.line, "[ROOMSPEACH]line " + QByteArray::number(next) + ' ' + QByteArray(200, 't'));
+        ++next;
+    }
+    EXPECT_EQ(next, kLines);
+    EXPECT_TRUE(c.session().connected.load());
 }
 
 namespace {
