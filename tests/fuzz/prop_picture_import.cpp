@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -45,11 +46,15 @@ public:
     int entry = 1;
 };
 
-void require(bool ok)
+// A broken promise names its line, so a finding says which way in failed.
+void require(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "prop_picture_import: the check at line %d failed\n", line);
         std::abort();
+    }
 }
+#define REQUIRE(ok) require((ok), __LINE__)
 
 bool isArgb(const QImage &img, int side)
 {
@@ -99,25 +104,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     constexpr BlobOpenEntry blobEntries[] = {BlobOpenEntry::Png, BlobOpenEntry::Bmp, BlobOpenEntry::Jpg};
     QString line;
     const auto prop = loadPropPicture(path, propEntries[pick % 3], 0xFF336699u, &line);
-    require(prop ? isArgb(prop->image, kPropSide) && !prop->record : !line.isEmpty());
+    REQUIRE(prop ? isArgb(prop->image, kPropSide) && !prop->record : !line.isEmpty());
     line.clear();
     const auto blob = loadBlobPicture(path, blobEntries[(pick >> 2) % 3], 0xFF336699u, &line);
-    require(blob ? isArgb(blob->image, kBlobSide) : !line.isEmpty());
+    REQUIRE(blob ? isArgb(blob->image, kBlobSide) : !line.isEmpty());
 
     // The quick import (its own entries: png, jpg, bmp).
     chooser.path = path;
     chooser.entry = 1 + pick % 3;
     editor.quickImport();
-    require(isArgb(editor.images.fullSize, kPropSide));
+    REQUIRE(isArgb(editor.images.fullSize, kPropSide));
 
     // The importer's Load, then the view at the chosen filter and scale, scrolled, and the clip.
     QString reason;
-    const auto picture = readPictureBytes(bytes, QByteArray(), &reason);
-    require(picture.has_value() == prop.has_value());
-    require(picture ? picture->format() == QImage::Format_ARGB32 : !reason.isEmpty());
+    // Read from the file, as the importer's Load does: Qt's BMP decoder takes a cut file from memory
+    // that it refuses from a file, so the bytes in memory would be another way in.
+    const auto picture = readPictureFile(path, QByteArray(), &reason);
+    REQUIRE(picture.has_value() == prop.has_value());
+    REQUIRE(picture ? picture->format() == QImage::Format_ARGB32 : !reason.isEmpty());
     if (!picture)
         return 0;
-    require(picture->width() <= kLargestPictureSide && picture->height() <= kLargestPictureSide);
+    REQUIRE(picture->width() <= kLargestPictureSide && picture->height() <= kLargestPictureSide);
     AvImporter importer;
     importer.setSource(*picture);
     constexpr int scales[] = {0, 1, 250, 500, 777, 1000, 1000, 137};
@@ -131,12 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     importer.flipHorizontal = pick & 4;
     importer.useSensitivity = pick & 8;
     importer.copyImageOver(importer.clipOriginX, importer.clipOriginY);
-    require(isArgb(importer.view(), kImporterView) && isArgb(importer.clip(), kImporterClip));
+    REQUIRE(isArgb(importer.view(), kImporterView) && isArgb(importer.clip(), kImporterClip));
     (void)importer.clipProp();
-    require(isArgb(importer.clipForEditor(), kImporterClip));
+    REQUIRE(isArgb(importer.clipForEditor(), kImporterClip));
 
     // A paste of the same picture into the AV editor.
     editor.pastePicture(*picture);
-    require(isArgb(editor.images.fullSize, kPropSide));
+    REQUIRE(isArgb(editor.images.fullSize, kPropSide));
     return 0;
 }
