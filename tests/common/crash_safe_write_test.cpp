@@ -6,6 +6,7 @@
 // to a little more than a whole child's run takes, so the kills land before, during and after the
 // write and the rename.
 #include "common/atomic_file.h"
+#include "support/file_checks.h"
 #include "support/temp_app_dir.h"
 
 #include <QDir>
@@ -33,17 +34,8 @@ QByteArray contents(int generation)
     return QByteArray(size, char('A' + generation % 26));
 }
 
-QByteArray readWhole(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
-}
+using test::modeOf;
+using test::readWhole;
 
 struct Case {
     const char *file;

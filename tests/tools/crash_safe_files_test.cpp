@@ -23,6 +23,7 @@
 #include "shell/startup_logs.h"
 #include "support/fakes/recording_sender.h"
 #include "support/fakes/scripted_prompts.h"
+#include "support/file_checks.h"
 #include "support/temp_app_dir.h"
 #include "tools/profile_record.h"
 
@@ -47,17 +48,8 @@ namespace {
 
 constexpr int kRounds = 24;
 
-QByteArray readWhole(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
-}
+using test::modeOf;
+using test::readWhole;
 
 // A byte that differs from generation to generation, so a mixed file shows.
 char mark(int g)
