@@ -163,6 +163,14 @@ TEST(AvEditorE2e, ChatLineSpeaksAndHandledKeysTypeNothing)
     typeLine(line, QStringLiteral("hello from the editor"));
     EXPECT_TRUE(sent(e.c.server, "hello from the editor"));
     EXPECT_TRUE(line->text().isEmpty());
+
+    // Up brings the typed line back as it was typed, accents and all (the history holds wire text).
+    typeLine(line, QStringLiteral("caf\u00E9 cr\u00E8me"));
+    EXPECT_TRUE(sent(e.c.server, "caf\xE9 cr\xE8me"));
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &up);
+    EXPECT_EQ(line->text(), QStringLiteral("caf\u00E9 cr\u00E8me"));
+    EXPECT_EQ(line->cursorPosition(), line->text().size());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "avatars/prop_picture_file.h"
 #include "avatars/prop_set_file.h"
 #include "common/atomic_file.h"
+#include "common/text_codec.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -193,8 +194,8 @@ bool AvEditor::toProps()
     PropSetFile set(m_host.activePropSetPath());
     QString error;
     if (!set.append(rec, &error)) {
-        m_host.addChatLine(QByteArray("AV Editor - To Props: cannot append to ") +
-                           QFile::encodeName(QFileInfo(set.path()).fileName()) + ": " + error.toLocal8Bit());
+        m_host.addChatLine(
+            text::toWire("AV Editor - To Props: cannot append to " + QFileInfo(set.path()).fileName() + ": " + error));
         return false;
     }
     propBuffer = rec;
@@ -262,7 +263,7 @@ void AvEditor::quickImport()
     QString reason;
     const auto read = readPictureFile(chosen->path, formats[entry - 1], &reason);
     if (!read) {
-        m_host.addChatLine(("AV Editor - Quick Import (" + QFileInfo(chosen->path).fileName() + "): " + reason).toLocal8Bit());
+        m_host.addChatLine(text::toWire("AV Editor - Quick Import (" + QFileInfo(chosen->path).fileName() + "): " + reason));
         return;
     }
     const bool png = entry == 1;
@@ -299,7 +300,7 @@ void AvEditor::loadProp()
         QString line;
         auto loaded = loadPropPicture(chosen->path, PropOpenEntry(chosen->entry), kImportBackground, &line);
         if (!loaded) {
-            m_host.addChatLine(line.toLocal8Bit());
+            m_host.addChatLine(text::toWire(line));
         } else {
             images.fullSize = loaded->image;
             if (loaded->anchors)
@@ -333,7 +334,7 @@ void AvEditor::saveProp()
                                          m_host.newPropId(),
                                          [this](const QString &p) { return m_chooser.confirmOverwrite(p); }, &error);
     if (r == SaveResult::Failed)
-        m_host.addChatLine(("AV Editor - Save (" + QFileInfo(path).fileName() + "): " + error).toLocal8Bit());
+        m_host.addChatLine(text::toWire("AV Editor - Save (" + QFileInfo(path).fileName() + "): " + error));
 }
 
 void AvEditor::receiveProp(const QImage &picture, const std::array<int, 7> &anchors,
@@ -391,7 +392,7 @@ void AvEditor::loadBlob()
     QString line;
     const auto loaded = loadBlobPicture(chosen->path, BlobOpenEntry(chosen->entry), kImportBackground, &line);
     if (!loaded) {
-        m_host.addChatLine(line.toLocal8Bit());
+        m_host.addChatLine(text::toWire(line));
         return;
     }
     blob = loaded->image;
@@ -410,7 +411,7 @@ void AvEditor::saveBlob()
         saveBlobPicture(path, BlobSaveEntry(chosen->entry), blob, blobBuffer, m_host.newPropId(),
                         [this](const QString &p) { return m_chooser.confirmOverwrite(p); }, &error);
     if (r == SaveResult::Failed)
-        m_host.addChatLine(("AV Editor - Save (" + QFileInfo(path).fileName() + "): " + error).toLocal8Bit());
+        m_host.addChatLine(text::toWire("AV Editor - Save (" + QFileInfo(path).fileName() + "): " + error));
 }
 
 void AvEditor::redrawPreview()

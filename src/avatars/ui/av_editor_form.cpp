@@ -6,6 +6,8 @@
 #include "avatars/ui/auto_mag_view.h"
 #include "avatars/ui/editor_cursors.h"
 #include "avatars/ui/picture_view.h"
+#include "common/chat_line_recall.h"
+#include "common/text_codec.h"
 #include "platform/screen_grabber.h"
 
 #include <QButtonGroup>
@@ -554,7 +556,7 @@ void AVEditorForm::buildRightPanel()
     m_chatLine->setObjectName(QStringLiteral("Edit1"));
     m_chatLine->setGeometry(2, 682, 335, 22);
     connect(m_chatLine, &QLineEdit::returnPressed, this, [this] {
-        m_host.enterChatLine(m_chatLine->text().toLocal8Bit());
+        m_host.enterChatLine(text::toWire(m_chatLine->text()));
         m_chatLine->clear();
     });
 }
@@ -625,16 +627,10 @@ bool AVEditorForm::eventFilter(QObject *watched, QEvent *event)
                 m_editor->resetLabel(i);
                 refresh();
             }
-    } else if (event->type() == QEvent::KeyRelease && watched == m_chatLine) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down) {
-            const Qt::KeyboardModifiers mods = ke->modifiers();
-            if (auto shown = m_host.chatLineKeyUp(ke->key() == Qt::Key_Up, mods & Qt::ShiftModifier,
-                                                  mods & Qt::ControlModifier, mods & Qt::AltModifier)) {
-                m_chatLine->setText(QString::fromLocal8Bit(*shown));
-                m_chatLine->end(false);
-            }
-        }
+    } else if (watched == m_chatLine) {
+        recallChatLine(m_chatLine, event, [this](bool up, bool shift, bool ctrl, bool alt) {
+            return m_host.chatLineKeyUp(up, shift, ctrl, alt);
+        });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include "avatars/importer_host.h"
 #include "avatars/picture_reader.h"
+#include "common/chat_line_recall.h"
 #include "common/text_codec.h"
 
 #include <QButtonGroup>
@@ -258,16 +259,10 @@ bool AVImporterForm::eventFilter(QObject *watched, QEvent *event)
                 m_view->update();
             }
         }
-    } else if (event->type() == QEvent::KeyRelease && watched == m_chatLine) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down) {
-            const Qt::KeyboardModifiers mods = ke->modifiers();
-            if (auto shown = m_host.chatLineKeyUp(ke->key() == Qt::Key_Up, mods & Qt::ShiftModifier,
-                                                  mods & Qt::ControlModifier, mods & Qt::AltModifier)) {
-                m_chatLine->setText(text::fromWire(*shown));
-                m_chatLine->end(false);
-            }
-        }
+    } else if (watched == m_chatLine) {
+        recallChatLine(m_chatLine, event, [this](bool up, bool shift, bool ctrl, bool alt) {
+            return m_host.chatLineKeyUp(up, shift, ctrl, alt);
+        });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 // The room editor window's controls and their bindings.
 #include "tools/ui/room_editor_form.h"
 
+#include "common/chat_line_recall.h"
 #include "common/text_codec.h"
 #include "common/prompts.h"
 #include "tools/room_editor_actions.h"
@@ -431,17 +432,9 @@ bool RoomEditorForm::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_chatLine) {
-        if (event->type() == QEvent::KeyRelease) {
-            auto *ke = static_cast<QKeyEvent *>(event);
-            if (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down) {
-                const Qt::KeyboardModifiers mods = ke->modifiers();
-                if (auto shown = m_host.chatLineKeyUp(ke->key() == Qt::Key_Up, mods & Qt::ShiftModifier,
-                                                      mods & Qt::ControlModifier, mods & Qt::AltModifier)) {
-                    m_chatLine->setText(text::fromWire(*shown));
-                    m_chatLine->end(false);
-                }
-            }
-        }
+        recallChatLine(m_chatLine, event, [this](bool up, bool shift, bool ctrl, bool alt) {
+            return m_host.chatLineKeyUp(up, shift, ctrl, alt);
+        });
         return shell::ui::RoomEditorForm::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress && watched != m_grid) {
