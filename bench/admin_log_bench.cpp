@@ -83,7 +83,10 @@ void BM_ServerLogLines(benchmark::State &state)
     QWidget window;
     window.setObjectName(QStringLiteral("SystemAdminForm"));
     auto *log = new qo::tools::ui::ServerLogView(&window);
-    qo::app::WindowListSink sink([](const QByteArray &) {});
+    struct NoReports final : qo::app::MissingListTargets {
+        void reportMissing(const QByteArray &) override {}
+    } missing;
+    qo::app::WindowListSink sink(missing);
     sink.bind({&window});
     ListTags tags{ctx, sink, change, dir.filePath(QStringLiteral("modusers.dat"))};
     tags.install(dispatcher);

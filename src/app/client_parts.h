@@ -75,6 +75,7 @@ class RoomAvStrip;
 class RoomMediaPlayer;
 class RoomViewWidget;
 class SpotStates;
+class GenerationSource;
 class StepSequencer;
 class UserContextMenu;
 class WebSpots;
@@ -160,6 +161,7 @@ class StaffWindowControl;
 class TransferWindowControl;
 class SignOnControl;
 class TickControl;
+class MissingListTargets;
 class WindowListSink;
 // The everyday, script and AV command families (everyday_commands_install.cpp).
 class AvCommandsControl;
@@ -234,6 +236,7 @@ struct ClientParts {
     // Transfers (transfers.cpp) and lists (lists.cpp).
     std::unique_ptr<TransferWindowControl> transferWindows; // gauge, profile window, prop pictures
     connection::TransferDisplay *transferDisplay = nullptr; // its gauge and status label
+    std::unique_ptr<MissingListTargets> listMissing; // before the sink, which reports to it
     std::unique_ptr<WindowListSink> listSink;
     std::unique_ptr<connection::TransferTags> transfers;
     std::unique_ptr<connection::PropUpload> propUpload;
@@ -264,6 +267,7 @@ struct ClientParts {
     std::unique_ptr<room::SpotStates> spots;
     std::unique_ptr<room::LinkDispatcher> roomLinks;
     std::unique_ptr<connection::RoomDefTags> roomDefs;
+    std::unique_ptr<room::GenerationSource> generations; // what the steps check before they run
     std::unique_ptr<room::StepSequencer> steps;
     std::unique_ptr<ScriptRoomView> scriptView; // the script library's room view
     std::unique_ptr<ScriptRoomMedia> scriptMedia;      // and its room media

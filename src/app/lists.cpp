@@ -40,11 +40,22 @@ private:
     ClientParts &m_parts;
 };
 
+// A list target or action this client lacks: the debug line of every waiting action.
+class ListTargetsNotAvailable final : public MissingListTargets {
+public:
+    explicit ListTargetsNotAvailable(ClientParts &p) : m_parts(p) {}
+    void reportMissing(const QByteArray &what) override { notAvailable(m_parts, what); }
+
+private:
+    ClientParts &m_parts;
+};
+
 } // namespace
 
 void installLists(ClientParts &p)
 {
-    p.listSink = std::make_unique<WindowListSink>([&p](const QByteArray &what) { notAvailable(p, what); });
+    p.listMissing = std::make_unique<ListTargetsNotAvailable>(p);
+    p.listSink = std::make_unique<WindowListSink>(*p.listMissing);
     p.lists = std::make_unique<connection::ListTags>(*p.context, *p.listSink, *p.roomChange);
     p.lists->install(p.core->dispatcher());
     p.tourEnd = std::make_unique<ListTourEnd>(p);

@@ -204,14 +204,12 @@ void startUpdateCheck(ClientParts &p)
     shell::ui::MainWindow *form1 = p.windows->mainWindow();
     auto *network = new QNetworkAccessManager(form1);
     shell::ui::MainWindowControls *controls = p.mainControls;
-    auto *check = new room::UpdateCheck(
-        &p.chatLog, p.shell.clientVersionNumber,
-        [form1, controls] {
-            form1->upgradeButton()->setEnabled(true);
-            form1->upgradeButton()->show();
-            controls->upgradeBlink = true;
-        },
-        network, form1);
+    auto *check = new room::UpdateCheck(&p.chatLog, p.shell.clientVersionNumber, network, form1);
+    QObject::connect(check, &room::UpdateCheck::upgradeAvailable, form1, [form1, controls] {
+        form1->upgradeButton()->setEnabled(true);
+        form1->upgradeButton()->show();
+        controls->upgradeBlink = true;
+    });
     QObject::connect(check, &room::UpdateCheck::done, check, [check, network] {
         check->deleteLater();
         network->deleteLater();

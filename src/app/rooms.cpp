@@ -53,6 +53,23 @@ int myNameY(const ClientParts &p)
     return users[me].av.props[0].anchor(avatars::Anchor::NameY);
 }
 
+namespace {
+
+// A sequence's steps hold only while the connection and the room they were queued in last.
+class ClientGenerations final : public room::GenerationSource {
+public:
+    explicit ClientGenerations(const ClientParts &p) : m_parts(p) {}
+    room::Generations current() const override
+    {
+        return {m_parts.core->session().connectGeneration, m_parts.roomGeneration};
+    }
+
+private:
+    const ClientParts &m_parts;
+};
+
+} // namespace
+
 void installRooms(ClientParts &p)
 {
     connection::ClientContext &ctx = *p.context;
@@ -67,9 +84,8 @@ void installRooms(ClientParts &p)
     p.roomDefs = std::make_unique<connection::RoomDefTags>(ctx, p.media, *p.roomMedia, *p.roomView, p.prompts(),
                                                            *p.transferDisplay, *p.roomServices);
     p.roomDefs->install(p.core->dispatcher());
-    p.steps = std::make_unique<room::StepSequencer>([&p] {
-        return room::Generations{p.core->session().connectGeneration, p.roomGeneration};
-    });
+    p.generations = std::make_unique<ClientGenerations>(p);
+    p.steps = std::make_unique<room::StepSequencer>(*p.generations);
     // The script library's room view; the host's routines call it on the main thread.
     p.scriptView = std::make_unique<ScriptRoomView>(*p.spots, *p.roomLinks, p.output, *p.webSpots, p.frame, p.pointer,
                                                     *p.ownAvatar, p.local, p.chatLog);

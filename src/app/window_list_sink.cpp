@@ -46,12 +46,11 @@ std::size_t index(auto target)
 
 } // namespace
 
-WindowListSink::WindowListSink(std::function<void(const QByteArray &what)> reportMissing)
-    : m_reportMissing(std::move(reportMissing)), m_reportedWindows(connection::kListWindowCount),
+WindowListSink::WindowListSink(MissingListTargets &missing)
+    : m_missing(missing), m_reportedWindows(connection::kListWindowCount),
       m_reportedGrids(connection::kListGridCount), m_reportedControls(connection::kListControlCount),
       m_reportedActions(connection::kListActionCount)
 {
-    Q_ASSERT(m_reportMissing); // required: the composition root always gives it
 }
 
 void WindowListSink::bind(const QList<QWidget *> &windows)
@@ -89,7 +88,7 @@ void WindowListSink::reportOnce(std::vector<bool> &reported, std::size_t i, cons
     if (reported[i])
         return;
     reported[i] = true;
-    m_reportMissing(what);
+    m_missing.reportMissing(what);
 }
 
 QTableWidget *WindowListSink::grid(ListGrid g) const

@@ -12,7 +12,6 @@
 #include <QPointer>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class QTableWidget;
@@ -24,10 +23,16 @@ class SystemAdminForm;
 
 namespace qo::app {
 
+// Where the sink says that a target or an action is missing from this client (a debug line).
+class MissingListTargets {
+public:
+    virtual ~MissingListTargets() = default;
+    virtual void reportMissing(const QByteArray &what) = 0;
+};
+
 class WindowListSink final : public connection::ListSink {
 public:
-    // `reportMissing` writes the debug line for `what`, a target or an action the client lacks.
-    explicit WindowListSink(std::function<void(const QByteArray &what)> reportMissing);
+    explicit WindowListSink(MissingListTargets &missing);
 
     // Looks every target up among `windows`, the top-level windows in creation order.
     void bind(const QList<QWidget *> &windows);
@@ -59,7 +64,7 @@ private:
     QWidget *control(connection::ListControl control) const;
     void reportOnce(std::vector<bool> &reported, std::size_t index, const QByteArray &what) const;
 
-    std::function<void(const QByteArray &)> m_reportMissing;
+    MissingListTargets &m_missing;
     std::array<QPointer<QWidget>, connection::kListWindowCount> m_windows;
     std::array<QPointer<QTableWidget>, connection::kListGridCount> m_grids;
     std::array<QPointer<QWidget>, connection::kListControlCount> m_controls;

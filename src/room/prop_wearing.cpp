@@ -48,91 +48,111 @@ int PropWearing::selectedIndex() const
     return m_sets.selected();
 }
 
-void PropWearing::run(std::function<void()> op)
+void PropWearing::run(Deferred op)
 {
     if (m_pending) {
-        m_queue.push_back(std::move(op));
+        m_deferred.push_back(op);
         return;
     }
-    op();
+    perform(op);
+}
+
+void PropWearing::perform(const Deferred &op)
+{
+    switch (op.kind) {
+    case Deferred::PutOn: wearNow(op.set, op.index, op.wear); return;
+    case Deferred::GetNaked: m_own.goNaked(); return;
+    // The selection is read when the operation runs, after any wear before it.
+    case Deferred::SwapLeft: exchangeWithNext(selectedIndex() - 1); return;
+    case Deferred::SwapRight: exchangeWithNext(selectedIndex()); return;
+    case Deferred::CopyTo2nd: copyTo2ndNow(); return;
+    case Deferred::DeleteProp: deletePropNow(); return;
+    case Deferred::InsertProps: insertPropsNow(); return;
+    case Deferred::CopySecondToMain: copySecondToMain(op.index); return;
+    case Deferred::DeleteFromSecond: deleteFromSecond(op.index); return;
+    case Deferred::MoveSecondRight: moveSecondRight(op.index); return;
+    }
 }
 
 void PropWearing::finishWear()
 {
     m_pending = false;
-    while (!m_pending && !m_queue.empty()) {
-        auto op = std::move(m_queue.front());
-        m_queue.pop_front();
-        op();
+    while (!m_pending && !m_deferred.empty()) {
+        const Deferred op = m_deferred.front();
+        m_deferred.pop_front();
+        perform(op);
     }
 }
 
 void PropWearing::putOn(Set which, int index, bool wear)
 {
-    run([this, which, index, wear] {
-        if (m_staff.iAmPinned) {
-            log(kPinnedChange);
+    run({Deferred::PutOn, which, index, wear});
+}
+
+void PropWearing::wearNow(Set which, int index, bool wear)
+{
+    if (m_staff.iAmPinned) {
+        log(kPinnedChange);
+        return;
+    }
+    const avatars::PropSetFile set = which == Set::Active ? m_sets.activeSet() : m_sets.secondSet();
+    if (index < 0 || index > set.lastIndex())
+        return;
+    if (m_own.myPropCount >= kMaxAvFrames + 1) {
+        log("You are already wearing " + QByteArray::number(kMaxAvFrames + 1) + " props.");
+        return;
+    }
+    QString error;
+    auto rec = set.read(index, &error);
+    if (!rec) {
+        log(text::toWire(error));
+        return;
+    }
+    connection::RoomUsers &users = m_ctx.users;
+    connection::RoomUserRec *me = users.at(users.myUserIndex());
+    if (!me)
+        return;
+    m_pending = true;
+    std::weak_ptr<bool> alive = m_alive;
+    auto second = [this, alive, prop = *rec] {
+        if (alive.expired())
             return;
-        }
-        const avatars::PropSetFile set = which == Set::Active ? m_sets.activeSet() : m_sets.secondSet();
-        if (index < 0 || index > set.lastIndex())
-            return;
-        if (m_own.myPropCount >= kMaxAvFrames + 1) {
-            log("You are already wearing " + QByteArray::number(kMaxAvFrames + 1) + " props.");
-            return;
-        }
-        QString error;
-        auto rec = set.read(index, &error);
-        if (!rec) {
-            log(text::toWire(error));
-            return;
-        }
         connection::RoomUsers &users = m_ctx.users;
         connection::RoomUserRec *me = users.at(users.myUserIndex());
-        if (!me)
-            return;
-        m_pending = true;
-        std::weak_ptr<bool> alive = m_alive;
-        auto second = [this, alive, prop = *rec] {
-            if (alive.expired())
-                return;
-            connection::RoomUsers &users = m_ctx.users;
-            connection::RoomUserRec *me = users.at(users.myUserIndex());
-            if (!me) {
-                finishWear();
-                return;
-            }
-            const int slot = std::clamp(m_own.myPropCount, 1, kMaxAvFrames);
-            me->av.props[static_cast<std::size_t>(slot - 1)] = prop;
-            me->av.frameCount = slot;
-            if (m_own.myPropCount < kMaxAvFrames)
-                ++m_own.myPropCount; // so a seventeenth prop replaces the sixteenth
-            // The cached copy is dated today; a refused ID skips it with a chat line.
-            if (const auto path = m_own.cachePath(prop.id())) {
-                QString ignored;
-                m_own.writeCache(*path, prop, &ignored);
-            }
-            m_view.requestRedraw();
-            m_ctx.timers.after(kWearPauseMs, [this, alive] {
-                if (alive.expired())
-                    return;
-                m_own.sendAvChange();
-                finishWear();
-            });
-        };
-        if (!wear) {
-            second();
+        if (!me) {
+            finishWear();
             return;
         }
-        m_own.localAvChanged = true;
-        if (m_ctx.session.connected)
-            m_ctx.sender.sendLine("[NAKED PROP]", {}); // a failing send is ignored
-        me->av.frameCount = 0;
-        me->flip = 0;
-        m_own.myPropCount = 1;
+        const int slot = std::clamp(m_own.myPropCount, 1, kMaxAvFrames);
+        me->av.props[static_cast<std::size_t>(slot - 1)] = prop;
+        me->av.frameCount = slot;
+        if (m_own.myPropCount < kMaxAvFrames)
+            ++m_own.myPropCount; // so a seventeenth prop replaces the sixteenth
+        // The cached copy is dated today; a refused ID skips it with a chat line.
+        if (const auto path = m_own.cachePath(prop.id())) {
+            QString ignored;
+            m_own.writeCache(*path, prop, &ignored);
+        }
         m_view.requestRedraw();
-        m_ctx.timers.after(kWearPauseMs, std::move(second));
-    });
+        m_ctx.timers.after(kWearPauseMs, [this, alive] {
+            if (alive.expired())
+                return;
+            m_own.sendAvChange();
+            finishWear();
+        });
+    };
+    if (!wear) {
+        second();
+        return;
+    }
+    m_own.localAvChanged = true;
+    if (m_ctx.session.connected)
+        m_ctx.sender.sendLine("[NAKED PROP]", {}); // a failing send is ignored
+    me->av.frameCount = 0;
+    me->flip = 0;
+    m_own.myPropCount = 1;
+    m_view.requestRedraw();
+    m_ctx.timers.after(kWearPauseMs, std::move(second));
 }
 
 void PropWearing::stripPressed(int k, bool leftButton)
@@ -144,7 +164,7 @@ void PropWearing::stripPressed(int k, bool leftButton)
 
 void PropWearing::getNaked()
 {
-    run([this] { m_own.goNaked(); });
+    run({Deferred::GetNaked});
 }
 
 bool PropWearing::storeWornProps(avatars::PropSetFile &set)
@@ -185,12 +205,12 @@ void PropWearing::putProp2()
 
 void PropWearing::swapLeft()
 {
-    run([this] { exchangeWithNext(selectedIndex() - 1); });
+    run({Deferred::SwapLeft});
 }
 
 void PropWearing::swapRight()
 {
-    run([this] { exchangeWithNext(selectedIndex()); });
+    run({Deferred::SwapRight});
 }
 
 // Records `first` and `first + 1` of the active set change places (nothing outside the set), then
@@ -212,92 +232,101 @@ void PropWearing::exchangeWithNext(int first)
 
 void PropWearing::copyTo2nd()
 {
-    run([this] {
-        if (!m_sets.hasSelected())
-            return;
-        avatars::PropSetFile target = m_sets.secondSet();
-        QString error;
-        if (!m_sets.activeSet().copyTo(m_sets.selected(), target, &error)) {
-            log(text::toWire(error));
-            return;
-        }
-        m_sets.setWritten(m_sets.set2File);
-        m_sets.lastProp2();
-    });
+    run({Deferred::CopyTo2nd});
+}
+
+void PropWearing::copyTo2ndNow()
+{
+    if (!m_sets.hasSelected())
+        return;
+    avatars::PropSetFile target = m_sets.secondSet();
+    QString error;
+    if (!m_sets.activeSet().copyTo(m_sets.selected(), target, &error)) {
+        log(text::toWire(error));
+        return;
+    }
+    m_sets.setWritten(m_sets.set2File);
+    m_sets.lastProp2();
 }
 
 void PropWearing::deleteProp()
 {
-    run([this] {
-        if (!m_sets.hasSelected())
-            return;
-        const int s = m_sets.selected();
-        const QString file = m_sets.activeFile();
-        const bool yes = m_prompts.askYesNo(QString::fromLatin1(kDeleteQuestion));
-        // The question ran an event loop: the set may have changed meanwhile.
-        if (file != m_sets.activeFile())
-            return;
-        bool deleted = false;
-        if (yes) {
-            avatars::PropSetFile set = m_sets.activeSet();
-            if (set.lastIndex() <= 0) {
-                m_prompts.showMessage(QString::fromLatin1(kOnlyOneProp));
-            } else {
-                QString error;
-                deleted = s <= set.lastIndex() && set.remove(s, &error);
-                if (!deleted && !error.isEmpty())
-                    log(text::toWire(error));
-            }
+    run({Deferred::DeleteProp});
+}
+
+void PropWearing::deletePropNow()
+{
+    if (!m_sets.hasSelected())
+        return;
+    const int s = m_sets.selected();
+    const QString file = m_sets.activeFile();
+    const bool yes = m_prompts.askYesNo(QString::fromLatin1(kDeleteQuestion));
+    // The question ran an event loop: the set may have changed meanwhile.
+    if (file != m_sets.activeFile())
+        return;
+    bool deleted = false;
+    if (yes) {
+        avatars::PropSetFile set = m_sets.activeSet();
+        if (set.lastIndex() <= 0) {
+            m_prompts.showMessage(QString::fromLatin1(kOnlyOneProp));
+        } else {
+            QString error;
+            deleted = s <= set.lastIndex() && set.remove(s, &error);
+            if (!deleted && !error.isEmpty())
+                log(text::toWire(error));
         }
-        m_sets.last = m_sets.activeSet().lastIndex();
-        if (m_sets.last != 0 && m_sets.top + 59 >= m_sets.last) {
-            m_sets.top = std::max(0, m_sets.top - 1);
-            m_sets.bar.setPosition(m_sets.top);
-        }
-        m_sets.top = m_sets.bar.position;
-        m_sets.draw();
-        // The other view of the same file loses a prop only when one was deleted.
-        if (deleted && m_sets.sameFiles()) {
-            if (m_sets.top2 == m_sets.last2)
-                m_sets.top2 = std::max(0, m_sets.top2 - 1);
-            m_sets.last2 = m_sets.secondSet().lastIndex();
-            m_sets.bar2.setMax(m_sets.last2);
-            if (m_sets.top2 == m_sets.last2)
-                m_sets.lastProp2();
-            m_sets.drawStrip();
-        }
-        if (m_sets.last > 58)
-            m_sets.bar.setMax(m_sets.last - 59);
-        emit m_sets.changed();
-    });
+    }
+    m_sets.last = m_sets.activeSet().lastIndex();
+    if (m_sets.last != 0 && m_sets.top + 59 >= m_sets.last) {
+        m_sets.top = std::max(0, m_sets.top - 1);
+        m_sets.bar.setPosition(m_sets.top);
+    }
+    m_sets.top = m_sets.bar.position;
+    m_sets.draw();
+    // The other view of the same file loses a prop only when one was deleted.
+    if (deleted && m_sets.sameFiles()) {
+        if (m_sets.top2 == m_sets.last2)
+            m_sets.top2 = std::max(0, m_sets.top2 - 1);
+        m_sets.last2 = m_sets.secondSet().lastIndex();
+        m_sets.bar2.setMax(m_sets.last2);
+        if (m_sets.top2 == m_sets.last2)
+            m_sets.lastProp2();
+        m_sets.drawStrip();
+    }
+    if (m_sets.last > 58)
+        m_sets.bar.setMax(m_sets.last - 59);
+    emit m_sets.changed();
 }
 
 void PropWearing::insertProps()
 {
-    run([this] {
-        const int s = m_sets.selected();
-        const connection::RoomUserRec *me = m_ctx.users.at(m_ctx.users.myUserIndex());
-        if (!me || s < 0 || s > m_sets.last + 1)
-            return;
-        const int count = std::clamp(me->av.frameCount, 0, kMaxAvFrames);
-        if (count == 0)
-            return;
-        const std::vector<avatars::PropRec> worn(me->av.props.begin(), me->av.props.begin() + count);
-        QString error;
-        if (!m_sets.activeSet().insert(s, worn, &error)) {
-            log(text::toWire(error));
-            return;
-        }
-        m_sets.setWritten(m_sets.activeFile());
-        if (m_sets.last != 0) {
-            m_sets.top = m_sets.bar.position;
-            m_sets.draw();
-        }
-        if (m_sets.last > 58)
-            m_sets.bar.setMax(m_sets.last - 59);
-        m_sets.bar.setPosition(m_sets.top);
-        emit m_sets.changed();
-    });
+    run({Deferred::InsertProps});
+}
+
+void PropWearing::insertPropsNow()
+{
+    const int s = m_sets.selected();
+    const connection::RoomUserRec *me = m_ctx.users.at(m_ctx.users.myUserIndex());
+    if (!me || s < 0 || s > m_sets.last + 1)
+        return;
+    const int count = std::clamp(me->av.frameCount, 0, kMaxAvFrames);
+    if (count == 0)
+        return;
+    const std::vector<avatars::PropRec> worn(me->av.props.begin(), me->av.props.begin() + count);
+    QString error;
+    if (!m_sets.activeSet().insert(s, worn, &error)) {
+        log(text::toWire(error));
+        return;
+    }
+    m_sets.setWritten(m_sets.activeFile());
+    if (m_sets.last != 0) {
+        m_sets.top = m_sets.bar.position;
+        m_sets.draw();
+    }
+    if (m_sets.last > 58)
+        m_sets.bar.setMax(m_sets.last - 59);
+    m_sets.bar.setPosition(m_sets.top);
+    emit m_sets.changed();
 }
 
 void PropWearing::stripIconReleased(int x)
@@ -309,9 +338,9 @@ void PropWearing::stripIconReleased(int x)
         return;
     const int r = m_sets.top2 + i / 3;
     switch (i % 3) {
-    case 0: run([this, r] { copySecondToMain(r); }); break;
-    case 1: run([this, r] { deleteFromSecond(r); }); break;
-    default: run([this, r] { moveSecondRight(r); }); break;
+    case 0: run({Deferred::CopySecondToMain, Set::Second, r}); break;
+    case 1: run({Deferred::DeleteFromSecond, Set::Second, r}); break;
+    default: run({Deferred::MoveSecondRight, Set::Second, r}); break;
     }
 }
 

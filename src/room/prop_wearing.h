@@ -13,7 +13,6 @@
 #include "avatars/prop_record.h"
 
 #include <deque>
-#include <functional>
 #include <memory>
 
 namespace qo {
@@ -66,10 +65,26 @@ public:
     bool wearPending() const { return m_pending; }
 
 private:
+    // An operation asked for; while a wear is pending it waits in m_deferred.
+    struct Deferred {
+        enum Kind {
+            PutOn, GetNaked, SwapLeft, SwapRight, CopyTo2nd, DeleteProp, InsertProps,
+            CopySecondToMain, DeleteFromSecond, MoveSecondRight
+        } kind;
+        Set set = Set::Active;
+        int index = 0; // the record of PutOn; the second set's record of the strip icons
+        bool wear = false;
+    };
+
     int selectedIndex() const;
     // Runs `op` now, or after the pending wear.
-    void run(std::function<void()> op);
+    void run(Deferred op);
+    void perform(const Deferred &op);
     void finishWear();
+    void wearNow(Set set, int index, bool wear);
+    void copyTo2ndNow();
+    void deletePropNow();
+    void insertPropsNow();
     bool storeWornProps(avatars::PropSetFile &set);
     void copySecondToMain(int r);
     void deleteFromSecond(int r);
@@ -84,7 +99,7 @@ private:
     connection::RoomView &m_view;
     Prompts &m_prompts;
     bool m_pending = false;
-    std::deque<std::function<void()>> m_queue;
+    std::deque<Deferred> m_deferred;
     // Timers that fire after this object went do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

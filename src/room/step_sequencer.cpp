@@ -7,10 +7,9 @@
 
 namespace qo::room {
 
-StepSequencer::StepSequencer(std::function<Generations()> generations, Schedule schedule, QObject *parent)
-    : QObject(parent), m_generations(std::move(generations)), m_schedule(std::move(schedule))
+StepSequencer::StepSequencer(const GenerationSource &generations, Schedule schedule, QObject *parent)
+    : QObject(parent), m_generations(generations), m_schedule(std::move(schedule))
 {
-    Q_ASSERT(m_generations); // required: the composition root always gives it
     if (!m_schedule) {
         m_schedule = [this](int ms, std::function<void()> fire) {
             QTimer::singleShot(ms, this, std::move(fire));
@@ -23,7 +22,7 @@ void StepSequencer::run(std::vector<Step> steps)
     if (steps.empty())
         return;
     const std::uint64_t seq = m_nextSequence++;
-    const Generations gens = m_generations();
+    const Generations gens = m_generations.current();
     for (auto &s : steps)
         m_queue.push_back(Queued{std::move(s), seq, gens});
     pump();
@@ -47,7 +46,7 @@ void StepSequencer::pump()
         return;
     m_running = true;
     while (!m_queue.empty()) {
-        const Generations now = m_generations();
+        const Generations now = m_generations.current();
         Queued &front = m_queue.front();
         if (front.generations != now) {
             dropSequence(front.sequence);

@@ -27,6 +27,13 @@ struct Generations {
     friend bool operator==(const Generations &, const Generations &) = default;
 };
 
+// The room and connection generations now.
+class GenerationSource {
+public:
+    virtual ~GenerationSource() = default;
+    virtual Generations current() const = 0;
+};
+
 class StepSequencer : public QObject {
 public:
     using Action = std::function<void()>;
@@ -39,10 +46,8 @@ public:
         Action dropped = {}; // runs in place of `action` when the step is dropped
     };
 
-    // `generations` reads the current room and connection generations. `schedule` is a test seam:
-    // without one a single-shot QTimer on this object is used.
-    explicit StepSequencer(std::function<Generations()> generations, Schedule schedule = {},
-                           QObject *parent = nullptr);
+    // `schedule` is a test seam: without one a single-shot QTimer on this object is used.
+    explicit StepSequencer(const GenerationSource &generations, Schedule schedule = {}, QObject *parent = nullptr);
 
     // Queues one sequence. When nothing is pending and its first step has no delay, that step runs
     // before this returns.
@@ -54,7 +59,7 @@ public:
 
     bool busy() const { return !m_queue.empty() || m_running; }
     // The room and connection generations now, as a sequence queued now would keep them.
-    Generations current() const { return m_generations(); }
+    Generations current() const { return m_generations.current(); }
     std::size_t pendingSteps() const { return m_queue.size(); }
 
 private:
@@ -66,7 +71,7 @@ private:
     void pump();
     void dropSequence(std::uint64_t sequence);
 
-    std::function<Generations()> m_generations;
+    const GenerationSource &m_generations;
     Schedule m_schedule;
     std::deque<Queued> m_queue;
     std::uint64_t m_nextSequence = 1;

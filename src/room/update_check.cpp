@@ -47,15 +47,9 @@ QUrl versionFileUrl(const QString &base)
     return url;
 }
 
-UpdateCheck::UpdateCheck(ChatLog *log, double clientVersion, std::function<void()> showUpgradeButton,
-                         QNetworkAccessManager *network, QObject *parent)
-    : QObject(parent),
-      m_log(log),
-      m_clientVersion(clientVersion),
-      m_showUpgradeButton(std::move(showUpgradeButton)),
-      m_network(network)
+UpdateCheck::UpdateCheck(ChatLog *log, double clientVersion, QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent), m_log(log), m_clientVersion(clientVersion), m_network(network)
 {
-    Q_ASSERT(m_showUpgradeButton); // required: the composition root always gives it
 }
 
 void UpdateCheck::start(const QString &updateServer)
@@ -95,7 +89,7 @@ void UpdateCheck::finish(const QByteArray &body)
         if (m_log)
             m_log->addChatLine("Version on web = " + shown + " which is not an upgrade.");
     } else {
-        m_showUpgradeButton();
+        emit upgradeAvailable();
         if (m_log)
             m_log->addChatLine("An upgrade is available, " + shown + " click UPGRADE below to upgrade.");
     }

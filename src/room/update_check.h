@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QUrl>
-#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -29,8 +28,7 @@ QUrl versionFileUrl(const QString &base);
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
-    UpdateCheck(ChatLog *log, double clientVersion, std::function<void()> showUpgradeButton,
-                QNetworkAccessManager *network, QObject *parent = nullptr);
+    UpdateCheck(ChatLog *log, double clientVersion, QNetworkAccessManager *network, QObject *parent = nullptr);
 
     // Logs "Checking for upgrade." and starts the fetch; returns at once.
     void start(const QString &updateServer);
@@ -38,6 +36,8 @@ public:
     void finish(const QByteArray &body);
 
 signals:
+    // The web's version is newer than this client's: the main window offers its upgrade button.
+    void upgradeAvailable();
     void done();
 
 private:
@@ -45,7 +45,6 @@ private:
 
     ChatLog *m_log;
     double m_clientVersion;
-    std::function<void()> m_showUpgradeButton;
     QNetworkAccessManager *m_network;
 };
 

@@ -13,6 +13,11 @@ using connection::ListControl;
 using connection::ListGrid;
 using connection::ListWindow;
 
+struct RecordedMissing final : MissingListTargets {
+    void reportMissing(const QByteArray &what) override { reports << what; }
+    QList<QByteArray> reports;
+};
+
 // A window grid sorted through the list sink: Windows-1252 bytes in byte order, the caption row
 // outside the range left alone, and a masked column staying masked with its values moved.
 TEST(WindowListSinkSort, SortsWindowRowsByBytesAndKeepsSecretsMasked)
@@ -20,7 +25,8 @@ TEST(WindowListSinkSort, SortsWindowRowsByBytesAndKeepsSecretsMasked)
     QWidget window;
     auto *grid = new QTableWidget(4, 2, &window);
     grid->setObjectName(QStringLiteral("SUUsersEditGrid"));
-    WindowListSink sink([](const QByteArray &) {});
+    RecordedMissing missing;
+    WindowListSink sink(missing);
     sink.bind({&window});
     const ListGrid staff = ListGrid::SUUsersEditGrid;
     sink.setCell(staff, 0, 0, "Name");
@@ -48,8 +54,9 @@ TEST(WindowListSink, BindsByObjectNameAndReportsWhatIsMissingOnce)
     profile.setObjectName(QStringLiteral("UserProfileForm"));
     auto *name = new QLineEdit(&profile);
     name->setObjectName(QStringLiteral("ProfileName"));
-    QList<QByteArray> reports;
-    WindowListSink sink([&reports](const QByteArray &what) { reports << what; });
+    RecordedMissing missing;
+    QList<QByteArray> &reports = missing.reports;
+    WindowListSink sink(missing);
     sink.bind({&profile});
 
     sink.setCaption(ListWindow::UserProfileForm, "Profile for: Alice");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "room/step_sequencer.h"
+#include "support/fakes/generations_of.h"
 
 #include <functional>
 #include <map>
@@ -18,10 +19,7 @@ struct FakeTimers {
     {
         return [this](int ms, std::function<void()> fire) { due.emplace(now + ms, std::move(fire)); };
     }
-    std::function<room::Generations()> generations()
-    {
-        return [this] { return gens; };
-    }
+    const room::GenerationSource &generations() const { return m_source; }
     void advance(int ms)
     {
         const int end = now + ms;
@@ -34,6 +32,9 @@ struct FakeTimers {
         }
         now = end;
     }
+
+private:
+    GenerationsOf m_source{gens};
 };
 
 } // namespace qo::test

@@ -9,6 +9,7 @@
 #include "support/fakes/context_fixture.h"
 #include "support/fakes/recording_input_windows.h"
 #include "support/temp_app_dir.h"
+#include "support/fakes/generations_of.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,9 @@ struct Fixture {
     qo::avatars::AvMacros macros = qo::avatars::blankAvMacros();
     QString setFile;
     qo::scripting::KeyCapture keys;
-    StepSequencer seq{[] { return Generations{}; },
+    Generations gens;
+    qo::test::GenerationsOf source{gens};
+    StepSequencer seq{source,
                       [this](int ms, std::function<void()> f) { c.timers.after(ms, std::move(f)); }};
     OwnAv ownAv{c.ctx, staff, macros, setFile, c.view};
     KeyboardInput kb{c.ctx, seq, keys, ownAv, windows, windows, windows, c.view};

@@ -34,7 +34,8 @@ TEST(UpdateCheck, ReportsUpgradeOrNot)
 {
     qo::test::RecordingChatLog log;
     int shown = 0;
-    UpdateCheck check(&log, 1.0, [&] { ++shown; }, nullptr);
+    UpdateCheck check(&log, 1.0, nullptr);
+    QObject::connect(&check, &UpdateCheck::upgradeAvailable, [&] { ++shown; });
     check.finish("1.05");
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(log.lines.last(), QByteArray("An upgrade is available, 1.050 click UPGRADE below to upgrade."));

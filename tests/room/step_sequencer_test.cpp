@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/step_sequencer.h"
+#include "support/fakes/generations_of.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ struct Fixture {
     FakeTimers timers;
     Generations gens;
     QStringList log;
-    StepSequencer seq{[this] { return gens; }, [this](int ms, std::function<void()> f) { timers.schedule(ms, std::move(f)); }};
+    qo::test::GenerationsOf source{gens};
+    StepSequencer seq{source, [this](int ms, std::function<void()> f) { timers.schedule(ms, std::move(f)); }};
     StepSequencer::Action note(const char *s) { return [this, s] { log << QString::fromLatin1(s); }; }
 };
 

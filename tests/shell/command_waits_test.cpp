@@ -7,6 +7,7 @@
 #include "connection/room_change.h"
 #include "room/step_sequencer.h"
 #include "support/fakes/context_fixture.h"
+#include "support/fakes/generations_of.h"
 #include "support/fakes/idle_command_families.h"
 #include "support/fakes/recording_input_windows.h"
 #include "support/fakes/scripted_prompts.h"
@@ -77,7 +78,8 @@ struct Fixture {
     QuietMiscHost host;
     connection::RoomChange change{c.ctx, c.media, c.view};
     room::Generations generations;
-    room::StepSequencer steps{[this] { return generations; },
+    test::GenerationsOf source{generations};
+    room::StepSequencer steps{source,
                               [this](int ms, std::function<void()> fire) { c.timers.after(ms, std::move(fire)); }};
     SequencerClock clock{steps};
     scripting::CommandWaits waits{clock};

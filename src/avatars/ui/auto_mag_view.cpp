@@ -18,10 +18,9 @@ constexpr int kSource = 33; // 110 / 33: a clear zoom of a bit over three
 
 } // namespace
 
-AutoMagView::AutoMagView(platform::ScreenGrabber &grabber, std::function<void()> ownOnlyNote, QWidget *parent)
-    : QWidget(parent), m_grabber(grabber), m_ownOnlyNote(std::move(ownOnlyNote)), m_shown(kSide, kSide, QImage::Format_RGB32)
+AutoMagView::AutoMagView(platform::ScreenGrabber &grabber, QWidget *parent)
+    : QWidget(parent), m_grabber(grabber), m_shown(kSide, kSide, QImage::Format_RGB32)
 {
-    Q_ASSERT(m_ownOnlyNote); // required: the composition root always gives it
     setObjectName(QStringLiteral("AutoMag"));
     setFixedSize(kSide, kSide);
     m_shown.fill(Qt::black);
@@ -41,7 +40,7 @@ void AutoMagView::setOn(bool on)
     }
     if (!m_grabber.readsOtherWindows() && !m_noted) {
         m_noted = true;
-        m_ownOnlyNote();
+        emit showsOwnWindowsOnly();
     }
     m_timer.start();
     redrawAt(QCursor::pos());

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 namespace qo::platform {
 class ScreenGrabber;
@@ -19,19 +18,21 @@ namespace qo::avatars::ui {
 class AutoMagView : public QWidget {
     Q_OBJECT
 public:
-    // `ownOnlyNote` is called once, the first time the view is switched on without screen access.
-    AutoMagView(platform::ScreenGrabber &grabber, std::function<void()> ownOnlyNote, QWidget *parent);
+    AutoMagView(platform::ScreenGrabber &grabber, QWidget *parent);
     void setOn(bool on);
     // One redraw around `globalPos`.
     void redrawAt(QPoint globalPos);
     const QImage &shown() const { return m_shown; }
+
+signals:
+    // Once, the first time the view is switched on without screen access.
+    void showsOwnWindowsOnly();
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     platform::ScreenGrabber &m_grabber;
-    std::function<void()> m_ownOnlyNote;
     bool m_noted = false;
     QTimer m_timer;
     QImage m_shown;

@@ -120,13 +120,11 @@ AVEditorForm::AVEditorForm(AvEditorHost &host, PictureChooser *chooser, const QS
     buildCanvasPanel();
     buildRightPanel();
 
-    m_autoMag = new AutoMagView(
-        *grabber,
-        [this] {
-            m_host.addChatLine("AV Editor - AutoMag: this desktop lets no program read other windows' pixels; "
-                               "the magnifier shows this client's own windows.");
-        },
-        this);
+    m_autoMag = new AutoMagView(*grabber, this);
+    connect(m_autoMag, &AutoMagView::showsOwnWindowsOnly, this, [this] {
+        m_host.addChatLine("AV Editor - AutoMag: this desktop lets no program read other windows' pixels; "
+                           "the magnifier shows this client's own windows.");
+    });
     m_autoMag->move(676 + 230, kStripHeight + 390);
     m_autoMagButton = button("AutoMagSpeedButton", QStringLiteral("AutoMag"), {}, this);
     m_autoMagButton->setCheckable(true);
