@@ -32,12 +32,7 @@ using qo::test::waitUntil;
 
 namespace {
 
-int sentCount(test::TestServer &server, const QByteArray &prefix)
-{
-    const auto all = server.received();
-    return int(std::count_if(all.begin(), all.end(),
-                             [&](const test::TestServer::Received &r) { return r.line.startsWith(prefix); }));
-}
+using test::timesSentStartingWith;
 
 struct RunningClient : test::RunningClient {
     QRgb shown(int x, int y) { return client->frame().mainImage().pixel(x, y) | 0xFF000000u; }
@@ -117,7 +112,7 @@ TEST(DrawingFaultsE2e, OneFKeyPressIsOneActionWhereverTheFocusIs)
 {
     RunningClient c;
     ASSERT_NO_FATAL_FAILURE(c.start());
-    ASSERT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return timesSentStartingWith(c.server, "[MYAVFRAMES]") >= 1; }));
     c.roundTrip(); // the arrival's own announcements are in
     shell::ui::MainWindow *window = c.windows->mainWindow();
     window->activateWindow();
@@ -140,21 +135,21 @@ TEST(DrawingFaultsE2e, OneFKeyPressIsOneActionWhereverTheFocusIs)
         else if (QWidget *f = QApplication::focusWidget())
             f->clearFocus();
         ASSERT_EQ(QApplication::focusWidget(), k.focus);
-        const int before = sentCount(c.server, "[MYAVFRAMES]");
+        const int before = timesSentStartingWith(c.server, "[MYAVFRAMES]");
         pressFocused(window, Qt::Key_F3);
-        ASSERT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") > before; }));
+        ASSERT_TRUE(waitUntil([&] { return timesSentStartingWith(c.server, "[MYAVFRAMES]") > before; }));
         c.roundTrip();
-        EXPECT_EQ(sentCount(c.server, "[MYAVFRAMES]"), before + 1);
+        EXPECT_EQ(timesSentStartingWith(c.server, "[MYAVFRAMES]"), before + 1);
     }
 
     c.server.inject(" ", "[PINNED YOU]", "");
     ASSERT_TRUE(waitUntil([&] { return c.logged(QStringLiteral("You have been pinned.")); }));
     window->chatLine()->setFocus();
-    const int before = sentCount(c.server, "[MYAVFRAMES]");
+    const int before = timesSentStartingWith(c.server, "[MYAVFRAMES]");
     pressFocused(window, Qt::Key_F1);
     c.roundTrip();
     EXPECT_EQ(c.log->toPlainText().count(QStringLiteral("You Are Pinned - Unable To Change Props.")), 1);
-    EXPECT_EQ(sentCount(c.server, "[MYAVFRAMES]"), before);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[MYAVFRAMES]"), before);
 
     // Typing still reaches the chat line, once per key.
     test::typeLine(window->chatLine(), QStringLiteral("one line"));

@@ -3,6 +3,7 @@
 // against the scripted server: a room change by number, a script by name with its argument, and
 // the good-bye mode with its sign-off 50 ticks later.
 #include "running_client.h"
+#include "tick_counter.h"
 
 #include "shell/ui/client_windows.h"
 #include "shell/ui/main_window.h"
@@ -31,14 +32,7 @@ int sentAt(test::TestServer &server, const QByteArray &prefix)
     return it == all.end() ? -1 : int(it - all.begin());
 }
 
-struct TickCounter {
-    explicit TickCounter(test::RunningClient &c)
-    {
-        QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(),
-                         [this] { ++ticks; });
-    }
-    int ticks = 0;
-};
+using test::TickCounter;
 
 TEST(EverydayCommandsEndToEnd, RoomNumberLeavesThenEntersAndHoldsTheNextLine)
 {

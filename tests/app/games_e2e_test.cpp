@@ -19,28 +19,15 @@ using namespace qo;
 
 namespace {
 
+using test::gridColumn;
+using test::timesSent;
+
 using test::RunningClient;
 using test::sent;
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     return test::waitUntil(done, timeoutMs);
-}
-
-QStringList column(QTableWidget *grid, int col)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
-    return out;
-}
-
-int timesSent(test::TestServer &server, const QByteArray &line)
-{
-    int n = 0;
-    for (const test::TestServer::Received &r : server.received())
-        n += r.line.contains(line) ? 1 : 0;
-    return n;
 }
 
 tools::ui::GamesForm *openGames(RunningClient &c)
@@ -78,8 +65,8 @@ TEST(GamesE2e, ScramblerScoresTheFirstRightAnswerOnce)
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     EXPECT_EQ(timesSent(c.server, "[ROOMSPEACH]Yes "), 1);
     QTableWidget *grid = games->grid(QStringLiteral("ScramblerGrid"));
-    EXPECT_EQ(column(grid, 0), QStringList{"Cy"});
-    EXPECT_EQ(column(grid, 1), QStringList{"1"});
+    EXPECT_EQ(gridColumn(grid, 0), QStringList{"Cy"});
+    EXPECT_EQ(gridColumn(grid, 1), QStringList{"1"});
 
     games->button(QStringLiteral("ScramblerScoresButton"))->click();
     EXPECT_TRUE(sent(c.server, "[ROOMSPEACH]Qo Word Scrambler Top Scores: Cy - 1"));
@@ -130,7 +117,7 @@ TEST(GamesE2e, SeededMultipleChoiceQuestionScoresItsLetter)
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     EXPECT_EQ(timesSent(c.server, "[ROOMSPEACH]Yes "), 1);
     QTableWidget *grid = games->grid(QStringLiteral("TriviaPlayersGrid"));
-    EXPECT_EQ(column(grid, 0), QStringList{"Cy"});
-    EXPECT_EQ(column(grid, 1), QStringList{"25"});
+    EXPECT_EQ(gridColumn(grid, 0), QStringList{"Cy"});
+    EXPECT_EQ(gridColumn(grid, 1), QStringList{"25"});
     EXPECT_EQ(games->findChild<QLabel *>(QStringLiteral("ActiveQ"))->text(), QStringLiteral("2"));
 }

@@ -42,16 +42,11 @@ using qo::test::waitUntil;
 
 namespace {
 
+using test::timesSentStartingWith;
+
 using test::menuAction;
 using test::mouse;
 using test::sent;
-
-int sentCount(test::TestServer &server, const QByteArray &prefix)
-{
-    const auto all = server.received();
-    return int(std::count_if(all.begin(), all.end(),
-                             [&](const test::TestServer::Received &r) { return r.line.startsWith(prefix); }));
-}
 
 struct RunningClient : test::RunningClient {
     QWidget *view() const { return windows->mainWindow()->findChild<QWidget *>(QStringLiteral("RoomView")); }
@@ -78,23 +73,23 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     EXPECT_TRUE(sent(c.server, "[MOVE TO XY]"));
 
     // Ctrl+M asks for the MIDI list and never reaches the chat line as Enter or text.
-    const int speechBefore = sentCount(c.server, "[ROOMSPEACH]");
+    const int speechBefore = timesSentStartingWith(c.server, "[ROOMSPEACH]");
     edit->setText(QString());
     key(edit, Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(sent(c.server, "[LIST MIDIS]"));
     EXPECT_TRUE(edit->text().isEmpty());
-    EXPECT_EQ(sentCount(c.server, "[ROOMSPEACH]"), speechBefore);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[ROOMSPEACH]"), speechBefore);
 
     // F3 wears AV macro 3, which announces my AV.
     ASSERT_TRUE(waitUntil([&] { return c.log->toPlainText().contains(QStringLiteral("Tester has just logged in")); }));
-    ASSERT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return timesSentStartingWith(c.server, "[MYAVFRAMES]") >= 1; }));
     c.roundTrip(); // the arrival's own announcements are in
-    const int announced = sentCount(c.server, "[MYAVFRAMES]");
+    const int announced = timesSentStartingWith(c.server, "[MYAVFRAMES]");
     key(edit, Qt::Key_F3, Qt::NoModifier);
-    EXPECT_TRUE(waitUntil([&] { return sentCount(c.server, "[MYAVFRAMES]") > announced; }));
+    EXPECT_TRUE(waitUntil([&] { return timesSentStartingWith(c.server, "[MYAVFRAMES]") > announced; }));
     // Once: the chat line ignores F3 and Qt hands it to every parent, but the key acts once.
     c.roundTrip();
-    EXPECT_EQ(sentCount(c.server, "[MYAVFRAMES]"), announced + 1);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[MYAVFRAMES]"), announced + 1);
 
     // A pasted text of several lines becomes one line; the clipboard keeps what it held.
     QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\n"));
@@ -118,14 +113,14 @@ TEST(InputEndToEnd, ShiftArrowWalksAndCtrlShortcutsStayOutOfTheChatLine)
     EXPECT_TRUE(showsCapture(false));
     mouse(grid, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     EXPECT_TRUE(showsCapture(true));
-    const int moves = sentCount(c.server, "[MOVE TO XY]");
+    const int moves = timesSentStartingWith(c.server, "[MOVE TO XY]");
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
     c.roundTrip();
-    EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), moves);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[MOVE TO XY]"), moves);
     mouse(edit, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
     EXPECT_TRUE(showsCapture(false));
     key(edit, Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_TRUE(waitUntil([&] { return sentCount(c.server, "[MOVE TO XY]") > moves; }));
+    EXPECT_TRUE(waitUntil([&] { return timesSentStartingWith(c.server, "[MOVE TO XY]") > moves; }));
 }
 
 TEST(InputEndToEnd, RightClickOnAnotherUserOpensTheUserMenuAndModerationSends)
@@ -179,12 +174,12 @@ TEST(InputEndToEnd, RightClickOnAnotherUserOpensTheUserMenuAndModerationSends)
     EXPECT_TRUE(sent(c.server, "[FLIP ON   ]"));
 
     // A left click on Bob puts him on the whisper list instead of walking there.
-    const int moves = sentCount(c.server, "[MOVE TO XY]");
+    const int moves = timesSentStartingWith(c.server, "[MOVE TO XY]");
     mouse(view, QEvent::MouseMove, QPointF(412, 412), Qt::NoButton);
     mouse(view, QEvent::MouseButtonPress, QPointF(412, 412), Qt::LeftButton);
     mouse(view, QEvent::MouseButtonRelease, QPointF(412, 412), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return c.log->toPlainText().contains(QStringLiteral("Bob Added to your whisper list.")); }));
-    EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), moves);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[MOVE TO XY]"), moves);
 }
 
 TEST(InputEndToEnd, BlobButtonOpensTheStripAndAThumbnailNamesTheBlob)
@@ -251,9 +246,9 @@ TEST(InputEndToEnd, ACapturedKeyReachesJoyStickPasAndTheRoomScriptsKeyGetters)
     EXPECT_TRUE(sent(c.server, "[SEND DATA ]shift"));
     c.roundTrip();
     // GetJoyStickKey took the key: it is no longer pressed.
-    EXPECT_EQ(sentCount(c.server, "[SEND DATA ]still pressed"), 0);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[SEND DATA ]still pressed"), 0);
     // Captured keys never walk.
-    EXPECT_EQ(sentCount(c.server, "[MOVE TO XY]"), 0);
+    EXPECT_EQ(timesSentStartingWith(c.server, "[MOVE TO XY]"), 0);
 }
 
 // The room's talk monitors hear what I type: a kind 31 spot sets its state for the whole room, a

@@ -12,18 +12,12 @@ using namespace qo;
 
 namespace {
 
+using test::gridColumn;
+
 QTableWidget *grid(test::RunningClient &c, const char *window, const char *name)
 {
     QWidget *w = c.windows->window(window);
     return w ? w->findChild<QTableWidget *>(QString::fromLatin1(name)) : nullptr;
-}
-
-QStringList column(const QTableWidget *g, int col)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, col) ? g->item(r, col)->text() : QString());
-    return out;
 }
 
 } // namespace
@@ -45,8 +39,8 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     ASSERT_NE(users, nullptr);
     EXPECT_TRUE(c.windows->window("UserListForm")->isVisible());
     EXPECT_EQ(c.windows->window("UserListForm")->windowTitle(), QStringLiteral("Users List - 2"));
-    EXPECT_EQ(column(users, 0).mid(1), (QStringList{"Alice", "Bob"}));
-    EXPECT_EQ(column(users, 1).mid(1), (QStringList{"Lobby", "Attic"}));
+    EXPECT_EQ(gridColumn(users, 0).mid(1), (QStringList{"Alice", "Bob"}));
+    EXPECT_EQ(gridColumn(users, 1).mid(1), (QStringList{"Lobby", "Attic"}));
 
     // Tours, sorted.
     server.inject(" ", "[BEG TOURS ]", "");
@@ -56,7 +50,7 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     QTableWidget *tours = grid(c, "ToursForm", "ToursListGrid");
     ASSERT_NE(tours, nullptr);
-    EXPECT_EQ(column(tours, 0), (QStringList{"Attic", "Garden walk"}));
+    EXPECT_EQ(gridColumn(tours, 0), (QStringList{"Attic", "Garden walk"}));
 
     // The staff list: the password column masked in the grid, the mask not as long as the password.
     const QByteArray staff = QByteArray("secret").leftJustified(16, ' ') + QByteArray("Grand Admin").leftJustified(36, ' ')
@@ -82,8 +76,8 @@ TEST(ListsEndToEnd, ListsFillTheirWindowsGrids)
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     QTableWidget *sounds = grid(c, "SoundsForm", "SoundsList");
     ASSERT_NE(sounds, nullptr);
-    EXPECT_EQ(column(sounds, 0), (QStringList{"bell.wav", "zap.wav"}));
-    EXPECT_EQ(column(grid(c, "SoundsForm", "SoundsSearchList"), 0), (QStringList{"bell.wav", "zap.wav"}));
+    EXPECT_EQ(gridColumn(sounds, 0), (QStringList{"bell.wav", "zap.wav"}));
+    EXPECT_EQ(gridColumn(grid(c, "SoundsForm", "SoundsSearchList"), 0), (QStringList{"bell.wav", "zap.wav"}));
     const QString log = c.log->toPlainText();
     for (const char *line : {"Not available yet: the control SoundsListFind",
                              "Not available yet: the sounds list's find box"})

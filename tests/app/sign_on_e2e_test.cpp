@@ -3,6 +3,7 @@
 // greeting, the server-state tags and the refusals; reconnects, server links and sign-off; the
 // cipher and the challenge's time-out; the reader's pace and its read errors.
 #include "running_client.h"
+#include "tick_counter.h"
 
 #include "app/link_router.h"
 #include "common/clock.h"
@@ -45,19 +46,7 @@ QTableWidget *grid(RunningClient &c, const char *window, const char *name)
     return w ? w->findChild<QTableWidget *>(QString::fromLatin1(name)) : nullptr;
 }
 
-// The ticks of the main window's timer from now on.
-struct TickCounter {
-    explicit TickCounter(RunningClient &c)
-    {
-        QObject::connect(c.windows->mainWindow(), &shell::ui::MainWindow::tick, c.windows->mainWindow(), [this] { ++ticks; });
-    }
-    bool waitFor(int more)
-    {
-        const int until = ticks + more;
-        return waitUntil([&] { return ticks >= until; });
-    }
-    int ticks = 0;
-};
+using test::TickCounter;
 
 // A line the server sends to every client, signed on or not.
 QByteArray rawLine(const QByteArray &sender, const QByteArray &tag, const QByteArray &payload)

@@ -19,20 +19,14 @@ using namespace qo;
 
 namespace {
 
+using test::gridColumn;
+
 using test::RunningClient;
 using test::sent;
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     return test::waitUntil(done, timeoutMs);
-}
-
-QStringList column(QTableWidget *grid, int col)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
-    return out;
 }
 
 } // namespace
@@ -48,11 +42,11 @@ TEST(SoundsE2e, ArrivingListsAreSearchedAndAPlayedRowSendsItsLine)
     c.server.inject(" ", "[END SOUNDS]", "");
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     EXPECT_TRUE(sounds->isVisible());
-    EXPECT_EQ(column(sounds->soundsSearchList(), 1), (QStringList{"apple", "zoo"}));
+    EXPECT_EQ(gridColumn(sounds->soundsSearchList(), 1), (QStringList{"apple", "zoo"}));
 
     sounds->soundsListFind()->setText(QStringLiteral("ZO"));
     test::typeLine(sounds->soundsListFind(), QString());
-    EXPECT_EQ(column(sounds->soundsSearchList(), 1), (QStringList{"zoo", ""}));
+    EXPECT_EQ(gridColumn(sounds->soundsSearchList(), 1), (QStringList{"zoo", ""}));
     EXPECT_EQ(sounds->soundsListFind()->text(), QStringLiteral("ZO")); // the Enter is swallowed
     emit sounds->soundsSearchList()->cellDoubleClicked(1, 0); // the spare row: nothing
     EXPECT_TRUE(sounds->isVisible());
@@ -66,7 +60,7 @@ TEST(SoundsE2e, ArrivingListsAreSearchedAndAPlayedRowSendsItsLine)
     c.server.inject(" ", "[END MIDIS ]", "");
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
     EXPECT_TRUE(sounds->midisPanel()->isVisible());
-    EXPECT_EQ(column(sounds->midisSearchList(), 1), (QStringList{"march", "waltz"}));
+    EXPECT_EQ(gridColumn(sounds->midisSearchList(), 1), (QStringList{"march", "waltz"}));
     emit sounds->midisSearchList()->cellDoubleClicked(1, 0);
     ASSERT_TRUE(sent(c.server, "[PLAY MIDI ]waltz"));
     EXPECT_FALSE(c.logged(QStringLiteral("Not available yet: the sounds list's find box")));

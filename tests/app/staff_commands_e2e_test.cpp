@@ -19,15 +19,10 @@ using namespace qo;
 
 namespace {
 
+using test::timesSent;
+
 using test::RunningClient;
 using test::sent;
-
-int sentCount(test::TestServer &server, const QByteArray &line)
-{
-    const auto all = server.received();
-    return int(std::count_if(all.begin(), all.end(),
-                             [&](const test::TestServer::Received &r) { return r.line.contains(line); }));
-}
 
 void type(RunningClient &c, const QString &line)
 {
@@ -46,7 +41,7 @@ TEST(StaffCommandsEndToEnd, ModerationNeedsTheRightAndSendsByName)
     type(c, QStringLiteral("'KICK bob"));
     ASSERT_TRUE(test::waitUntil([&] { return c.logged(QStringLiteral("You are not authorized to use that command.")); }));
     c.roundTrip();
-    EXPECT_EQ(sentCount(c.server, "[KICK      ]"), 0);
+    EXPECT_EQ(timesSent(c.server, "[KICK      ]"), 0);
 
     c.server.inject(" ", "[MODERATOR ]", "");
     c.roundTrip();
@@ -57,7 +52,7 @@ TEST(StaffCommandsEndToEnd, ModerationNeedsTheRightAndSendsByName)
     type(c, QStringLiteral("'ROOMGAG bob"));
     ASSERT_TRUE(sent(c.server, "[ROOMGAG   ] bob"));
     c.roundTrip();
-    EXPECT_EQ(sentCount(c.server, "[LEFT ROOM ]"), 0);
+    EXPECT_EQ(timesSent(c.server, "[LEFT ROOM ]"), 0);
     EXPECT_TRUE(c.logged(QStringLiteral("You have room gagged bob")));
 }
 
@@ -95,7 +90,7 @@ TEST(StaffCommandsEndToEnd, CommandsListFromTheLogWindowMenuAndRoomReports)
     c.client->parts().pointer.mouseY = c.client->users().myPosY + 10;
     type(c, QStringLiteral("'SETTALKXY 40,20"));
     ASSERT_TRUE(sent(c.server, "[SET TALKXY] 40,20"));
-    EXPECT_EQ(sentCount(c.server, "[SET TALKXY] 30,10"), 1);
+    EXPECT_EQ(timesSent(c.server, "[SET TALKXY] 30,10"), 1);
     ASSERT_TRUE(test::waitUntil([&] { return c.client->users().lastUserIndex() == 0; }));
     type(c, QStringLiteral("'DEBUGU"));
     ASSERT_TRUE(sent(c.server, "[ROOMSPEACH];0=TESTER @ "));

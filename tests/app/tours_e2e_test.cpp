@@ -23,7 +23,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
     return test::waitUntil(done, timeoutMs);
 }
 
-int timesSent(test::TestServer &server, const QByteArray &line)
+int timesSentEndingWith(test::TestServer &server, const QByteArray &line)
 {
     int n = 0;
     for (const test::TestServer::Received &r : server.received())
@@ -58,7 +58,7 @@ TEST(ToursE2e, ChosenTourStepsForwardAndBackWithTheExactLines)
     QWidget *band = c.client->logWindow()->findChild<QWidget *>(QStringLiteral("TourToolBand"));
     ASSERT_NE(band, nullptr);
     EXPECT_LT(band->y(), 0);
-    const int leftBefore = timesSent(c.server, "[LEFT ROOM ]");
+    const int leftBefore = timesSentEndingWith(c.server, "[LEFT ROOM ]");
     c.server.inject(" ", "[BEGIN TOUR]", "");
     for (const char *room : {"Lobby", "Garden", "Attic"})
         c.server.inject(" ", "[ADD TOURRM]", room);
@@ -77,9 +77,9 @@ TEST(ToursE2e, ChosenTourStepsForwardAndBackWithTheExactLines)
     press(band, 20);
     EXPECT_TRUE(c.logged(QStringLiteral("You are already in the last room in the tour!")));
     press(band, 11);
-    ASSERT_TRUE(waitUntil([&] { return timesSent(c.server, "[GOTORMNAME]Garden") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return timesSentEndingWith(c.server, "[GOTORMNAME]Garden") == 2; }));
     ASSERT_NO_FATAL_FAILURE(c.roundTrip());
-    EXPECT_EQ(timesSent(c.server, "[GOTORMNAME]Attic"), 1);
-    EXPECT_EQ(timesSent(c.server, "[GOTORMNAME]Lobby"), 1);
-    EXPECT_EQ(timesSent(c.server, "[LEFT ROOM ]") - leftBefore, 4);
+    EXPECT_EQ(timesSentEndingWith(c.server, "[GOTORMNAME]Attic"), 1);
+    EXPECT_EQ(timesSentEndingWith(c.server, "[GOTORMNAME]Lobby"), 1);
+    EXPECT_EQ(timesSentEndingWith(c.server, "[LEFT ROOM ]") - leftBefore, 4);
 }

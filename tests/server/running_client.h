@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <algorithm>
@@ -68,6 +69,28 @@ inline QAction *menuAction(QMenu *menu, const QString &text)
             return a;
     }
     return nullptr;
+}
+
+// How many lines the client has sent so far that contain `part`, or that start with `prefix`.
+inline int timesSent(TestServer &server, const QByteArray &part)
+{
+    const auto all = server.received();
+    return int(std::count_if(all.begin(), all.end(), [&](const TestServer::Received &r) { return r.line.contains(part); }));
+}
+inline int timesSentStartingWith(TestServer &server, const QByteArray &prefix)
+{
+    const auto all = server.received();
+    return int(std::count_if(all.begin(), all.end(),
+                             [&](const TestServer::Received &r) { return r.line.startsWith(prefix); }));
+}
+
+// The texts of a grid's column, an empty text where a cell has no item.
+inline QStringList gridColumn(const QTableWidget *grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+    return out;
 }
 
 // True once the client has sent a line containing `line`; the event loop keeps running meanwhile,
