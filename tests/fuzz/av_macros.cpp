@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Macro files (.mav) read from disk: any file gives ten macros or an error naming the size; every
 // macro's count stays in 0..16 and its IDs are read.
+#include "fuzz_files.h"
 #include "avatars/av_macro.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -18,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!bytes.isEmpty() && (bytes[0] & 1) && bytes.size() < kAvMacroFileSize)
         bytes = bytes.repeated(int(kAvMacroFileSize / bytes.size()) + 1).left(kAvMacroFileSize);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, bytes);
     QString error;
     const auto macros = readAvMacroFile(path, &error);
     if (macros.has_value() == (bytes.size() != kAvMacroFileSize) || (!macros && error.isEmpty()))

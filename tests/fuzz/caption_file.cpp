@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The caption file read from disk into recording windows: any bytes; every key's text reaches only
 // a control the reader knows, and all hint keys are present afterwards.
+#include "fuzz_files.h"
 #include "shell/caption_file.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -22,10 +21,7 @@ struct Windows : qo::shell::CaptionTarget {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static int argc = 1;
-    static char name[] = "qo_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    qo::fuzz::startCoreApplication();
     return 0;
 }
 
@@ -34,11 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace qo::shell;
     static QTemporaryDir dir;
     const QString path = dir.filePath("language.txt");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     Windows windows;
     HintTexts hints;
     if (!readCaptionFile(path, windows, &hints))

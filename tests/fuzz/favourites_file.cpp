@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qochat.cfg read from disk: the start-up load, the record count and every record's fields. A file
 // under one record fails with a message and is left as it is.
+#include "fuzz_files.h"
 #include "shell/favourites_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -13,10 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static int argc = 1;
-    static char name[] = "qo_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    qo::fuzz::startCoreApplication();
     return 0;
 }
 
@@ -28,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!bytes.isEmpty() && (bytes[0] & 1) && bytes.size() < kServerFavoriteSize)
         bytes = bytes.repeated(int(2 * kServerFavoriteSize / bytes.size()) + 1).left(kServerFavoriteSize * (1 + (bytes[0] & 2) / 2));
-    QFile f(dir.filePath("Qochat.cfg"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(dir.filePath("Qochat.cfg"), bytes);
     FavouritesFile file(dir.path());
     QString error;
     const auto first = file.loadConfig(&error);

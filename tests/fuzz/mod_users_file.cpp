@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // modusers.dat read from disk: whole records only, a warning for a partial tail, and the panel's
 // reload of record 0.
+#include "fuzz_files.h"
 #include "tools/mod_users_file.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -12,10 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static int argc = 1;
-    static char name[] = "qo_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    qo::fuzz::startCoreApplication();
     return 0;
 }
 
@@ -27,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!bytes.isEmpty() && (bytes[0] & 1))
         bytes = bytes.repeated(int(connection::kModUserRecSize * 2 / bytes.size()) + 1).left(connection::kModUserRecSize * 2);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, bytes);
     tools::ModUsersFile file(path);
     QString error, warning;
     const auto all = file.readAll(&error, &warning);

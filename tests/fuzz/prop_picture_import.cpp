@@ -4,12 +4,12 @@
 // user brings a picture in: the AV editor's prop and blob loads and its quick import, the
 // importer's Load (the bounded reader, then the scaled view and the clip with its adjustments)
 // and a paste of the decoded picture. Each must give its fixed-size picture or refuse with a reason.
+#include "fuzz_files.h"
 #include "avatars/av_importer.h"
 #include "avatars/editor/av_editor.h"
 #include "avatars/picture_reader.h"
 #include "avatars/prop_picture_file.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -94,10 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t pick = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QString path = dir.filePath(QStringLiteral("picture"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, bytes);
 
     // The AV editor's loads: the picture entries of the prop and blob dialogs.
     constexpr PropOpenEntry propEntries[] = {PropOpenEntry::Png, PropOpenEntry::Bmp, PropOpenEntry::Jpg};

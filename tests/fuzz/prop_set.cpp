@@ -2,9 +2,9 @@
 // Prop sets (.vps) read from disk: the input gives a set of one or two whole records with its bytes
 // laid over their tails, and a partial record after them; count, read and the ID search must keep
 // to whole records and report a bad index.
+#include "fuzz_files.h"
 #include "avatars/prop_set_file.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -23,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::copy_n(input.data(), n, bytes.begin() + (r + 1) * PropRec::kSize - n);
     }
     bytes += input.first(std::min<qsizetype>(input.size(), PropRec::kSize - 1)); // a partial tail
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, bytes);
 
     PropSetFile set(path);
     if (set.count() != records)

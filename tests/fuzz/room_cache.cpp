@@ -4,9 +4,9 @@
 // so that the fuzzer varies a record the reader takes rather than only its length. A record that
 // reads is walked through every checked index and text the loader uses, then written and read
 // back, which must give the same bytes.
+#include "fuzz_files.h"
 #include "connection/room_record.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,10 +21,7 @@ QTemporaryDir *folder = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static int argc = 1;
-    static char name[] = "qo_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    qo::fuzz::startCoreApplication();
     folder = new QTemporaryDir;
     return 0;
 }
@@ -38,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (data[0] % 2 == 1)
         bytes.resize(RoomRec::kSize, '\0');
     const QString cache = folder->path();
-    {
-        QFile f(cache + QStringLiteral("/FUZZ.qor"));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
+    qo::fuzz::writeInput(cache + QStringLiteral("/FUZZ.qor"), bytes);
     QString error;
     const std::optional<RoomRec> room = readRoomCache("FUZZ", &error, cache);
     if (!room) {

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qo.ini read from disk into a fresh store over recording hooks: any bytes, lines of any length
 // and any values; then the writer's lines, which must read back to the same lines.
+#include "fuzz_files.h"
 #include "common/settings_store.h"
 #include "shell/settings_file.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -27,10 +26,7 @@ struct QuietHooks : qo::shell::SettingsHooks {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static int argc = 1;
-    static char name[] = "qo_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    qo::fuzz::startCoreApplication();
     return 0;
 }
 
@@ -39,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace qo;
     static QTemporaryDir dir;
     const QString path = dir.filePath("Qo.ini");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        std::abort();
-    f.close();
+    qo::fuzz::writeInput(path, QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     SettingsStore store;
     QuietHooks hooks;
     if (!shell::readSettingsFile(path, store, hooks))
